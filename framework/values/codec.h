@@ -1,0 +1,31 @@
+// Terraform's wire encodings of typed values.
+//
+// msgpack: the encoding of every DynamicValue exchanged over the protocol.
+// Unknown values travel as msgpack extension values; any extension type
+// (plain unknown or a refined unknown) decodes as unknown. Objects are
+// encoded with their attributes sorted by name.
+//
+// JSON: the encoding of stored state handed to UpgradeResourceState; it
+// holds no unknowns, and attributes the type does not know are ignored.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/values/value.h"
+
+namespace framework {
+
+// Decodes `bytes` as a value of `type`. Empty input decodes as null. On
+// failure returns nothing and sets *error to a one-line reason that names
+// the offending attribute path where there is one.
+std::optional<Value> DecodeMsgpack(std::string_view bytes, const Type& type,
+                                   std::string* error);
+std::string EncodeMsgpack(const Value& value);
+
+// Decodes stored state JSON as a value of `type` (an object type).
+std::optional<Value> DecodeStateJSON(std::string_view json, const Type& type,
+                                     std::string* error);
+
+}  // namespace framework

@@ -1,0 +1,118 @@
+// The Ruvo REST API client: authenticated JSON requests, the service's
+// typed errors, and the domain and DNS record endpoints.
+//
+// A Client is immutable after New() and safe for concurrent use by any
+// number of threads; connections to the service are reused across calls.
+// Every operation takes the caller's stop token: a requested stop cancels
+// the exchange in flight.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/ruvoclient/error.h"
+
+namespace ruvo::client {
+
+struct DNSRecord {
+  int64_t ID = 0;
+  int64_t DomainID = 0;
+  std::string DomainName;
+  std::string NodeName;
+  std::string Hostname;
+  std::string RecordType;
+  bool State = false;
+  int64_t TTL = 0;
+  std::string Content;
+  std::string UpdatedOn;
+  std::string Group;
+  std::string Host;
+};
+
+struct Domain {
+  int64_t ID = 0;
+  std::string Name;
+  std::string UnicodeName;
+  std::string Token;
+  std::string State;
+  std::string Group;
+  std::string IPv4Address;
+  std::string IPv6Address;
+  int64_t TTL = 0;
+  bool IPv4 = false;
+  bool IPv6 = false;
+  bool IPv4WildcardAlias = false;
+  bool IPv6WildcardAlias = false;
+  bool AllowZoneTransfer = false;
+  bool DNSSEC = false;
+  std::string CreatedOn;
+  std::string UpdatedOn;
+};
+
+// The fields of a record write; create and update take the same fields.
+struct DNSRecordRequest {
+  std::string NodeName;
+  std::string RecordType;
+  std::optional<std::string> Content;
+  int64_t TTL = 0;  // 0: not given
+  std::optional<bool> State;
+  std::string Group;
+  std::string Host;
+};
+using CreateDNSRecordRequest = DNSRecordRequest;
+using UpdateDNSRecordRequest = DNSRecordRequest;
+
+struct RootDomain {
+  int64_t ID = 0;
+  std::string Name;
+};
+
+class Client;
+// Changes a Client while New() builds it.
+using Option = std::function<void(Client&)>;
+
+// Makes the client use baseURL less every trailing "/".
+Option WithBaseURL(std::string baseURL);
+
+class Client {
+ public:
+  static constexpr std::string_view kDefaultBaseURL = "https://api.ruvo.com/v2";
+
+  // Never fails. Without options the client talks to kDefaultBaseURL.
+  static std::shared_ptr<const Client> New(std::string apiKey,
+                                           const std::vector<Option>& opts = {});
+
+  const std::string& baseURL() const { return baseURL_; }
+
+  Result<std::vector<Domain>> ListDomains(std::stop_token ctx) const;
+  Result<Domain> GetDomainByID(std::stop_token ctx, int64_t domainID) const;
+  Result<RootDomain> GetRootDomain(std::stop_token ctx, std::string_view hostname) const;
+  Result<std::vector<DNSRecord>> ListDNSRecords(std::stop_token ctx, int64_t domainID) const;
+  Result<DNSRecord> GetDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID) const;
+  Result<DNSRecord> CreateDNSRecord(std::stop_token ctx, int64_t domainID,
+                                    const CreateDNSRecordRequest& req) const;
+  Result<DNSRecord> UpdateDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID,
+                                    const UpdateDNSRecordRequest& req) const;
+  Error DeleteDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID) const;
+
+  ~Client();
+
+ private:
+  friend Option WithBaseURL(std::string baseURL);
+  class HTTP;  // pooled libcurl handles
+
+  Client();
+  // (implementation detail: doRequest and friends live in client.cpp)
+
+  std::string apiKey_;
+  std::string baseURL_;
+  std::unique_ptr<HTTP> httpClient_;
+};
+
+}  // namespace ruvo::client

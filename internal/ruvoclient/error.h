@@ -1,0 +1,56 @@
+// Error values of the service client. An Error is either empty (success) or
+// carries a text and optionally the error it wraps, so callers can search the
+// cause chain for the service's typed APIError.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace ruvo::client {
+
+// The failure the service reports inside its exception envelope.
+struct APIError {
+  int64_t StatusCode = 0;  // the status inside the body, not the HTTP status
+  std::string Type;
+  std::string Message;
+
+  // "ruvo API error %d (%s): %s"
+  std::string Text() const;
+};
+
+class Error {
+ public:
+  Error() = default;  // no error
+
+  static Error New(std::string text);
+  static Error FromAPI(APIError api);
+  // An error whose text is `prefix` followed by the cause's text, keeping
+  // the cause reachable: Wrap("failed to decode ruvo API response: ", e).
+  static Error Wrap(std::string prefix, Error cause);
+
+  explicit operator bool() const { return node_ != nullptr; }
+  const std::string& Text() const;
+  // The wrapped error, or an empty Error.
+  Error Cause() const;
+  // The APIError this very error is, if it is one (the chain is not searched).
+  const APIError* AsAPIError() const;
+
+ private:
+  struct Node;
+  explicit Error(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+  std::shared_ptr<const Node> node_;
+};
+
+// The first APIError along err's cause chain (err itself first), or nullptr.
+const APIError* FindAPIError(const Error& err);
+
+// A result with its error, as every client operation returns.
+template <typename T>
+struct Result {
+  T value{};
+  Error err;
+};
+
+}  // namespace ruvo::client
