@@ -1,0 +1,50 @@
+// A whole configuration, plan or state as an operation receives or writes
+// it: an object value of the schema's type, read into and written from
+// models.
+#pragma once
+
+#include <utility>
+
+#include "framework/diag/diagnostics.h"
+#include "framework/values/model.h"
+#include "framework/values/typed.h"
+#include "framework/values/value.h"
+
+namespace framework {
+
+class Data {
+ public:
+  Data() = default;
+  explicit Data(Value raw) : raw_(std::move(raw)) {}
+
+  const Value& Raw() const { return raw_; }
+  bool IsNull() const { return raw_.IsNull(); }
+
+  // Reads the whole object into a model, keeping null and unknown values.
+  template <typename M>
+  Diagnostics Get(M& out) const {
+    return ReadModel(raw_, out);
+  }
+
+  // Reads one top-level string attribute.
+  Diagnostics GetAttribute(const Path& path, StringValue& out) const;
+
+  // Replaces the whole object with the model's values.
+  template <typename M>
+  Diagnostics Set(const M& model) {
+    raw_ = ModelValue(model, raw_.type());
+    return {};
+  }
+
+  // Makes the state null: the resource no longer exists.
+  void RemoveResource() { raw_ = Value::Null(raw_.type()); }
+
+ private:
+  Value raw_;
+};
+
+using Config = Data;
+using Plan = Data;
+using State = Data;
+
+}  // namespace framework

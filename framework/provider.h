@@ -1,0 +1,62 @@
+// What a provider author implements for the provider itself, and the entry
+// that serves it to Terraform.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/data_source.h"
+#include "framework/resource.h"
+
+namespace framework {
+
+namespace provider {
+
+struct MetadataResponse {
+  std::string TypeName;
+  std::string Version;
+};
+struct ConfigureRequest {
+  std::string TerraformVersion;
+  framework::Config Config;
+};
+struct ConfigureResponse {
+  framework::Diagnostics Diagnostics;
+  // Handed to the Configure of every later data source / resource instance.
+  std::any DataSourceData;
+  std::any ResourceData;
+};
+
+}  // namespace provider
+
+class Provider {
+ public:
+  virtual ~Provider() = default;
+
+  virtual void Metadata(Context ctx, provider::MetadataResponse& resp) = 0;
+  virtual void Schema(Context ctx, SchemaResponse& resp) = 0;
+  virtual void Configure(Context ctx, const provider::ConfigureRequest& req,
+                         provider::ConfigureResponse& resp) = 0;
+  virtual std::vector<DataSourceFactory> DataSources(Context ctx) = 0;
+  virtual std::vector<ResourceFactory> Resources(Context ctx) = 0;
+};
+
+using ProviderFactory = std::function<std::unique_ptr<Provider>()>;
+
+struct ServeOptions {
+  // Registry address: hostname/namespace/type.
+  std::string Address;
+};
+
+// Serves the provider to Terraform until Terraform ends the plugin. Returns
+// an error text only when serving cannot start.
+std::optional<std::string> Serve(ProviderFactory factory, const ServeOptions& options);
+
+// A readable name of the dynamic type held by `value`, for messages.
+std::string TypeName(const std::any& value);
+
+}  // namespace framework

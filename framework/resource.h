@@ -1,0 +1,116 @@
+// What a provider author implements for a managed resource type. The
+// framework creates a fresh instance per request through the type's factory
+// and calls Configure on it before the operation; an error diagnostic from
+// Configure ends the request without the operation.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+
+#include "framework/data.h"
+#include "framework/diag/diagnostics.h"
+#include "framework/schema/schema.h"
+
+namespace framework {
+
+// Cancelled when Terraform asks the provider to stop.
+using Context = std::stop_token;
+
+struct MetadataRequest {
+  std::string ProviderTypeName;
+};
+struct MetadataResponse {
+  std::string TypeName;
+};
+struct SchemaResponse {
+  framework::Schema Schema;
+  framework::Diagnostics Diagnostics;
+};
+struct ConfigureRequest {
+  // What the provider's Configure handed over; empty before it ran.
+  std::any ProviderData;
+};
+struct ConfigureResponse {
+  framework::Diagnostics Diagnostics;
+};
+struct ValidateConfigRequest {
+  framework::Config Config;
+};
+struct ValidateConfigResponse {
+  framework::Diagnostics Diagnostics;
+};
+
+namespace resource {
+
+struct CreateRequest {
+  framework::Config Config;
+  framework::Plan Plan;
+};
+struct CreateResponse {
+  framework::State State;
+  framework::Diagnostics Diagnostics;
+};
+struct ReadRequest {
+  framework::State State;
+};
+struct ReadResponse {
+  framework::State State;
+  framework::Diagnostics Diagnostics;
+};
+struct UpdateRequest {
+  framework::Config Config;
+  framework::Plan Plan;
+  framework::State State;
+};
+struct UpdateResponse {
+  framework::State State;
+  framework::Diagnostics Diagnostics;
+};
+struct DeleteRequest {
+  framework::State State;
+};
+struct DeleteResponse {
+  framework::Diagnostics Diagnostics;
+};
+struct ImportStateRequest {
+  std::string ID;
+};
+struct ImportStateResponse {
+  framework::State State;  // starts null; Set() writes the imported attributes
+  framework::Diagnostics Diagnostics;
+};
+
+}  // namespace resource
+
+class Resource {
+ public:
+  virtual ~Resource() = default;
+
+  virtual void Metadata(Context ctx, const MetadataRequest& req, MetadataResponse& resp) = 0;
+  virtual void Schema(Context ctx, SchemaResponse& resp) = 0;
+  virtual void Configure(Context ctx, const ConfigureRequest& req, ConfigureResponse& resp) = 0;
+  virtual void ValidateConfig(Context, const ValidateConfigRequest&, ValidateConfigResponse&) {}
+
+  // Create writes the new state into resp.State (initially the plan); on
+  // error the framework keeps nothing of it.
+  virtual void Create(Context ctx, const resource::CreateRequest& req,
+                      resource::CreateResponse& resp) = 0;
+  // Read writes the refreshed state (initially the prior state) or removes
+  // the resource from it.
+  virtual void Read(Context ctx, const resource::ReadRequest& req,
+                    resource::ReadResponse& resp) = 0;
+  virtual void Update(Context ctx, const resource::UpdateRequest& req,
+                      resource::UpdateResponse& resp) = 0;
+  virtual void Delete(Context ctx, const resource::DeleteRequest& req,
+                      resource::DeleteResponse& resp) = 0;
+  // The default refuses import.
+  virtual void ImportState(Context ctx, const resource::ImportStateRequest& req,
+                           resource::ImportStateResponse& resp);
+};
+
+using ResourceFactory = std::function<std::unique_ptr<Resource>()>;
+
+}  // namespace framework

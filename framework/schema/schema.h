@@ -1,0 +1,71 @@
+// Schemas of providers, resources and data sources: attributes with their
+// kinds, flags, descriptions, validators and defaults.
+//
+// Schemas are plain values built by the provider on request; validators and
+// defaults are shared read-only objects, safe to use from any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/diag/diagnostics.h"
+#include "framework/values/value.h"
+
+namespace framework {
+
+// Checks one attribute's configured value. Validators skip null and unknown
+// values; a failure is an error diagnostic bound to the attribute's path.
+class Validator {
+ public:
+  virtual ~Validator() = default;
+  virtual std::string Description() const = 0;
+  virtual void Validate(const Path& path, const Value& value, Diagnostics& diags) const = 0;
+};
+
+// The planned value of an attribute whose configuration is null.
+class Default {
+ public:
+  virtual ~Default() = default;
+  virtual std::string Description() const = 0;
+  virtual std::string MarkdownDescription() const = 0;
+  virtual Value DefaultValue() const = 0;
+};
+
+enum class AttributeKind { String, Int64, Bool, SingleNested, ListNested };
+
+struct Attribute;
+using Attributes = std::vector<std::pair<std::string, Attribute>>;
+
+struct Attribute {
+  AttributeKind kind = AttributeKind::String;
+  bool required = false;
+  bool optional = false;
+  bool computed = false;
+  bool sensitive = false;
+  std::string description;
+  std::vector<std::shared_ptr<const Validator>> validators;  // run in order
+  std::shared_ptr<const Default> defaultValue;
+  Attributes nested;  // SingleNested and ListNested: the object's attributes
+
+  // The value type of the attribute.
+  Type ValueType() const;
+};
+
+struct Schema {
+  std::string description;
+  int64_t version = 0;
+  Attributes attributes;  // in declaration order
+
+  // The object type of a whole configuration, plan or state.
+  Type ObjectType() const;
+  // The top-level attribute of that name, or nullptr.
+  const Attribute* Find(std::string_view name) const;
+};
+
+// The type of an object made of `attributes`.
+Type ObjectTypeOf(const Attributes& attributes);
+
+}  // namespace framework

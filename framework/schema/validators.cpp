@@ -1,0 +1,98 @@
+#include "framework/schema/validators.h"
+
+namespace framework {
+namespace {
+
+std::string FailureDetail(const Path& path, const std::string& description,
+                          const std::string& got) {
+  return "Attribute " + path.String() + " " + description + ", got: " + got;
+}
+
+class StringLengthAtLeastValidator : public Validator {
+ public:
+  explicit StringLengthAtLeastValidator(int64_t minimum) : minimum_(minimum) {}
+
+  std::string Description() const override {
+    return "string length must be at least " + std::to_string(minimum_);
+  }
+
+  void Validate(const Path& path, const Value& value, Diagnostics& diags) const override {
+    if (!value.IsKnown()) return;
+    const auto length = static_cast<int64_t>(value.AsString().size());
+    if (length >= minimum_) return;
+    diags.AddAttributeError(path, "Invalid Attribute Value Length",
+                            FailureDetail(path, Description(), std::to_string(length)));
+  }
+
+ private:
+  int64_t minimum_;
+};
+
+class StringRegexValidator : public Validator {
+ public:
+  StringRegexValidator(const RE2& pattern, std::string message)
+      : pattern_(pattern), message_(std::move(message)) {}
+
+  std::string Description() const override { return message_; }
+
+  void Validate(const Path& path, const Value& value, Diagnostics& diags) const override {
+    if (!value.IsKnown()) return;
+    if (RE2::PartialMatch(value.AsString(), pattern_)) return;
+    diags.AddAttributeError(path, "Invalid Attribute Value Match",
+                            FailureDetail(path, Description(), value.AsString()));
+  }
+
+ private:
+  const RE2& pattern_;
+  std::string message_;
+};
+
+class Int64AtLeastValidator : public Validator {
+ public:
+  explicit Int64AtLeastValidator(int64_t minimum) : minimum_(minimum) {}
+
+  std::string Description() const override {
+    return "value must be at least " + std::to_string(minimum_);
+  }
+
+  void Validate(const Path& path, const Value& value, Diagnostics& diags) const override {
+    if (!value.IsKnown() || value.AsNumber() >= minimum_) return;
+    diags.AddAttributeError(path, "Invalid Attribute Value",
+                            FailureDetail(path, Description(), std::to_string(value.AsNumber())));
+  }
+
+ private:
+  int64_t minimum_;
+};
+
+class StaticBoolDefault : public Default {
+ public:
+  explicit StaticBoolDefault(bool value) : value_(value) {}
+  std::string Description() const override { return "value defaults to " + Text(); }
+  std::string MarkdownDescription() const override { return "value defaults to `" + Text() + "`"; }
+  Value DefaultValue() const override { return Value::Bool(value_); }
+
+ private:
+  std::string Text() const { return value_ ? "true" : "false"; }
+  bool value_;
+};
+
+}  // namespace
+
+std::shared_ptr<const Validator> StringLengthAtLeast(int64_t minimum) {
+  return std::make_shared<StringLengthAtLeastValidator>(minimum);
+}
+
+std::shared_ptr<const Validator> StringRegexMatches(const RE2& pattern, std::string message) {
+  return std::make_shared<StringRegexValidator>(pattern, std::move(message));
+}
+
+std::shared_ptr<const Validator> Int64AtLeast(int64_t minimum) {
+  return std::make_shared<Int64AtLeastValidator>(minimum);
+}
+
+std::shared_ptr<const Default> StaticBool(bool value) {
+  return std::make_shared<StaticBoolDefault>(value);
+}
+
+}  // namespace framework

@@ -1,0 +1,29 @@
+// Ready-made validators and defaults. Each failure is one error diagnostic on
+// the attribute's path whose detail reads "Attribute <path> <description>,
+// got: <value>".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <re2/re2.h>
+
+#include "framework/schema/schema.h"
+
+namespace framework {
+
+// The string's length in bytes must be at least `minimum`.
+std::shared_ptr<const Validator> StringLengthAtLeast(int64_t minimum);
+
+// The string must match `pattern` (RE2; anchors are the pattern's own).
+// `message` serves as the description; `pattern` must outlive the validator.
+std::shared_ptr<const Validator> StringRegexMatches(const RE2& pattern, std::string message);
+
+// The number must be at least `minimum`.
+std::shared_ptr<const Validator> Int64AtLeast(int64_t minimum);
+
+// A known boolean planned where the configuration is null.
+std::shared_ptr<const Default> StaticBool(bool value);
+
+}  // namespace framework

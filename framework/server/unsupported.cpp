@@ -1,0 +1,60 @@
+// RPCs for features this framework does not offer (functions, ephemeral
+// resources, moving state across types): each answers at once, with a clear
+// diagnostic where Terraform expects a result.
+#include "framework/server/convert.h"
+#include "framework/server/provider_server.h"
+
+namespace framework::server {
+namespace {
+
+template <typename Response>
+grpc::Status Unsupported(const std::string& what, Response* resp) {
+  Diagnostics diags;
+  diags.AddError(what + " Not Supported", "This provider does not offer " + what + ".");
+  ToProto(diags, resp->mutable_diagnostics());
+  return grpc::Status::OK;
+}
+
+}  // namespace
+
+grpc::Status ProviderServer::MoveResourceState(Ctx*, const tfplugin6::MoveResourceState::Request*,
+                                               tfplugin6::MoveResourceState::Response* resp) {
+  return Unsupported("Moving Resource State", resp);
+}
+
+grpc::Status ProviderServer::ValidateEphemeralResourceConfig(
+    Ctx*, const tfplugin6::ValidateEphemeralResourceConfig::Request*,
+    tfplugin6::ValidateEphemeralResourceConfig::Response* resp) {
+  return Unsupported("Ephemeral Resources", resp);
+}
+
+grpc::Status ProviderServer::OpenEphemeralResource(
+    Ctx*, const tfplugin6::OpenEphemeralResource::Request*,
+    tfplugin6::OpenEphemeralResource::Response* resp) {
+  return Unsupported("Ephemeral Resources", resp);
+}
+
+grpc::Status ProviderServer::RenewEphemeralResource(
+    Ctx*, const tfplugin6::RenewEphemeralResource::Request*,
+    tfplugin6::RenewEphemeralResource::Response* resp) {
+  return Unsupported("Ephemeral Resources", resp);
+}
+
+grpc::Status ProviderServer::CloseEphemeralResource(
+    Ctx*, const tfplugin6::CloseEphemeralResource::Request*,
+    tfplugin6::CloseEphemeralResource::Response* resp) {
+  return Unsupported("Ephemeral Resources", resp);
+}
+
+grpc::Status ProviderServer::GetFunctions(Ctx*, const tfplugin6::GetFunctions::Request*,
+                                          tfplugin6::GetFunctions::Response*) {
+  return grpc::Status::OK;  // no functions
+}
+
+grpc::Status ProviderServer::CallFunction(Ctx*, const tfplugin6::CallFunction::Request* req,
+                                          tfplugin6::CallFunction::Response* resp) {
+  resp->mutable_error()->set_text("This provider has no function named " + req->name() + ".");
+  return grpc::Status::OK;
+}
+
+}  // namespace framework::server

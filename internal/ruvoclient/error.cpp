@@ -1,0 +1,49 @@
+#include "internal/ruvoclient/error.h"
+
+#include <optional>
+
+namespace ruvo::client {
+
+struct Error::Node {
+  std::string text;
+  Error cause;
+  std::optional<APIError> api;
+};
+
+std::string APIError::Text() const {
+  return "ruvo API error " + std::to_string(StatusCode) + " (" + Type + "): " + Message;
+}
+
+Error Error::New(std::string text) {
+  return Error(std::make_shared<const Node>(Node{std::move(text), Error(), std::nullopt}));
+}
+
+Error Error::FromAPI(APIError api) {
+  std::string text = api.Text();
+  return Error(std::make_shared<const Node>(Node{std::move(text), Error(), std::move(api)}));
+}
+
+Error Error::Wrap(std::string prefix, Error cause) {
+  std::string text = std::move(prefix) + cause.Text();
+  return Error(std::make_shared<const Node>(Node{std::move(text), std::move(cause), std::nullopt}));
+}
+
+const std::string& Error::Text() const {
+  static const std::string kNoError;
+  return node_ ? node_->text : kNoError;
+}
+
+Error Error::Cause() const { return node_ ? node_->cause : Error(); }
+
+const APIError* Error::AsAPIError() const {
+  return node_ && node_->api ? &*node_->api : nullptr;
+}
+
+const APIError* FindAPIError(const Error& err) {
+  for (Error e = err; e; e = e.Cause()) {
+    if (const APIError* api = e.AsAPIError()) return api;
+  }
+  return nullptr;
+}
+
+}  // namespace ruvo::client
