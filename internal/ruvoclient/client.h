@@ -105,10 +105,16 @@ class Client {
 
  private:
   friend Option WithBaseURL(std::string baseURL);
-  class HTTP;  // pooled libcurl handles
+  class HTTP;            // pooled libcurl handles (http.h)
+  struct RequestBody;    // a JSON value to send (request.h)
+  struct ResponseTarget; // decodes a success body into a record (request.h)
 
   Client();
-  // (implementation detail: doRequest and friends live in client.cpp)
+  // The one exchange every operation goes through (client.cpp): sends
+  // `requestBody` when given, decodes a 2xx body into `target` when given,
+  // and turns the service's exception envelope into an APIError.
+  Error doRequest(std::stop_token ctx, std::string_view method, const std::string& path,
+                  const RequestBody* requestBody, const ResponseTarget* target) const;
 
   std::string apiKey_;
   std::string baseURL_;

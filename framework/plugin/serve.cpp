@@ -1,0 +1,102 @@
+#include "framework/plugin/serve.h"
+
+#include <grpcpp/health_check_service_interface.h>
+#include <grpcpp/server.h>
+#include <grpcpp/server_builder.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "framework/plugin/auto_mtls.h"
+#include "framework/plugin/go_plugin_services.h"
+#include "framework/plugin/handshake.h"
+#include "framework/plugin/shutdown_signal.h"
+#include "framework/plugin/socket_dir.h"
+
+namespace framework::plugin {
+namespace {
+
+// go-plugin's client lifts gRPC's 4 MB default; large schemas and states
+// must fit in either direction.
+constexpr int kMaxMessageBytes = 256 * 1024 * 1024;
+// Calls still running when Terraform asks to shut down get this long before
+// they are cancelled; go-plugin kills the process 2 s after its request.
+constexpr auto kShutdownGrace = std::chrono::milliseconds(1000);
+
+// The health service name go-plugin's client pings.
+constexpr const char* kHealthServiceName = "plugin";
+
+std::optional<std::string> WriteHandshakeLine(const std::string& line) {
+  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
+      std::fflush(stdout) != 0) {
+    return std::string("writing the plugin handshake to standard output: ") +
+           std::strerror(errno);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> Serve(grpc::Service* provider,
+                                 const ServeOptions& options) {
+  if (!HasMagicCookie(std::getenv(kMagicCookieKey.data()))) {
+    std::fwrite(kNotStartedByTerraformNotice.data(), 1,
+                kNotStartedByTerraformNotice.size(), stderr);
+    std::exit(1);
+  }
+  std::signal(SIGINT, SIG_IGN);
+
+  if (auto error = CheckRegistryAddress(options.registryAddress)) return error;
+  if (auto error =
+          NegotiateProtocolVersion(std::getenv("PLUGIN_PROTOCOL_VERSIONS"))) {
+    return error;
+  }
+  std::string error;
+  auto transport =
+      MakeServerTransport(std::getenv("PLUGIN_CLIENT_CERT"), &error);
+  if (!transport) return error;
+  auto socketDir = SocketDir::Create(std::getenv("PLUGIN_UNIX_SOCKET_DIR"),
+                                     std::getenv("TMPDIR"), &error);
+  if (!socketDir) return error;
+
+  // Declared before the server so that they outlive it.
+  ShutdownSignal shutdown;
+  ControllerService controller(shutdown);
+  StdioService stdio(shutdown);
+  BrokerService broker(shutdown);
+
+  grpc::EnableDefaultHealthCheckService(true);
+  grpc::ServerBuilder builder;
+  builder.AddListeningPort("unix:" + socketDir->socketPath(),
+                           transport->credentials);
+  builder.SetMaxReceiveMessageSize(kMaxMessageBytes);
+  builder.SetMaxSendMessageSize(kMaxMessageBytes);
+  builder.RegisterService(provider);
+  builder.RegisterService(&controller);
+  builder.RegisterService(&stdio);
+  builder.RegisterService(&broker);
+  std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
+  if (!server) {
+    return "starting the plugin's gRPC server on " + socketDir->socketPath() +
+           " failed";
+  }
+  server->GetHealthCheckService()->SetServingStatus(kHealthServiceName, true);
+
+  if (auto writeError = WriteHandshakeLine(HandshakeLine(
+          socketDir->socketPath(), transport->handshakeCertificate))) {
+    server->Shutdown();
+    return writeError;
+  }
+
+  shutdown.Wait();
+  server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
+  server->Wait();
+  return std::nullopt;
+}
+
+}  // namespace framework::plugin

@@ -1,0 +1,33 @@
+// The plugin process's server, compatible with HashiCorp's go-plugin as
+// Terraform drives it: magic-cookie check, protocol version negotiation,
+// a Unix socket in a private directory, automatic mutual TLS, the
+// handshake line on standard output, and go-plugin's own services (shutdown
+// controller, stdio, broker, health) beside the provider's.
+#pragma once
+
+#include <grpcpp/impl/service_type.h>
+
+#include <optional>
+#include <string>
+
+namespace framework::plugin {
+
+struct ServeOptions {
+  // "hostname/namespace/type", e.g. "registry.terraform.io/ruvo/ruvo".
+  std::string registryAddress;
+};
+
+// Serves `provider` (the tfplugin6.Provider gRPC service; not owned, must
+// outlive the call) until Terraform shuts the plugin down through
+// GRPCController.Shutdown. Call once per process, from the main thread.
+//
+// Returns nothing on a normal end, and an error text when the server cannot
+// start. Started without Terraform's magic cookie in the environment, it
+// writes go-plugin's notice to standard error and exits the process with
+// status 1. Interrupt signals are ignored from the start: Terraform ends the
+// plugin through the protocol, and a Ctrl-C must not cut off an operation
+// under way. Standard output carries the handshake line and nothing else.
+std::optional<std::string> Serve(grpc::Service* provider,
+                                 const ServeOptions& options);
+
+}  // namespace framework::plugin

@@ -1,0 +1,22 @@
+// The "hostname" attribute shared by the record resource and the data
+// sources: its validation rule and reading it from a configuration.
+#pragma once
+
+#include <string>
+
+#include "framework/data.h"
+#include "framework/schema/schema.h"
+#include "internal/ruvoclient/error.h"
+
+namespace ruvo::provider {
+
+// A required string attribute with the hostname rule: length at least 1,
+// then the fully-qualified hostname pattern.
+framework::Attribute hostnameAttribute(std::string description);
+
+// Reads the top-level "hostname" of a data source configuration, as it is
+// (null, unknown or known, untrimmed); fails only when it cannot be read.
+client::Result<framework::StringValue> hostnameFromConfig(framework::Context ctx,
+                                                          const framework::Config& config);
+
+}  // namespace ruvo::provider

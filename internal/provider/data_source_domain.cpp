@@ -1,0 +1,89 @@
+#include "internal/provider/data_source_domain.h"
+
+#include "internal/provider/config_hostname.h"
+#include "internal/provider/data_source_domains.h"
+#include "internal/provider/diagnostics.h"
+#include "internal/provider/mappers.h"
+
+namespace ruvo::provider {
+namespace {
+
+const RE2 kHostnamePattern(
+    R"(^([a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?\.)+[a-zA-Z]{2,}$)");
+
+}  // namespace
+
+const RE2& hostnameValidator() { return kHostnamePattern; }
+
+std::optional<std::string> requireConfiguredHostname(framework::Context ctx,
+                                                     const framework::Config& config,
+                                                     framework::Diagnostics& diags) {
+  auto hostname = hostnameFromConfig(ctx, config);
+  if (hostname.err) {
+    diags.AddError("Unable to parse data source configuration", hostname.err.Text());
+    return std::nullopt;
+  }
+  if (!hostname.value.IsKnown()) {
+    diags.AddAttributeError(framework::Path::Root("hostname"), "Invalid hostname",
+                            "The hostname must be known and non-null.");
+    return std::nullopt;
+  }
+  return hostname.value.Get();
+}
+
+std::unique_ptr<framework::DataSource> NewDomainDataSource() {
+  return std::make_unique<domainDataSource>();
+}
+
+void domainDataSource::Metadata(framework::Context, const framework::MetadataRequest& req,
+                                framework::MetadataResponse& resp) {
+  resp.TypeName = req.ProviderTypeName + "_domain";
+}
+
+void domainDataSource::Schema(framework::Context, framework::SchemaResponse& resp) {
+  resp.Schema = framework::Schema{
+      .description = "Resolves a hostname to its Ruvo root domain and returns domain details.",
+      .attributes = {
+          {"hostname", hostnameAttribute("Fully-qualified hostname, such as www.example.com.")},
+          {"domain",
+           framework::Attribute{.kind = framework::AttributeKind::SingleNested,
+                                .computed = true,
+                                .description = "Ruvo root domain details for the supplied hostname.",
+                                .nested = domainAttributes()}},
+      }};
+}
+
+void domainDataSource::Configure(framework::Context, const framework::ConfigureRequest& req,
+                                 framework::ConfigureResponse& resp) {
+  receiveProviderData(req, resp, "Unexpected data source configure type", clientProvider);
+}
+
+void domainDataSource::Read(framework::Context ctx, const framework::datasource::ReadRequest& req,
+                            framework::datasource::ReadResponse& resp) {
+  auto hostname = requireConfiguredHostname(ctx, req.Config, resp.Diagnostics);
+  if (!hostname) return;
+  const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
+  if (api == nullptr) return;
+
+  auto root = api->GetRootDomain(ctx, *hostname);
+  if (root.err) {
+    resp.Diagnostics.AddError(
+        diagnosticSummary("Unable to resolve Ruvo domain from hostname", root.err),
+        root.err.Text());
+    return;
+  }
+  auto domain = api->GetDomainByID(ctx, root.value.ID);
+  if (domain.err) {
+    resp.Diagnostics.AddError(diagnosticSummary("Unable to get Ruvo domain", domain.err),
+                              domain.err.Text());
+    return;
+  }
+  auto [object, objectDiags] = domainObjectValue(domain.value);
+  resp.Diagnostics.Append(objectDiags);
+  if (resp.Diagnostics.HasError()) return;
+
+  domainDataSourceModel state{framework::StringValue::Of(*hostname), std::move(object)};
+  resp.Diagnostics.Append(resp.State.Set(state));
+}
+
+}  // namespace ruvo::provider

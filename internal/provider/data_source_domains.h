@@ -1,0 +1,47 @@
+// The data source ruvo_domains: every domain the API key can see, sorted,
+// and the domain object's schema attributes shared with ruvo_domain.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "framework/data_source.h"
+#include "internal/provider/mappers.h"
+#include "internal/provider/provider.h"
+
+namespace ruvo::provider {
+
+// The "ttl" and "updated_on" attributes, shared by the domain object and the
+// records of ruvo_dns_records.
+framework::Attribute ttlAttribute();
+framework::Attribute updatedOnAttribute();
+
+// The seventeen attributes of the domain object, built afresh per call.
+framework::Attributes domainAttributes();
+
+// Ascending by name (byte order), then by ID.
+void sortDomains(std::vector<client::Domain>& domains);
+
+struct domainsDataSourceModel {
+  std::vector<domainModel> Domains;
+  static constexpr auto kFields =
+      std::make_tuple(framework::Bind("domains", &domainsDataSourceModel::Domains));
+};
+
+class domainsDataSource : public framework::DataSource {
+ public:
+  void Metadata(framework::Context ctx, const framework::MetadataRequest& req,
+                framework::MetadataResponse& resp) override;
+  void Schema(framework::Context ctx, framework::SchemaResponse& resp) override;
+  void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
+                 framework::ConfigureResponse& resp) override;
+  void Read(framework::Context ctx, const framework::datasource::ReadRequest& req,
+            framework::datasource::ReadResponse& resp) override;
+
+ private:
+  std::shared_ptr<const providerData> clientProvider;
+};
+
+std::unique_ptr<framework::DataSource> NewDomainsDataSource();
+
+}  // namespace ruvo::provider

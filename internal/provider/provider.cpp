@@ -1,0 +1,101 @@
+#include "internal/provider/provider.h"
+
+#include <cstdlib>
+
+#include "internal/provider/data_source_dns_records.h"
+#include "internal/provider/data_source_domain.h"
+#include "internal/provider/data_source_domains.h"
+#include "internal/provider/resource_dns_record.h"
+#include "internal/provider/text.h"
+
+namespace ruvo::provider {
+
+void ruvoProvider::Metadata(framework::Context, framework::provider::MetadataResponse& resp) {
+  resp.TypeName = "ruvo";
+  resp.Version = version_;
+}
+
+void ruvoProvider::Schema(framework::Context, framework::SchemaResponse& resp) {
+  using framework::Attribute;
+  using framework::AttributeKind;
+  resp.Schema = framework::Schema{
+      .description = "Terraform provider for Ruvo DNS domains, records, and data sources.",
+      .attributes = {
+          {"api_key",
+           Attribute{.kind = AttributeKind::String,
+                     .optional = true,
+                     .sensitive = true,
+                     .description = "Ruvo API key. If omitted, the provider uses the RUVO_API_KEY "
+                                    "environment variable."}},
+          {"base_url",
+           Attribute{.kind = AttributeKind::String,
+                     .optional = true,
+                     .description =
+                         "Override Ruvo API base URL. Primarily intended for automated tests."}},
+      }};
+}
+
+void ruvoProvider::Configure(framework::Context, const framework::provider::ConfigureRequest& req,
+                             framework::provider::ConfigureResponse& resp) {
+  ruvoProviderModel config;
+  resp.Diagnostics.Append(req.Config.Get(config));
+  if (resp.Diagnostics.HasError()) return;
+
+  const char* env = std::getenv("RUVO_API_KEY");
+  const std::string apiKey = resolveAPIKey(config.APIKey, env != nullptr ? env : "");
+  if (apiKey.empty()) {
+    resp.Diagnostics.AddAttributeError(
+        framework::Path::Root("api_key"), "Missing Ruvo API key",
+        "Configure api_key in the provider block or set the RUVO_API_KEY environment variable.");
+    return;
+  }
+  auto data = std::make_shared<const providerData>(providerData{newRuvoClient(apiKey, config.BaseURL)});
+  resp.DataSourceData = data;
+  resp.ResourceData = data;
+}
+
+std::vector<framework::DataSourceFactory> ruvoProvider::DataSources(framework::Context) {
+  return {NewDomainsDataSource, NewDomainDataSource, NewDNSRecordsDataSource};
+}
+
+std::vector<framework::ResourceFactory> ruvoProvider::Resources(framework::Context) {
+  return {NewDNSRecordResource};
+}
+
+void receiveProviderData(const framework::ConfigureRequest& req,
+                         framework::ConfigureResponse& resp, const char* wrongTypeSummary,
+                         std::shared_ptr<const providerData>& clientProvider) {
+  if (!req.ProviderData.has_value()) return;
+  if (const auto* data = std::any_cast<std::shared_ptr<const providerData>>(&req.ProviderData)) {
+    clientProvider = *data;
+    return;
+  }
+  resp.Diagnostics.AddError(wrongTypeSummary,
+                            "Expected *providerData, got " + framework::TypeName(req.ProviderData));
+}
+
+const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
+                               framework::Diagnostics& diags) {
+  if (clientProvider && clientProvider->client) return clientProvider->client.get();
+  diags.AddError("Unconfigured Ruvo provider",
+                 "The provider has not been configured, so the service cannot be reached.");
+  return nullptr;
+}
+
+framework::ProviderFactory New(std::string version) {
+  return [version = std::move(version)] { return std::make_unique<ruvoProvider>(version); };
+}
+
+std::string resolveAPIKey(const framework::StringValue& configValue, const std::string& envValue) {
+  if (!configValue.IsKnown()) return trimSpace(envValue);
+  return trimSpace(configValue.Get());
+}
+
+std::shared_ptr<const client::Client> newRuvoClient(const std::string& apiKey,
+                                                    const framework::StringValue& baseURL) {
+  const std::string url = baseURL.IsKnown() ? trimSpace(baseURL.Get()) : "";
+  if (url.empty()) return client::Client::New(apiKey);
+  return client::Client::New(apiKey, {client::WithBaseURL(url)});
+}
+
+}  // namespace ruvo::provider

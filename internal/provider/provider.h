@@ -1,0 +1,65 @@
+// The provider `ruvo`: its schema, its configuration into one shared service
+// client, and the resource and data source types it offers.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/provider.h"
+#include "framework/values/typed.h"
+#include "internal/ruvoclient/client.h"
+
+namespace ruvo::provider {
+
+// Handed by the provider's Configure to every resource and data source
+// instance; shared read-only.
+struct providerData {
+  std::shared_ptr<const client::Client> client;
+};
+
+struct ruvoProviderModel {
+  framework::StringValue APIKey;
+  framework::StringValue BaseURL;
+
+  static constexpr auto kFields =
+      std::make_tuple(framework::Bind("api_key", &ruvoProviderModel::APIKey),
+                      framework::Bind("base_url", &ruvoProviderModel::BaseURL));
+};
+
+class ruvoProvider : public framework::Provider {
+ public:
+  explicit ruvoProvider(std::string version) : version_(std::move(version)) {}
+
+  void Metadata(framework::Context ctx, framework::provider::MetadataResponse& resp) override;
+  void Schema(framework::Context ctx, framework::SchemaResponse& resp) override;
+  void Configure(framework::Context ctx, const framework::provider::ConfigureRequest& req,
+                 framework::provider::ConfigureResponse& resp) override;
+  std::vector<framework::DataSourceFactory> DataSources(framework::Context ctx) override;
+  std::vector<framework::ResourceFactory> Resources(framework::Context ctx) override;
+
+ private:
+  const std::string version_;
+};
+
+// The Configure step shared by every resource and data source type: keeps
+// the provider's data in `clientProvider`. No data (provider not configured
+// yet) is no error; data of another type is one, with `wrongTypeSummary`.
+void receiveProviderData(const framework::ConfigureRequest& req,
+                         framework::ConfigureResponse& resp, const char* wrongTypeSummary,
+                         std::shared_ptr<const providerData>& clientProvider);
+
+// The service client of the provider data, or nullptr with an error added
+// when the provider has not been configured.
+const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
+                               framework::Diagnostics& diags);
+
+// The provider factory for a build's version text.
+framework::ProviderFactory New(std::string version);
+
+// The configured key when known, else the environment's; trimmed either way.
+std::string resolveAPIKey(const framework::StringValue& configValue, const std::string& envValue);
+
+std::shared_ptr<const client::Client> newRuvoClient(const std::string& apiKey,
+                                                    const framework::StringValue& baseURL);
+
+}  // namespace ruvo::provider

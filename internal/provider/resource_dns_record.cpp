@@ -1,0 +1,87 @@
+#include "internal/provider/resource_dns_record.h"
+
+#include "framework/schema/validators.h"
+#include "internal/provider/config_hostname.h"
+#include "internal/provider/resource_dns_record_rules.h"
+
+namespace ruvo::provider {
+
+std::unique_ptr<framework::Resource> NewDNSRecordResource() {
+  return std::make_unique<dnsRecordResource>();
+}
+
+void dnsRecordResource::Metadata(framework::Context, const framework::MetadataRequest& req,
+                                 framework::MetadataResponse& resp) {
+  resp.TypeName = req.ProviderTypeName + "_dns_record";
+}
+
+void dnsRecordResource::Schema(framework::Context, framework::SchemaResponse& resp) {
+  using framework::Attribute;
+  using framework::AttributeKind;
+  auto computedString = [](const char* description) {
+    return Attribute{.kind = AttributeKind::String, .computed = true, .description = description};
+  };
+  auto optionalComputed = [](AttributeKind kind, const char* description) {
+    return Attribute{.kind = kind, .optional = true, .computed = true, .description = description};
+  };
+  Attribute ttl = optionalComputed(AttributeKind::Int64, "DNS TTL in seconds.");
+  ttl.validators = {framework::Int64AtLeast(0)};
+  Attribute enabled =
+      optionalComputed(AttributeKind::Bool, "Whether this DNS record is enabled/active.");
+  enabled.defaultValue = framework::StaticBool(true);
+
+  resp.Schema = framework::Schema{
+      .description = "Manages a Ruvo DNS record for the root domain resolved from hostname.",
+      .attributes = {
+          {"id", computedString("Resource identifier in domain_id/record_id format.")},
+          {"hostname", hostnameAttribute("Fully-qualified hostname under the target root domain.")},
+          {"record_type",
+           Attribute{.kind = AttributeKind::String,
+                     .required = true,
+                     .description = "DNS record type (A, AAAA, CNAME, TXT, etc.).",
+                     .validators = {framework::StringLengthAtLeast(1)}}},
+          {"content", optionalComputed(AttributeKind::String,
+                                       "Record content/value for static records. Omit for A/AAAA "
+                                       "dynamic intent.")},
+          {"dynamic", optionalComputed(AttributeKind::Bool,
+                                       "Whether A/AAAA should use Ruvo dynamic IP semantics. "
+                                       "Defaults to true when content is omitted for A/AAAA.")},
+          {"ttl", ttl},
+          {"enabled", enabled},
+          {"group", optionalComputed(AttributeKind::String, "Ruvo group value for this record.")},
+          {"host", optionalComputed(AttributeKind::String,
+                                    "Host field for supported Ruvo record types.")},
+          {"node_name",
+           optionalComputed(AttributeKind::String, "Node/label portion of the record.")},
+          {"domain_id", Attribute{.kind = AttributeKind::Int64,
+                                  .computed = true,
+                                  .description = "Ruvo domain ID resolved from hostname."}},
+          {"domain_name", computedString("Ruvo root domain name resolved from hostname.")},
+          {"updated_on", computedString("Last update timestamp as returned by Ruvo.")},
+      }};
+}
+
+void dnsRecordResource::Configure(framework::Context, const framework::ConfigureRequest& req,
+                                  framework::ConfigureResponse& resp) {
+  receiveProviderData(req, resp, "Unexpected resource configure type", clientProvider);
+}
+
+void dnsRecordResource::ValidateConfig(framework::Context,
+                                       const framework::ValidateConfigRequest& req,
+                                       framework::ValidateConfigResponse& resp) {
+  dnsRecordResourceModel config;
+  resp.Diagnostics.Append(req.Config.Get(config));
+  if (resp.Diagnostics.HasError()) return;
+
+  auto [recordType, typeNotKnown] = knownNormalizedString(config.RecordType);
+  if (typeNotKnown) return;
+  auto [content, contentKnown] = stringPointerFromOptionalContentForValidation(config.Content);
+  auto [dynamicIntent, ok] =
+      resolveDynamicIntent(recordType, config.Content, config.Dynamic, resp.Diagnostics);
+  if (!ok) return;
+  validateDNSRecordContentForTypeWithKnowledge(recordType, content, contentKnown, dynamicIntent,
+                                               resp.Diagnostics);
+  validateDNSRecordTTL(config.TTL, resp.Diagnostics);
+}
+
+}  // namespace ruvo::provider

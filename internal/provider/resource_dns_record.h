@@ -1,0 +1,50 @@
+// The managed resource ruvo_dns_record: one DNS record under the root
+// domain that the service hosts for the configured hostname.
+//
+// An instance holds only the shared, read-only provider data; the framework
+// makes a fresh instance per request, so instances never share mutable state.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "framework/resource.h"
+#include "internal/provider/provider.h"
+#include "internal/provider/resource_dns_record_model.h"
+
+namespace ruvo::provider {
+
+class dnsRecordResource : public framework::Resource {
+ public:
+  void Metadata(framework::Context ctx, const framework::MetadataRequest& req,
+                framework::MetadataResponse& resp) override;
+  void Schema(framework::Context ctx, framework::SchemaResponse& resp) override;
+  void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
+                 framework::ConfigureResponse& resp) override;
+  void ValidateConfig(framework::Context ctx, const framework::ValidateConfigRequest& req,
+                      framework::ValidateConfigResponse& resp) override;
+  void Create(framework::Context ctx, const framework::resource::CreateRequest& req,
+              framework::resource::CreateResponse& resp) override;
+  void Read(framework::Context ctx, const framework::resource::ReadRequest& req,
+            framework::resource::ReadResponse& resp) override;
+  void Update(framework::Context ctx, const framework::resource::UpdateRequest& req,
+              framework::resource::UpdateResponse& resp) override;
+  void Delete(framework::Context ctx, const framework::resource::DeleteRequest& req,
+              framework::resource::DeleteResponse& resp) override;
+  void ImportState(framework::Context ctx, const framework::resource::ImportStateRequest& req,
+                   framework::resource::ImportStateResponse& resp) override;
+
+  // Seeds a refused dynamic A/AAAA write with the domain's own address (and
+  // group, when the request has none). Returns the request to retry and
+  // whether a retry is usable; when not, it has reported why.
+  std::pair<client::CreateDNSRecordRequest, bool> applyDynamicBootstrapFallback(
+      framework::Context ctx, int64_t domainID, client::CreateDNSRecordRequest req,
+      framework::Diagnostics& diags) const;
+
+ private:
+  std::shared_ptr<const providerData> clientProvider;
+};
+
+std::unique_ptr<framework::Resource> NewDNSRecordResource();
+
+}  // namespace ruvo::provider

@@ -1,0 +1,81 @@
+// Read (refresh), Delete and ImportState of ruvo_dns_record: all start from
+// the resource identifier alone, "<domain ID>/<record ID>".
+#include "internal/provider/diagnostics.h"
+#include "internal/provider/resource_dns_record.h"
+#include "internal/provider/resource_dns_record_id.h"
+#include "internal/provider/resource_dns_record_mapping.h"
+#include "internal/provider/resource_dns_record_stable.h"
+
+namespace ruvo::provider {
+namespace {
+
+bool isNotFound(const client::Error& err) {
+  const client::APIError* api = client::FindAPIError(err);
+  return api != nullptr && api->StatusCode == 404;
+}
+
+}  // namespace
+
+void dnsRecordResource::Read(framework::Context ctx, const framework::resource::ReadRequest& req,
+                             framework::resource::ReadResponse& resp) {
+  dnsRecordResourceModel prior;
+  resp.Diagnostics.Append(req.State.Get(prior));
+  if (resp.Diagnostics.HasError()) return;
+  const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
+  if (api == nullptr) return;
+
+  auto [domainID, recordID, parseErr] = parseDNSRecordID(prior.ID.Get());
+  if (parseErr) {
+    resp.Diagnostics.AddError("Invalid resource ID", parseErr.Text());
+    return;
+  }
+  auto fetched = api->GetDNSRecord(ctx, domainID, recordID);
+  if (fetched.err) {
+    if (isNotFound(fetched.err)) {
+      resp.State.RemoveResource();
+      return;
+    }
+    resp.Diagnostics.AddError(diagnosticSummary("Unable to read Ruvo DNS record", fetched.err),
+                              fetched.err.Text());
+    return;
+  }
+  const bool dynamicIntent = inferDynamicIntentFromState(prior.RecordType, prior.Content, prior.Dynamic);
+  dnsRecordResourceModel nextState = mapDNSRecordToState(fetched.value, dynamicIntent);
+  nextState.ID = prior.ID;
+  keepEquivalentValues(prior, nextState);
+  resp.Diagnostics.Append(resp.State.Set(nextState));
+}
+
+void dnsRecordResource::Delete(framework::Context ctx,
+                               const framework::resource::DeleteRequest& req,
+                               framework::resource::DeleteResponse& resp) {
+  dnsRecordResourceModel prior;
+  resp.Diagnostics.Append(req.State.Get(prior));
+  if (resp.Diagnostics.HasError()) return;
+  const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
+  if (api == nullptr) return;
+
+  auto [domainID, recordID, parseErr] = parseDNSRecordID(prior.ID.Get());
+  if (parseErr) {
+    resp.Diagnostics.AddError("Invalid resource ID", parseErr.Text());
+    return;
+  }
+  client::Error err = api->DeleteDNSRecord(ctx, domainID, recordID);
+  if (!err || isNotFound(err)) return;
+  resp.Diagnostics.AddError(diagnosticSummary("Unable to delete Ruvo DNS record", err), err.Text());
+}
+
+void dnsRecordResource::ImportState(framework::Context,
+                                    const framework::resource::ImportStateRequest& req,
+                                    framework::resource::ImportStateResponse& resp) {
+  auto [domainID, recordID, parseErr] = parseDNSRecordID(req.ID);
+  if (parseErr) {
+    resp.Diagnostics.AddError("Invalid import ID", parseErr.Text());
+    return;
+  }
+  dnsRecordResourceModel state;
+  state.ID = framework::StringValue::Of(std::to_string(domainID) + "/" + std::to_string(recordID));
+  resp.Diagnostics.Append(resp.State.Set(state));
+}
+
+}  // namespace ruvo::provider

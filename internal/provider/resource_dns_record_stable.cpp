@@ -1,0 +1,54 @@
+#include "internal/provider/resource_dns_record_stable.h"
+
+#include "internal/provider/resource_dns_record_mapping.h"
+#include "internal/provider/text.h"
+
+namespace ruvo::provider {
+namespace {
+
+using framework::StringValue;
+
+// Host names, node names and record types compare trimmed and without
+// regard to letter case; a null service value reads as the empty text.
+bool sameName(const StringValue& reference, const StringValue& next) {
+  return equalFold(trimSpace(reference.Get()), trimSpace(next.Get()));
+}
+
+// Group and host are sent trimmed; the service's empty text maps to null.
+bool sameTrimmed(const StringValue& reference, const StringValue& next) {
+  return trimSpace(reference.Get()) == next.Get();
+}
+
+void keepIf(const StringValue& reference, StringValue& next,
+            bool (*same)(const StringValue&, const StringValue&)) {
+  if (reference.IsKnown() && !next.IsUnknown() && same(reference, next)) next = reference;
+}
+
+}  // namespace
+
+void keepEquivalentValues(const dnsRecordResourceModel& reference, dnsRecordResourceModel& next) {
+  if (next.Hostname.IsKnown()) keepIf(reference.Hostname, next.Hostname, sameName);
+  if (next.RecordType.IsKnown()) keepIf(reference.RecordType, next.RecordType, sameName);
+  keepIf(reference.NodeName, next.NodeName, sameName);
+  keepIf(reference.Group, next.Group, sameTrimmed);
+  keepIf(reference.Host, next.Host, sameTrimmed);
+
+  // Content means the same when both normalise to the same state value; a
+  // blank configured content is no content at all.
+  if (reference.Content.IsKnown() && !next.Content.IsUnknown()) {
+    const std::string type = next.RecordType.Get();
+    const StringValue ours =
+        normalizeRecordContentForState(type, reference.Content.Get(), false, "");
+    const StringValue theirs =
+        next.Content.IsNull() ? StringValue::Null()
+                              : normalizeRecordContentForState(type, next.Content.Get(), false, "");
+    if (ours == theirs) next.Content = reference.Content;
+  }
+
+  // A TTL of 0 asks for the service's default, whatever number that is.
+  if (reference.TTL.IsKnown() && reference.TTL.Get() == 0 && next.TTL.IsKnown()) {
+    next.TTL = reference.TTL;
+  }
+}
+
+}  // namespace ruvo::provider

@@ -1,0 +1,29 @@
+#include "internal/ruvoclient/api_exception.h"
+
+#include "internal/ruvoclient/json_codec.h"
+#include "internal/ruvoclient/wire_records.h"
+
+namespace ruvo::client {
+namespace {
+
+APIError toAPIError(apiException exception) {
+  return APIError{exception.StatusCode, std::move(exception.Type), std::move(exception.Message)};
+}
+
+}  // namespace
+
+std::optional<APIError> parseAPIException(std::string_view payload) {
+  Result<JSON> parsed = parseJSON(payload);
+  if (parsed.err) return std::nullopt;
+
+  apiResponse envelope;
+  if (decodeObject(parsed.value, envelope)) return std::nullopt;
+  if (envelope.Exception) return toAPIError(std::move(*envelope.Exception));
+
+  apiException topLevel;
+  if (decodeObject(parsed.value, topLevel)) return std::nullopt;
+  if (topLevel.StatusCode != 0 && !topLevel.Type.empty()) return toAPIError(std::move(topLevel));
+  return std::nullopt;
+}
+
+}  // namespace ruvo::client

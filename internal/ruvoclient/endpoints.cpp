@@ -1,0 +1,94 @@
+// The domain and DNS record operations: each formats its path, supplies the
+// body and the response record, and post-processes the decoded result.
+#include <string>
+
+#include "internal/ruvoclient/client.h"
+#include "internal/ruvoclient/normalize.h"
+#include "internal/ruvoclient/path_escape.h"
+#include "internal/ruvoclient/payload.h"
+#include "internal/ruvoclient/request.h"
+#include "internal/ruvoclient/wire_records.h"
+
+namespace ruvo::client {
+namespace {
+
+std::string domainPath(int64_t domainID) { return "/dns/" + std::to_string(domainID); }
+
+std::string recordsPath(int64_t domainID) { return domainPath(domainID) + "/record"; }
+
+std::string recordPath(int64_t domainID, int64_t recordID) {
+  return recordsPath(domainID) + "/" + std::to_string(recordID);
+}
+
+}  // namespace
+
+Result<std::vector<Domain>> Client::ListDomains(std::stop_token ctx) const {
+  listDomainsResponse response;
+  const ResponseTarget target(response);
+  if (Error err = doRequest(ctx, "GET", "/dns", nullptr, &target)) return {{}, err};
+  return {std::move(response.Domains), {}};
+}
+
+Result<Domain> Client::GetDomainByID(std::stop_token ctx, int64_t domainID) const {
+  getDomainResponse response;
+  const ResponseTarget target(response);
+  if (Error err = doRequest(ctx, "GET", domainPath(domainID), nullptr, &target)) return {{}, err};
+  return {std::move(response.Record), {}};
+}
+
+Result<RootDomain> Client::GetRootDomain(std::stop_token ctx, std::string_view hostname) const {
+  getRootResponse response;
+  const ResponseTarget target(response);
+  const std::string path = "/dns/getroot/" + escapePathSegment(hostname);
+  if (Error err = doRequest(ctx, "GET", path, nullptr, &target)) return {{}, err};
+  if (response.ID == 0 || response.DomainName.empty()) {
+    return {{}, Error::New("ruvo API returned an incomplete root domain response")};
+  }
+  return {RootDomain{response.ID, std::move(response.DomainName)}, {}};
+}
+
+Result<std::vector<DNSRecord>> Client::ListDNSRecords(std::stop_token ctx, int64_t domainID) const {
+  listDNSRecordsResponse response;
+  const ResponseTarget target(response);
+  if (Error err = doRequest(ctx, "GET", recordsPath(domainID), nullptr, &target)) return {{}, err};
+  for (DNSRecord& record : response.DNSRecords) normalizeDNSRecord(record);
+  return {std::move(response.DNSRecords), {}};
+}
+
+Result<DNSRecord> Client::GetDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID) const {
+  getDNSRecordResponse response;
+  const ResponseTarget target(response);
+  if (Error err = doRequest(ctx, "GET", recordPath(domainID, recordID), nullptr, &target)) {
+    return {{}, err};
+  }
+  normalizeDNSRecord(response.Record);
+  return {std::move(response.Record), {}};
+}
+
+Result<DNSRecord> Client::CreateDNSRecord(std::stop_token ctx, int64_t domainID,
+                                          const CreateDNSRecordRequest& req) const {
+  getDNSRecordResponse response;
+  const ResponseTarget target(response);
+  const RequestBody body{buildDNSRecordUpsertPayload(req)};
+  if (Error err = doRequest(ctx, "POST", recordsPath(domainID), &body, &target)) return {{}, err};
+  normalizeDNSRecord(response.Record);
+  return {std::move(response.Record), {}};
+}
+
+Result<DNSRecord> Client::UpdateDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID,
+                                          const UpdateDNSRecordRequest& req) const {
+  getDNSRecordResponse response;
+  const ResponseTarget target(response);
+  const RequestBody body{buildDNSRecordUpsertPayload(req)};
+  if (Error err = doRequest(ctx, "POST", recordPath(domainID, recordID), &body, &target)) {
+    return {{}, err};
+  }
+  normalizeDNSRecord(response.Record);
+  return {std::move(response.Record), {}};
+}
+
+Error Client::DeleteDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID) const {
+  return doRequest(ctx, "DELETE", recordPath(domainID, recordID), nullptr, nullptr);
+}
+
+}  // namespace ruvo::client

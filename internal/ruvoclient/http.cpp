@@ -1,0 +1,112 @@
+#include "internal/ruvoclient/http.h"
+
+#include <curl/curl.h>
+
+#include <functional>
+#include <memory>
+
+namespace ruvo::client {
+namespace {
+
+constexpr long kExchangeTimeoutMs = 30000;
+
+size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
+  static_cast<std::string*>(userdata)->append(data, size * count);
+  return size * count;
+}
+
+int abortWhenStopped(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::stop_token*>(userdata)->stop_requested() ? 1 : 0;
+}
+
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+std::string transportError(const HTTPRequest& request, CURLcode code, const char* detail,
+                           const std::stop_token& ctx) {
+  std::string text = std::string(request.method) + " \"" + request.url + "\": ";
+  if (code == CURLE_ABORTED_BY_CALLBACK && ctx.stop_requested()) return text + "request cancelled";
+  text += curl_easy_strerror(code);
+  if (detail[0] != '\0') text += std::string(": ") + detail;
+  return text;
+}
+
+}  // namespace
+
+Client::HTTP::HTTP() {
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Client::HTTP::~HTTP() {
+  for (void* handle : idle_) curl_easy_cleanup(static_cast<CURL*>(handle));
+}
+
+void* Client::HTTP::acquire() const {
+  {
+    std::lock_guard lock(mu_);
+    if (!idle_.empty()) {
+      void* handle = idle_.back();
+      idle_.pop_back();
+      return handle;
+    }
+  }
+  return curl_easy_init();
+}
+
+void Client::HTTP::release(void* handle) const {
+  // Reset drops this exchange's options but keeps the open connections.
+  curl_easy_reset(static_cast<CURL*>(handle));
+  std::lock_guard lock(mu_);
+  idle_.push_back(handle);
+}
+
+Result<HTTPResponse> Client::HTTP::Do(std::stop_token ctx, const HTTPRequest& request) const {
+  auto* curl = static_cast<CURL*>(acquire());
+  if (curl == nullptr) return {{}, Error::New("cannot create an HTTP handle")};
+  auto lease = std::unique_ptr<CURL, std::function<void(CURL*)>>(
+      curl, [this](CURL* handle) { release(handle); });
+
+  std::unique_ptr<curl_slist, HeaderListDeleter> headers;
+  for (const std::string& line : request.headers) {
+    curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
+    if (extended == nullptr) return {{}, Error::New("cannot build the request headers")};
+    headers.release();
+    headers.reset(extended);
+  }
+
+  HTTPResponse response;
+  char errorDetail[CURL_ERROR_SIZE] = {};
+  const std::string method(request.method);
+
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // several threads use curl at once
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kExchangeTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  // The caller escaped the path already; "." and ".." segments are data.
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+  if (method == "GET") {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  if (request.body != nullptr) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->data());
+  }
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorDetail);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopped);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ctx);
+
+  const CURLcode code = curl_easy_perform(curl);
+  if (code != CURLE_OK) return {{}, Error::New(transportError(request, code, errorDetail, ctx))};
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  return {std::move(response), {}};
+}
+
+}  // namespace ruvo::client

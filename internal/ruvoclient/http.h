@@ -1,0 +1,50 @@
+// The HTTP transport of a Client: libcurl easy handles kept in a pool, so
+// connections are reused across calls and any number of threads may send at
+// once (each exchange holds a handle of its own).
+//
+// Redirects are never followed: the API key header must reach no host but
+// the configured one, so a 3xx response is handed back like any other.
+#pragma once
+
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/ruvoclient/client.h"
+
+namespace ruvo::client {
+
+struct HTTPRequest {
+  std::string_view method;
+  std::string url;
+  std::vector<std::string> headers;  // "Name: value" lines
+  const std::string* body = nullptr;  // none when null
+};
+
+struct HTTPResponse {
+  long status = 0;
+  std::string body;
+};
+
+class Client::HTTP {
+ public:
+  HTTP();
+  ~HTTP();
+  HTTP(const HTTP&) = delete;
+  HTTP& operator=(const HTTP&) = delete;
+
+  // One exchange, limited to 30 seconds and cancelled when `ctx` is stopped.
+  // Fails only when no complete response arrives.
+  Result<HTTPResponse> Do(std::stop_token ctx, const HTTPRequest& request) const;
+
+ private:
+  void* acquire() const;
+  void release(void* handle) const;
+
+  mutable std::mutex mu_;
+  mutable std::vector<void*> idle_;  // CURL handles, guarded by mu_
+};
+
+}  // namespace ruvo::client

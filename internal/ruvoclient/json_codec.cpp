@@ -1,0 +1,99 @@
+#include "internal/ruvoclient/json_codec.h"
+
+#include <limits>
+
+namespace ruvo::client {
+namespace {
+
+Error wrongType(const char* expected, const JSON& value) {
+  return Error::New(std::string("expected ") + expected + ", found " + value.type_name());
+}
+
+bool equalFoldASCII(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<JSON> parseJSON(std::string_view text) {
+  try {
+    return {JSON::parse(text), {}};
+  } catch (const JSON::exception& e) {
+    return {{}, Error::New(e.what())};
+  }
+}
+
+Result<std::string> encodeJSON(const JSON& value) {
+  try {
+    return {value.dump(), {}};
+  } catch (const JSON::exception& e) {
+    return {{}, Error::New(e.what())};
+  }
+}
+
+ObjectDecoder& ObjectDecoder::Int(std::string_view key, int64_t& field) {
+  return Custom(key, [&field](const JSON& value) -> Error {
+    if (value.is_number_unsigned()) {
+      if (value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+        return Error::New("number " + value.dump() + " does not fit a 64-bit integer");
+      }
+    } else if (!value.is_number_integer()) {
+      return value.is_number_float()
+                 ? Error::New("number " + value.dump() + " is not a 64-bit integer")
+                 : wrongType("an integer", value);
+    }
+    field = value.get<int64_t>();
+    return {};
+  });
+}
+
+ObjectDecoder& ObjectDecoder::String(std::string_view key, std::string& field) {
+  return Custom(key, [&field](const JSON& value) -> Error {
+    if (!value.is_string()) return wrongType("a string", value);
+    field = value.get<std::string>();
+    return {};
+  });
+}
+
+ObjectDecoder& ObjectDecoder::Bool(std::string_view key, bool& field) {
+  return Custom(key, [&field](const JSON& value) -> Error {
+    if (!value.is_boolean()) return wrongType("a boolean", value);
+    field = value.get<bool>();
+    return {};
+  });
+}
+
+ObjectDecoder& ObjectDecoder::Custom(std::string_view key, std::function<Error(const JSON&)> decode) {
+  bindings_.push_back({std::string(key), std::move(decode)});
+  return *this;
+}
+
+const ObjectDecoder::Binding* ObjectDecoder::find(std::string_view key) const {
+  for (const Binding& binding : bindings_) {
+    if (binding.key == key) return &binding;
+  }
+  for (const Binding& binding : bindings_) {
+    if (equalFoldASCII(binding.key, key)) return &binding;
+  }
+  return nullptr;
+}
+
+Error ObjectDecoder::Decode(const JSON& value) const {
+  if (value.is_null()) return {};
+  if (!value.is_object()) return wrongType("an object", value);
+  for (const auto& [key, member] : value.items()) {
+    const Binding* binding = find(key);
+    if (binding == nullptr || member.is_null()) continue;
+    if (Error err = binding->decode(member)) {
+      return Error::Wrap("member \"" + key + "\": ", err);
+    }
+  }
+  return {};
+}
+
+}  // namespace ruvo::client

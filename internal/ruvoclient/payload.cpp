@@ -1,0 +1,63 @@
+#include "internal/ruvoclient/payload.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "internal/ruvoclient/trim.h"
+
+namespace ruvo::client {
+namespace {
+
+std::string normalizeRecordType(std::string_view recordType) {
+  std::string type(trimSpace(recordType));
+  std::transform(type.begin(), type.end(), type.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return type;
+}
+
+// Trimmed content, or nothing when there is none left.
+std::optional<std::string> normalizeOptionalContent(const std::optional<std::string>& content) {
+  if (!content) return std::nullopt;
+  std::string_view trimmed = trimSpace(*content);
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
+}
+
+}  // namespace
+
+JSON buildDNSRecordUpsertPayload(const DNSRecordRequest& req) {
+  const std::string recordType = normalizeRecordType(req.RecordType);
+  std::optional<std::string> content = normalizeOptionalContent(req.Content);
+
+  std::string ipv4Address;
+  std::string ipv6Address;
+  std::string host = req.Host;
+  if (content) {
+    if (recordType == "A") {
+      ipv4Address = std::move(*content);
+      content.reset();
+    } else if (recordType == "AAAA") {
+      ipv6Address = std::move(*content);
+      content.reset();
+    } else if (recordType == "CNAME") {
+      host = std::move(*content);
+      content.reset();
+    }
+  }
+
+  JSON payload = JSON::object();
+  if (!req.NodeName.empty()) payload["nodeName"] = req.NodeName;
+  payload["recordType"] = recordType;
+  if (content) payload["content"] = *content;
+  if (!ipv4Address.empty()) payload["ipv4Address"] = ipv4Address;
+  if (!ipv6Address.empty()) payload["ipv6Address"] = ipv6Address;
+  if (req.TTL != 0) payload["ttl"] = req.TTL;
+  if (req.State) payload["state"] = *req.State;
+  if (!req.Group.empty()) payload["group"] = req.Group;
+  if (!host.empty()) payload["host"] = host;
+  return payload;
+}
+
+}  // namespace ruvo::client

@@ -1,0 +1,133 @@
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/values/codec.h"
+#include "tests/unit/values/value_builders.h"
+
+namespace framework {
+namespace {
+
+using testing::MakeObject;
+using testing::Record;
+using testing::RecordType;
+using testing::ZoneType;
+
+struct Decoded {
+  std::optional<Value> value;
+  std::string error;
+};
+
+Decoded Decode(std::string_view json, const Type& type) {
+  Decoded result;
+  result.value = DecodeStateJSON(json, type, &result.error);
+  return result;
+}
+
+Type Settings() { return ZoneType().attributes()[ZoneType().AttributeIndex("settings")].second; }
+
+TEST(StateJSON, DecodesNestedStateWithListsOfObjects) {
+  Decoded decoded = Decode(R"({
+      "domain": "example.com", "id": 12,
+      "records": [{"name": "www", "ttl": 300, "proxied": true},
+                  {"name": null, "ttl": -1, "proxied": false}],
+      "tags": ["a", "\u00e9"],
+      "settings": {"dnssec": true}})",
+                           ZoneType());
+  ASSERT_TRUE(decoded.value) << decoded.error;
+  Value expected = MakeObject(
+      ZoneType(),
+      {{"domain", Value::String("example.com")},
+       {"id", Value::Number(12)},
+       {"records", Value::List(RecordType(),
+                               {Record(Value::String("www"), Value::Number(300), Value::Bool(true)),
+                                Record(Value::Null(Type::String()), Value::Number(-1), Value::Bool(false))})},
+       {"tags", Value::List(Type::String(), {Value::String("a"), Value::String("\xc3\xa9")})},
+       {"settings", MakeObject(Settings(), {{"dnssec", Value::Bool(true)}})}});
+  EXPECT_EQ(*decoded.value, expected);
+  EXPECT_TRUE(decoded.value->IsWhollyKnown());
+}
+
+TEST(StateJSON, IgnoresAttributesAnOlderSchemaWrote) {
+  Decoded decoded = Decode(
+      R"({"domain": "example.com", "legacy": {"deep": [1, 2]}, "records": [{"name": "a", "priority": 5}]})",
+      ZoneType());
+  ASSERT_TRUE(decoded.value) << decoded.error;
+  EXPECT_EQ(*decoded.value,
+            MakeObject(ZoneType(),
+                       {{"domain", Value::String("example.com")},
+                        {"records", Value::List(RecordType(), {Record(Value::String("a"),
+                                                                      Value::Null(Type::Number()),
+                                                                      Value::Null(Type::Bool()))})}}));
+}
+
+TEST(StateJSON, MissingAndNullAttributesAreNull) {
+  for (std::string_view json : {"{}", R"({"domain": null, "records": null, "settings": null})"}) {
+    SCOPED_TRACE(json);
+    Decoded decoded = Decode(json, ZoneType());
+    ASSERT_TRUE(decoded.value) << decoded.error;
+    EXPECT_EQ(*decoded.value, MakeObject(ZoneType(), {}));
+  }
+  Decoded whole = Decode("null", ZoneType());
+  ASSERT_TRUE(whole.value) << whole.error;
+  EXPECT_EQ(*whole.value, Value::Null(ZoneType()));
+}
+
+TEST(StateJSON, NumbersFollowTheIntegerRules) {
+  struct Case {
+    std::string json;
+    std::optional<int64_t> expected;
+    std::string error;
+  } cases[] = {
+      {"9223372036854775807", std::numeric_limits<int64_t>::max(), ""},
+      {"-9223372036854775808", std::numeric_limits<int64_t>::min(), ""},
+      {"1e3", 1000, ""},
+      {"60.0", 60, ""},
+      {"1.5", std::nullopt, ".ttl: a number with a fractional part cannot be used as an integer"},
+      {"9223372036854775808", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
+      {"18446744073709551615", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
+      {"-9223372036854775809", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
+      {"1e20", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
+  };
+  Type type = Type::Object({{"ttl", Type::Number()}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    Decoded decoded = Decode(R"({"ttl": )" + c.json + "}", type);
+    if (c.expected) {
+      ASSERT_TRUE(decoded.value) << decoded.error;
+      EXPECT_EQ(decoded.value->Attribute("ttl")->AsNumber(), *c.expected);
+    } else {
+      EXPECT_FALSE(decoded.value);
+      EXPECT_EQ(decoded.error, c.error);
+    }
+  }
+}
+
+TEST(StateJSON, RefusesWrongTypesAndBrokenJSON) {
+  struct Case {
+    std::string json;
+    std::string error;
+  } cases[] = {
+      {R"({"domain": 5})", ".domain: string required"},
+      {R"({"id": "12"})", ".id: number required"},
+      {R"({"settings": {"dnssec": "true"}})", ".settings.dnssec: bool required"},
+      {R"({"records": {"name": "a"}})", ".records: list required"},
+      {R"({"records": [{"name": "a"}, ["b"]]})", ".records[1]: object required"},
+      {R"({"records": [{"name": "a"}, {"name": 7}]})", ".records[1].name: string required"},
+      {R"(["domain"])", "object required"},
+      {R"({"domain": "example.com")", "state JSON: not valid JSON"},
+      {"", "state JSON: not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    Decoded decoded = Decode(c.json, ZoneType());
+    EXPECT_FALSE(decoded.value);
+    EXPECT_EQ(decoded.error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace framework
