@@ -314,7 +314,7 @@ TEST(MsgpackDecode, RefusesValuesThatDoNotFitTheType) {
        "duplicate attribute \"ttl\""},
       {"integer attribute name", RecordType(), "81 01 c0", "attribute names must be strings"},
       {"number for string", Type::String(), "05", "string required"},
-      {"string for number", Type::Number(), "a1 35", "number required"},
+      {"bool for number", Type::Number(), "c3", "number required"},
       {"array for number", Type::Number(), "90", "number required"},
       {"integer for bool", Type::Bool(), "01", "bool required"},
       {"map for list", Type::List(Type::String()), "80", "list required"},

@@ -91,6 +91,10 @@ TEST(StateJSON, NumbersFollowTheIntegerRules) {
       {"18446744073709551615", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
       {"-9223372036854775809", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
       {"1e20", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
+      {"1.5e300", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
+      // Both are lost to rounding as a double: 2^63 + 0.5 and -2^63 exactly.
+      {"12345678901234567.5", std::nullopt,
+       ".ttl: a number with a fractional part cannot be used as an integer"},
   };
   Type type = Type::Object({{"ttl", Type::Number()}});
   for (const Case& c : cases) {
@@ -106,7 +110,7 @@ TEST(StateJSON, NumbersFollowTheIntegerRules) {
   }
 }
 
-TEST(StateJSON, RefusesWrongTypesAndBrokenJSON) {
+TEST(StateJSON, RefusesWrongTypesNamingTheAttribute) {
   struct Case {
     std::string json;
     std::string error;
@@ -118,14 +122,22 @@ TEST(StateJSON, RefusesWrongTypesAndBrokenJSON) {
       {R"({"records": [{"name": "a"}, ["b"]]})", ".records[1]: object required"},
       {R"({"records": [{"name": "a"}, {"name": 7}]})", ".records[1].name: string required"},
       {R"(["domain"])", "object required"},
-      {R"({"domain": "example.com")", "state JSON: not valid JSON"},
-      {"", "state JSON: not valid JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     Decoded decoded = Decode(c.json, ZoneType());
     EXPECT_FALSE(decoded.value);
     EXPECT_EQ(decoded.error, c.error);
+  }
+}
+
+TEST(StateJSON, RefusesBrokenJSON) {
+  for (std::string_view json : {R"({"domain": "example.com")", "", "{\"id\": 01}", "[1,]"}) {
+    SCOPED_TRACE(json);
+    Decoded decoded = Decode(json, ZoneType());
+    EXPECT_FALSE(decoded.value);
+    EXPECT_TRUE(decoded.error.starts_with("state JSON: ")) << decoded.error;
+    EXPECT_NE(decoded.error.find("parse error"), std::string::npos) << decoded.error;
   }
 }
 

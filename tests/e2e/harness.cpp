@@ -1,0 +1,113 @@
+#include "tests/e2e/harness.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <httplib.h>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+std::string TerraformPath() {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    fs::path candidate = fs::path(dir) / "terraform";
+    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+bool TerraformAvailable() { return !TerraformPath().empty(); }
+
+FakeRuvo::FakeRuvo(std::vector<std::string> extraArgs) {
+  std::vector<std::string> argv = {FAKE_RUVO_BINARY, "--port", "0", "--api-key", kApiKey};
+  argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+  process_ = std::make_unique<Background>(argv, CurrentEnvironment());
+  const std::string& line = process_->firstLine();
+  auto colon = line.rfind(':');
+  if (colon == std::string::npos) throw std::runtime_error("fake-ruvo did not start: " + line);
+  port_ = std::stoi(line.substr(colon + 1));
+  url_ = "http://127.0.0.1:" + std::to_string(port_);
+}
+
+nlohmann::json FakeRuvo::Control(const std::string& method, const std::string& path,
+                                 const nlohmann::json& body) const {
+  httplib::Client client("127.0.0.1", port_);
+  httplib::Result res = method == "GET"
+                            ? client.Get(path.c_str())
+                            : client.Post(path.c_str(), body.is_null() ? "" : body.dump(),
+                                          "application/json");
+  if (!res) throw std::runtime_error("control request failed: " + path);
+  if (res->body.empty()) return nullptr;
+  return nlohmann::json::parse(res->body, nullptr, false);
+}
+
+Workspace::Workspace() {
+  char pattern[] = "/tmp/ruvo-e2e-XXXXXX";
+  dir_ = mkdtemp(pattern);
+  fs::create_directories(dir_ + "/home");
+  const std::string providerDir = fs::path(PROVIDER_BINARY).parent_path();
+  Write(".terraformrc", "provider_installation {\n  dev_overrides {\n    \"ruvo/ruvo\" = \"" +
+                            providerDir + "\"\n  }\n  direct {}\n}\n");
+  env_ = {
+      {"PATH", std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"},
+      {"HOME", dir_ + "/home"},
+      {"TF_CLI_CONFIG_FILE", dir_ + "/.terraformrc"},
+      {"CHECKPOINT_DISABLE", "1"},
+      {"TF_IN_AUTOMATION", "1"},
+  };
+}
+
+Workspace::~Workspace() {
+  if (std::getenv("E2E_KEEP") == nullptr) fs::remove_all(dir_);
+}
+
+void Workspace::Write(const std::string& name, const std::string& content) const {
+  std::ofstream(dir_ + "/" + name) << content;
+}
+
+ProcessResult Workspace::Terraform(const std::vector<std::string>& args,
+                                   const Environment& extraEnv) const {
+  std::vector<std::string> argv = {TerraformPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  Environment env = env_;
+  for (const auto& [k, v] : extraEnv) env[k] = v;
+  return Run(argv, dir_, env);
+}
+
+nlohmann::json Workspace::State() const {
+  ProcessResult r = Terraform({"show", "-json", "-no-color"});
+  if (r.exitCode != 0) throw std::runtime_error("terraform show failed: " + r.err);
+  return nlohmann::json::parse(r.out);
+}
+
+nlohmann::json Workspace::Resource(const std::string& address) const {
+  nlohmann::json state = State();
+  const auto& resources = state["values"]["root_module"]["resources"];
+  if (!resources.is_array()) return nullptr;
+  for (const auto& resource : resources) {
+    if (resource["address"] == address) return resource["values"];
+  }
+  return nullptr;
+}
+
+std::string ProviderBlock(const FakeRuvo& fake, const std::string& apiKey) {
+  return "terraform {\n  required_providers {\n    ruvo = { source = \"ruvo/ruvo\" }\n  }\n}\n"
+         "provider \"ruvo\" {\n  api_key  = \"" +
+         apiKey + "\"\n  base_url = \"" + fake.url() + "\"\n}\n";
+}
+
+std::string Describe(const ProcessResult& r) {
+  return "exit " + std::to_string(r.exitCode) + "\n--- stdout ---\n" + r.out +
+         "\n--- stderr ---\n" + r.err;
+}
+
+}  // namespace e2e

@@ -1,0 +1,78 @@
+// The end-to-end harness: the fake Ruvo service, and a private Terraform
+// workspace whose CLI configuration points `ruvo/ruvo` at our built binary.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/e2e/process.h"
+
+namespace e2e {
+
+inline constexpr const char* kApiKey = "test-key-4f9c2a";
+
+// The fake service on 127.0.0.1 with its control endpoints.
+class FakeRuvo {
+ public:
+  explicit FakeRuvo(std::vector<std::string> extraArgs = {});
+  const std::string& url() const { return url_; }  // base URL for the provider
+  int port() const { return port_; }
+
+  nlohmann::json Control(const std::string& method, const std::string& path,
+                         const nlohmann::json& body = nullptr) const;
+  nlohmann::json Records() const { return Control("GET", "/_control/records"); }
+  nlohmann::json Log() const { return Control("GET", "/_control/log"); }
+  void Fault(const nlohmann::json& fault) const { Control("POST", "/_control/fault", fault); }
+  void Stop() { process_->Stop(); }
+
+ private:
+  std::unique_ptr<Background> process_;
+  int port_ = 0;
+  std::string url_;
+};
+
+class Workspace {
+ public:
+  Workspace();
+  ~Workspace();
+
+  const std::string& dir() const { return dir_; }
+  void Write(const std::string& name, const std::string& content) const;
+  // Runs terraform with the given arguments; `extraEnv` adds to or
+  // overrides the workspace's environment.
+  ProcessResult Terraform(const std::vector<std::string>& args,
+                          const Environment& extraEnv = {}) const;
+  // `terraform show -json` of the current state.
+  nlohmann::json State() const;
+  // The attribute values of one resource address in the state, or null.
+  nlohmann::json Resource(const std::string& address) const;
+
+ private:
+  std::string dir_;
+  Environment env_;
+};
+
+// The provider block pointing at the fake service.
+std::string ProviderBlock(const FakeRuvo& fake, const std::string& apiKey = kApiKey);
+
+// Skips the test when terraform is not installed, unless CI is set, where
+// a missing terraform fails it.
+#define REQUIRE_TERRAFORM()                                                    \
+  do {                                                                         \
+    if (!::e2e::TerraformAvailable()) {                                        \
+      if (std::getenv("CI") != nullptr) FAIL() << "terraform is not on PATH"; \
+      GTEST_SKIP() << "terraform is not on PATH";                              \
+    }                                                                          \
+  } while (0)
+
+bool TerraformAvailable();
+std::string TerraformPath();
+
+// Output of a run, for failure messages.
+std::string Describe(const ProcessResult& r);
+
+}  // namespace e2e

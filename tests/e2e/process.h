@@ -1,0 +1,46 @@
+// Running child processes for end-to-end tests.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct ProcessResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+using Environment = std::map<std::string, std::string>;
+
+// Runs argv in `dir` with exactly `env`, waits for it (killing it after
+// `timeoutSeconds`) and returns its exit code and output.
+ProcessResult Run(const std::vector<std::string>& argv, const std::string& dir,
+                  const Environment& env, int timeoutSeconds = 300);
+
+// A background process whose first stdout line is read at start; killed
+// when the object dies.
+class Background {
+ public:
+  Background(const std::vector<std::string>& argv, const Environment& env);
+  ~Background();
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+
+  const std::string& firstLine() const { return firstLine_; }
+  pid_t pid() const { return pid_; }
+  void Stop();
+
+ private:
+  pid_t pid_ = -1;
+  std::string firstLine_;
+};
+
+// The current environment as a map.
+Environment CurrentEnvironment();
+
+}  // namespace e2e
