@@ -53,8 +53,8 @@ std::string Drain(BIO* bio) {
 
 bool SetRandomSerial(X509* cert) {
   BignumPtr serial(BN_new());
-  return serial && BN_rand(serial.get(), 127, BN_RAND_TOP_ANY,
-                           BN_RAND_BOTTOM_ANY) == 1 &&
+  return serial &&
+         BN_rand(serial.get(), 127, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY) == 1 &&
          BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(cert)) !=
              nullptr;
 }
@@ -85,8 +85,8 @@ bool AddExtensions(X509* cert) {
   X509V3_set_ctx_nodb(&context);
   X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
   for (const Extension& extension : kExtensions) {
-    ExtensionPtr made(X509V3_EXT_conf_nid(nullptr, &context, extension.nid,
-                                          extension.value));
+    ExtensionPtr made(
+        X509V3_EXT_conf_nid(nullptr, &context, extension.nid, extension.value));
     if (!made || X509_add_ext(cert, made.get(), -1) != 1) return false;
   }
   return true;
@@ -150,10 +150,10 @@ bool HoldsPemCertificate(std::string_view pem) {
 
 std::string EncodeBase64Unpadded(std::string_view bytes) {
   std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int length = EVP_EncodeBlock(
-      reinterpret_cast<unsigned char*>(encoded.data()),
-      reinterpret_cast<const unsigned char*>(bytes.data()),
-      static_cast<int>(bytes.size()));
+  const int length =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                      reinterpret_cast<const unsigned char*>(bytes.data()),
+                      static_cast<int>(bytes.size()));
   encoded.resize(static_cast<size_t>(length));
   while (!encoded.empty() && encoded.back() == '=') encoded.pop_back();
   return encoded;

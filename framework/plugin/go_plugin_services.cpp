@@ -75,15 +75,29 @@ class BrokerStream final
   ::plugin::ConnInfo incoming_;
 };
 
+// Answers Shutdown, and flips the signal only once the answer is out: the
+// server's shutdown would otherwise race the answer, and a client whose
+// connection then stays open would hold the server until its deadline.
+class ShutdownReply final : public grpc::ServerUnaryReactor {
+ public:
+  explicit ShutdownReply(ShutdownSignal& shutdown) : shutdown_(shutdown) {
+    Finish(grpc::Status::OK);
+  }
+
+  void OnDone() override {
+    shutdown_.Notify();
+    delete this;
+  }
+
+ private:
+  ShutdownSignal& shutdown_;
+};
+
 }  // namespace
 
 grpc::ServerUnaryReactor* ControllerService::Shutdown(
-    grpc::CallbackServerContext* context, const ::plugin::Empty*,
-    ::plugin::Empty*) {
-  shutdown_.Notify();
-  grpc::ServerUnaryReactor* reactor = context->DefaultReactor();
-  reactor->Finish(grpc::Status::OK);
-  return reactor;
+    grpc::CallbackServerContext*, const ::plugin::Empty*, ::plugin::Empty*) {
+  return new ShutdownReply(shutdown_);
 }
 
 grpc::ServerWriteReactor<::plugin::StdioData>* StdioService::StreamStdio(

@@ -14,12 +14,13 @@
 
 namespace framework::plugin {
 
-class ControllerService final : public ::plugin::GRPCController::CallbackService {
+class ControllerService final
+    : public ::plugin::GRPCController::CallbackService {
  public:
   explicit ControllerService(ShutdownSignal& shutdown) : shutdown_(shutdown) {}
 
-  // Flips the shutdown signal and answers at once; the serving thread stops
-  // the server, which cannot be done from inside one of its handlers.
+  // Answers, then flips the shutdown signal; the serving thread stops the
+  // server, which cannot be done from inside one of its handlers.
   grpc::ServerUnaryReactor* Shutdown(grpc::CallbackServerContext* context,
                                      const ::plugin::Empty* request,
                                      ::plugin::Empty* response) override;

@@ -24,9 +24,10 @@ namespace {
 // go-plugin's client lifts gRPC's 4 MB default; large schemas and states
 // must fit in either direction.
 constexpr int kMaxMessageBytes = 256 * 1024 * 1024;
-// Calls still running when Terraform asks to shut down get this long before
-// they are cancelled; go-plugin kills the process 2 s after its request.
-constexpr auto kShutdownGrace = std::chrono::milliseconds(1000);
+// Once Terraform has its answer to Shutdown, other calls still running and
+// connections the client has not closed get this long before the server
+// cancels and drops them; go-plugin kills the process 2 s after its request.
+constexpr auto kShutdownGrace = std::chrono::milliseconds(250);
 
 // The health service name go-plugin's client pings.
 constexpr const char* kHealthServiceName = "plugin";

@@ -22,6 +22,8 @@ class Type {
  public:
   using Attributes = std::vector<std::pair<std::string, Type>>;
 
+  Type() = default;  // string
+
   static Type String();
   static Type Number();
   static Type Bool();

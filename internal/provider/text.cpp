@@ -2,8 +2,10 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace ruvo::provider {
 namespace {
@@ -54,16 +56,14 @@ Rune decodeRune(std::string_view text, size_t pos) {
   return {value, width, true};
 }
 
+// The White_Space runes outside U+2000 to U+200A.
+constexpr char32_t kSpaces[] = {U'\t', U'\n',  U'\v',  U'\f',  U'\r',  U' ',   0x85,
+                                0xA0,  0x1680, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+
 bool isSpace(const Rune& r) {
   if (!r.valid) return false;
-  switch (r.value) {
-    case U'\t': case U'\n': case U'\v': case U'\f': case U'\r': case U' ':
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F:
-    case 0x205F: case 0x3000:
-      return true;
-    default:
-      return r.value >= 0x2000 && r.value <= 0x200A;
-  }
+  if (r.value >= 0x2000 && r.value <= 0x200A) return true;
+  return std::find(std::begin(kSpaces), std::end(kSpaces), r.value) != std::end(kSpaces);
 }
 
 // Letters, marks, numbers, punctuation and symbols print as themselves; the
@@ -79,18 +79,21 @@ void appendHex(std::string& out, uint32_t value, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
 }
 
+struct ShortEscape {
+  char32_t rune;
+  std::string_view text;
+};
+constexpr ShortEscape kShortEscapes[] = {
+    {U'"', R"(\")"},  {U'\\', R"(\\)"}, {U'\a', R"(\a)"}, {U'\b', R"(\b)"}, {U'\f', R"(\f)"},
+    {U'\n', R"(\n)"}, {U'\r', R"(\r)"}, {U'\t', R"(\t)"}, {U'\v', R"(\v)"},
+};
+
 void appendEscapedRune(std::string& out, std::string_view encoded, char32_t value) {
-  switch (value) {
-    case U'"': out += "\\\""; return;
-    case U'\\': out += "\\\\"; return;
-    case U'\a': out += "\\a"; return;
-    case U'\b': out += "\\b"; return;
-    case U'\f': out += "\\f"; return;
-    case U'\n': out += "\\n"; return;
-    case U'\r': out += "\\r"; return;
-    case U'\t': out += "\\t"; return;
-    case U'\v': out += "\\v"; return;
-    default: break;
+  for (const ShortEscape& escape : kShortEscapes) {
+    if (escape.rune == value) {
+      out += escape.text;
+      return;
+    }
   }
   if (isPrintable(encoded, value)) {
     out += encoded;

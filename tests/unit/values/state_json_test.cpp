@@ -89,10 +89,10 @@ TEST(StateJSON, NumbersFollowTheIntegerRules) {
       {"1.5", std::nullopt, ".ttl: a number with a fractional part cannot be used as an integer"},
       {"9223372036854775808", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
       {"18446744073709551615", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
-      {"-9223372036854775809", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
       {"1e20", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
       {"1.5e300", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
-      // Both are lost to rounding as a double: 2^63 + 0.5 and -2^63 exactly.
+      // As doubles these two would round to valid integers.
+      {"-9223372036854775809", std::nullopt, ".ttl: number out of range of a 64-bit integer"},
       {"12345678901234567.5", std::nullopt,
        ".ttl: a number with a fractional part cannot be used as an integer"},
   };

@@ -1,0 +1,17 @@
+// The summary rule for diagnostics that report a failed service call.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "internal/ruvoclient/error.h"
+
+namespace ruvo::provider {
+
+// `defaultSummary`, followed by " (authentication failed)" when the first
+// APIError along err's cause chain has status 401 or 403, or by
+// " (not found)" when it has status 404 and a type that, trimmed and
+// lower-cased, contains "not found". Otherwise `defaultSummary` unchanged.
+std::string diagnosticSummary(std::string_view defaultSummary, const client::Error& err);
+
+}  // namespace ruvo::provider

@@ -1,0 +1,90 @@
+// Conversions between the ruvo_dns_record model and the service's wire
+// records: reading model values into request fields, merging plan and prior
+// state, deriving the node name, normalising a finished request, and mapping
+// a returned record to state. Pure functions, safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "framework/values/typed.h"
+#include "internal/provider/resource_dns_record_model.h"
+#include "internal/ruvoclient/client.h"
+
+namespace ruvo::provider {
+
+// The text trimmed; empty when null or unknown.
+std::string stringFromOptional(const framework::StringValue& value);
+// The number; 0 when null or unknown.
+int64_t int64FromOptional(const framework::Int64Value& value);
+// The boolean; absent when null or unknown.
+std::optional<bool> boolPointerFromOptional(const framework::BoolValue& value);
+// The text trimmed; absent when null, unknown or blank. This decides whether
+// a record has content.
+std::optional<std::string> stringPointerFromOptionalContent(const framework::StringValue& value);
+
+// The plan value when known, else the state value when known, else the plan
+// value (null or unknown).
+template <typename T>
+framework::BasicValue<T> preferKnown(const framework::BasicValue<T>& planValue,
+                                     const framework::BasicValue<T>& stateValue) {
+  if (!planValue.IsKnown() && stateValue.IsKnown()) return stateValue;
+  return planValue;
+}
+inline framework::StringValue preferKnownString(const framework::StringValue& planValue,
+                                                const framework::StringValue& stateValue) {
+  return preferKnown(planValue, stateValue);
+}
+inline framework::Int64Value preferKnownInt64(const framework::Int64Value& planValue,
+                                              const framework::Int64Value& stateValue) {
+  return preferKnown(planValue, stateValue);
+}
+inline framework::BoolValue preferKnownBool(const framework::BoolValue& planValue,
+                                            const framework::BoolValue& stateValue) {
+  return preferKnown(planValue, stateValue);
+}
+
+// The record's node name below `domainName`: a known "node_name" trimmed;
+// else the trimmed hostname less "." and the domain name at its end (letter
+// case ignored), empty for the zone apex, or the whole hostname when it lies
+// outside the domain.
+std::string recordNodeName(const framework::StringValue& nodeName,
+                           const framework::StringValue& hostname, std::string_view domainName);
+
+// The text trimmed; absent when absent or blank.
+std::optional<std::string> normalizeOptionalContentString(
+    const std::optional<std::string>& content);
+
+// A CNAME request (type compared trimmed, letter case ignored) with content
+// gets that trimmed content as its host; every other request is returned as
+// it is. Create and update requests are the same record.
+client::CreateDNSRecordRequest normalizeDNSRecordCreateRequestForType(
+    client::CreateDNSRecordRequest req);
+inline client::UpdateDNSRecordRequest normalizeDNSRecordUpdateRequestForType(
+    client::UpdateDNSRecordRequest req) {
+  return normalizeDNSRecordCreateRequestForType(std::move(req));
+}
+
+// The state of a record the service returned; "id" is left null for the
+// caller to set.
+dnsRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool dynamicIntent);
+
+// The "content" attribute for a returned record: null for a dynamic record or
+// empty content; otherwise the content without surrounding blanks and
+// parentheses, as canonical address text for A and AAAA, and for CNAME the
+// host (or else the content) less one final ".".
+framework::StringValue normalizeRecordContentForState(std::string_view recordType,
+                                                      std::string_view content, bool dynamicIntent,
+                                                      std::string_view host);
+
+// The dynamic intent of a record being refreshed: a known "dynamic" as it
+// is; otherwise true only for an A or AAAA record whose content is null or
+// unknown.
+bool inferDynamicIntentFromState(const framework::StringValue& recordType,
+                                 const framework::StringValue& content,
+                                 const framework::BoolValue& dynamic);
+
+}  // namespace ruvo::provider

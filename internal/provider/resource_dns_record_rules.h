@@ -1,0 +1,61 @@
+// The content rules of ruvo_dns_record: record type normalisation, static or
+// dynamic intent, the content each record type accepts, and the service's
+// minimum TTL. Used at plan time, where values may still be unknown, and
+// again at apply time on the assembled request.
+//
+// Pure functions: their only effect is appending error diagnostics, without
+// attribute path, to the list they are given. Safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/diag/diagnostics.h"
+#include "framework/values/typed.h"
+
+namespace ruvo::provider {
+
+struct KnownNormalizedString {
+  std::string text;       // trimmed and upper-cased; empty when not known
+  bool notKnown = false;  // the value is null or unknown
+};
+KnownNormalizedString knownNormalizedString(const framework::StringValue& value);
+
+struct ContentForValidation {
+  std::optional<std::string> content;  // trimmed; absent when null or blank
+  bool known = false;                  // false only for unknown content
+};
+ContentForValidation stringPointerFromOptionalContentForValidation(
+    const framework::StringValue& content);
+
+struct DynamicIntent {
+  bool dynamic = false;
+  bool ok = false;  // false: one error diagnostic was appended
+};
+// Whether the record is dynamic (written without content, its address left
+// to the service) or static. Only A and AAAA records without content can be
+// dynamic; "dynamic" = true with content, or on another type, is an error.
+DynamicIntent resolveDynamicIntent(std::string_view recordType,
+                                   const framework::StringValue& content,
+                                   const framework::BoolValue& dynamic,
+                                   framework::Diagnostics& diagnostics);
+
+// Whether `content` suits the record type; otherwise appends one error
+// diagnostic and returns false. Content that is not known yet passes.
+bool validateDNSRecordContentForTypeWithKnowledge(std::string_view recordType,
+                                                  const std::optional<std::string>& content,
+                                                  bool contentKnown, bool dynamicIntent,
+                                                  framework::Diagnostics& diagnostics);
+// The same with known content, as at apply time.
+bool validateDNSRecordContentForType(std::string_view recordType,
+                                     const std::optional<std::string>& content, bool dynamicIntent,
+                                     framework::Diagnostics& diagnostics);
+
+// Applies validateRecordTTLSeconds to a known "ttl".
+void validateDNSRecordTTL(const framework::Int64Value& ttl, framework::Diagnostics& diagnostics);
+// Refuses a TTL from 1 to 89 seconds; 0 leaves the choice to the service.
+bool validateRecordTTLSeconds(int64_t ttl, framework::Diagnostics& diagnostics);
+
+}  // namespace ruvo::provider

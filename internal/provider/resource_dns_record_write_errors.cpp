@@ -1,0 +1,52 @@
+#include "internal/provider/resource_dns_record_write_errors.h"
+
+#include <array>
+
+#include "internal/provider/diagnostics.h"
+#include "internal/provider/text.h"
+
+namespace ruvo::provider {
+namespace {
+
+// The message less one final "." (only when it is the very last character),
+// trimmed and lower-cased.
+std::string normalizeMessage(std::string_view message) {
+  if (message.ends_with('.')) message.remove_suffix(1);
+  return toLower(trimSpace(message));
+}
+
+}  // namespace
+
+bool isUnsupportedEmptyContentError(const client::Error& err) {
+  const client::APIError* api = client::FindAPIError(err);
+  if (api == nullptr) return false;
+  if (api->StatusCode != 400 && api->StatusCode != 505) return false;
+  if (toLower(trimSpace(api->Type)) != "validation exception") return false;
+
+  const std::string message = normalizeMessage(api->Message);
+  static constexpr std::array<std::string_view, 4> kMissingAddress = {
+      "content is required", "ipv4address is required", "ipv6address is required",
+      "invalid ip address"};
+  for (std::string_view phrase : kMissingAddress) {
+    if (message.find(phrase) != std::string::npos) return true;
+  }
+  return message == "invalid";
+}
+
+void addDNSRecordWriteDiagnostic(std::string_view operation, std::string_view recordType,
+                                 const std::optional<std::string>& content,
+                                 const client::Error& err, framework::Diagnostics& diagnostics) {
+  const std::string summary =
+      diagnosticSummary("Unable to " + std::string(operation) + " Ruvo DNS record", err);
+  if (client::FindAPIError(err) == nullptr) {
+    diagnostics.AddError(summary, err.Text());
+    return;
+  }
+  const std::string presence = content ? "set to " + quote(*content) : "omitted";
+  diagnostics.AddError(summary, err.Text() + ". Ruvo rejected this " + std::string(operation) +
+                                    " request for record type " +
+                                    quote(toUpper(trimSpace(recordType))) + " where content was " +
+                                    presence + ".");
+}
+
+}  // namespace ruvo::provider

@@ -1,0 +1,42 @@
+#include "tests/fake_ruvo/faults.h"
+
+namespace fake_ruvo {
+
+std::string FaultTable::Add(const nlohmann::json& spec) try {
+  if (!spec.is_object()) return "fault must be an object";
+  Fault fault;
+  fault.method = spec.value("method", std::string());
+  fault.pathRegex = std::regex(spec.value("pathRegex", std::string(".*")));
+  fault.status = spec.value("status", 0);
+  fault.body = spec.value("body", std::string());
+  fault.contentType = spec.value("contentType", fault.contentType);
+  const nlohmann::json headers = spec.value("headers", nlohmann::json::object());
+  for (const auto& [name, value] : headers.items()) {
+    fault.headers.emplace_back(name, value.get<std::string>());
+  }
+  fault.delayMs = spec.value("delayMs", 0);
+  fault.count = spec.value("count", 1);
+  std::lock_guard lock(mu_);
+  faults_.push_back(std::move(fault));
+  return {};
+} catch (const std::exception& e) {
+  return e.what();
+}
+
+void FaultTable::Clear() {
+  std::lock_guard lock(mu_);
+  faults_.clear();
+}
+
+std::optional<Fault> FaultTable::Take(const std::string& method, const std::string& path) {
+  std::lock_guard lock(mu_);
+  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+    if ((!it->method.empty() && it->method != method) || !std::regex_search(path, it->pathRegex)) continue;
+    Fault taken = *it;
+    if (--it->count <= 0) faults_.erase(it);
+    return taken;
+  }
+  return std::nullopt;
+}
+
+}  // namespace fake_ruvo

@@ -1,0 +1,29 @@
+// What every API request passes before its endpoint runs: it is logged, may
+// meet an injected fault, and needs the API key.
+#pragma once
+
+#include <string>
+
+#include <httplib.h>
+
+#include "tests/fake_ruvo/faults.h"
+#include "tests/fake_ruvo/request_log.h"
+
+namespace fake_ruvo {
+
+// Keeps references to the log and the fault table. Thread-safe.
+class Gate {
+ public:
+  Gate(std::string apiKey, RequestLog& log, FaultTable& faults)
+      : apiKey_(std::move(apiKey)), log_(log), faults_(faults) {}
+
+  // False when the gate has answered the request itself (fault or 401).
+  bool Admit(const httplib::Request& req, httplib::Response& res) const;
+
+ private:
+  std::string apiKey_;
+  RequestLog& log_;
+  FaultTable& faults_;
+};
+
+}  // namespace fake_ruvo

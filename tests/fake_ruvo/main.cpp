@@ -1,0 +1,86 @@
+// fake-ruvo: a stand-in for the Ruvo REST API on 127.0.0.1, for tests.
+//
+//   fake-ruvo --api-key KEY [--port N] [--seed FILE] [--no-require-address]
+//
+// Prints "listening on 127.0.0.1:<port>" as its first line once it accepts
+// connections (--port 0, the default, picks a free port).
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <httplib.h>
+
+#include "tests/fake_ruvo/api_routes.h"
+#include "tests/fake_ruvo/control_routes.h"
+#include "tests/fake_ruvo/store.h"
+
+namespace {
+
+struct Options {
+  int port = 0;
+  std::string apiKey;
+  std::string seedFile;
+  bool requireAddress = true;
+};
+
+bool parseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--port" && hasValue) {
+      options.port = std::stoi(argv[++i]);
+    } else if (arg == "--api-key" && hasValue) {
+      options.apiKey = argv[++i];
+    } else if (arg == "--seed" && hasValue) {
+      options.seedFile = argv[++i];
+    } else if (arg == "--no-require-address") {
+      options.requireAddress = false;
+    } else {
+      return false;
+    }
+  }
+  return !options.apiKey.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parseOptions(argc, argv, options)) {
+    std::cerr << "usage: fake-ruvo --api-key KEY [--port N] [--seed FILE] [--no-require-address]\n";
+    return 2;
+  }
+
+  fake_ruvo::Store store({options.requireAddress});
+  fake_ruvo::JSON seed = fake_ruvo::Store::DefaultSeed();
+  if (!options.seedFile.empty()) {
+    std::ifstream in(options.seedFile);
+    seed = fake_ruvo::JSON::parse(in, nullptr, false);
+  }
+  if (std::string problem = store.Seed(seed); !problem.empty()) {
+    std::cerr << "fake-ruvo: bad seed: " << problem << "\n";
+    return 2;
+  }
+
+  fake_ruvo::RequestLog log;
+  fake_ruvo::FaultTable faults;
+  httplib::Server server;
+  // Enough workers that idle keep-alive connections of concurrent clients
+  // do not hold back new ones.
+  server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+  server.set_keep_alive_max_count(1000);
+  const fake_ruvo::Gate gate(options.apiKey, log, faults);
+  server.set_pre_routing_handler(fake_ruvo::onlyLoopbackControl);
+  fake_ruvo::registerAPIRoutes(server, store, gate);
+  fake_ruvo::registerControlRoutes(server, store, log, faults, seed);
+
+  const int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
+                                     : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
+  if (port < 0) {
+    std::cerr << "fake-ruvo: cannot bind 127.0.0.1:" << options.port << "\n";
+    return 1;
+  }
+  std::cout << "listening on 127.0.0.1:" << port << std::endl;
+  return server.listen_after_bind() ? 0 : 1;
+}

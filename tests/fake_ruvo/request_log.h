@@ -1,0 +1,26 @@
+// The API requests the fake has received, for tests to inspect. The API key
+// itself is never kept, only whether one was sent. Thread-safe.
+#pragma once
+
+#include <mutex>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace fake_ruvo {
+
+class RequestLog {
+ public:
+  void Add(const httplib::Request& req);
+  void Clear();
+  // [{"method", "path" (as sent, still escaped), "body", "apiKeyPresent",
+  //   "headers": {lower-case name: value}}] in arrival order; "headers"
+  // leaves out the API key.
+  nlohmann::json Entries() const;
+
+ private:
+  mutable std::mutex mu_;
+  nlohmann::json entries_ = nlohmann::json::array();
+};
+
+}  // namespace fake_ruvo

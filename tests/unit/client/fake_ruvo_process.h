@@ -1,0 +1,43 @@
+// The fake Ruvo service as a child process of the test, with its control
+// endpoints wrapped for assertions.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace ruvo::client::testing {
+
+class FakeRuvo {
+ public:
+  // Starts the fake with the given API key and extra arguments and waits
+  // until it listens. Aborts the test program if it cannot.
+  explicit FakeRuvo(std::string apiKey, std::vector<std::string> extraArgs = {});
+  ~FakeRuvo();
+  FakeRuvo(const FakeRuvo&) = delete;
+  FakeRuvo& operator=(const FakeRuvo&) = delete;
+
+  const std::string& url() const { return url_; }
+  const std::string& apiKey() const { return apiKey_; }
+
+  // Back to the start-up data; empties the log and the fault table.
+  void Reset();
+  nlohmann::json Log() const;
+  nlohmann::json Records() const;
+  void AddFault(const nlohmann::json& fault);
+  void DeleteRecordBehindTheBack(int64_t recordID);
+
+ private:
+  nlohmann::json control(const std::string& method, const std::string& path,
+                         const std::string& body = "") const;
+
+  std::string apiKey_;
+  std::string url_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace ruvo::client::testing

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "internal/ruvoclient/json_codec.h"
+#include "internal/ruvoclient/wire_records.h"
+
+namespace ruvo::client {
+namespace {
+
+Result<DNSRecord> decodeRecord(std::string_view text) {
+  Result<JSON> parsed = parseJSON(text);
+  if (parsed.err) return {{}, parsed.err};
+  DNSRecord record;
+  Error err = decodeObject(parsed.value, record);
+  return {record, err};
+}
+
+TEST(JSONDecode, ReadsLeniently) {
+  struct Case {
+    const char* json;
+    int64_t id;
+    int64_t ttl;
+    std::string content;
+    bool state;
+  };
+  const Case cases[] = {
+      {R"({"id":5,"ttl":60,"content":"x","state":true})", 5, 60, "x", true},
+      {R"({"ID":5,"TTL":60,"Content":"x","STATE":true})", 5, 60, "x", true},
+      {R"({"id":5,"unknown":{"deep":[1,2]},"other":"y"})", 5, 0, "", false},
+      {R"({"id":null,"ttl":null,"content":null,"state":null})", 0, 0, "", false},
+      {R"({"id":1,"Id":2})", 2, 0, "", false},  // later member wins
+      {R"({"Id":2,"id":1})", 1, 0, "", false},
+      {R"({"id":-9223372036854775808,"ttl":9223372036854775807})", std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "", false},
+      {R"({"id":-0})", 0, 0, "", false},
+      {"null", 0, 0, "", false},
+  };
+  for (const Case& c : cases) {
+    Result<DNSRecord> got = decodeRecord(c.json);
+    ASSERT_FALSE(got.err) << c.json << ": " << got.err.Text();
+    EXPECT_EQ(got.value.ID, c.id) << c.json;
+    EXPECT_EQ(got.value.TTL, c.ttl) << c.json;
+    EXPECT_EQ(got.value.Content, c.content) << c.json;
+    EXPECT_EQ(got.value.State, c.state) << c.json;
+  }
+}
+
+TEST(JSONDecode, RefusesWrongTypesAndNumbersThatAreNotInt64) {
+  struct Case {
+    const char* json;
+    const char* errorPart;
+  };
+  const Case cases[] = {
+      {R"({"id":"5"})", "member \"id\": expected an integer, found string"},
+      {R"({"id":1.5})", "member \"id\": number 1.5 is not a 64-bit integer"},
+      {R"({"id":1.0})", "member \"id\": number 1.0 is not a 64-bit integer"},
+      {R"({"id":1e3})", "is not a 64-bit integer"},
+      {R"({"id":9223372036854775808})", "does not fit a 64-bit integer"},
+      {R"({"id":-9223372036854775809})", "is not a 64-bit integer"},
+      {R"({"id":99999999999999999999999})", "is not a 64-bit integer"},
+      {R"({"state":"true"})", "member \"state\": expected a boolean, found string"},
+      {R"({"state":1})", "expected a boolean, found number"},
+      {R"({"content":5})", "member \"content\": expected a string, found number"},
+      {R"({"Content":{}})", "member \"Content\": expected a string, found object"},
+      {R"([])", "expected an object, found array"},
+      {R"("x")", "expected an object, found string"},
+      {R"({"id":1)", "parse error"},
+  };
+  for (const Case& c : cases) {
+    Result<DNSRecord> got = decodeRecord(c.json);
+    ASSERT_TRUE(got.err) << c.json;
+    EXPECT_NE(got.err.Text().find(c.errorPart), std::string::npos) << c.json << " gave " << got.err.Text();
+  }
+}
+
+TEST(JSONDecode, ListsDecodeElementByElement) {
+  const char* json = R"({"statusCode":200,"dnsRecords":[{"id":1},null,{"id":3}]})";
+  listDNSRecordsResponse response;
+  ASSERT_FALSE(decodeObject(parseJSON(json).value, response));
+  ASSERT_EQ(response.DNSRecords.size(), 3u);
+  EXPECT_EQ(response.DNSRecords[0].ID, 1);
+  EXPECT_EQ(response.DNSRecords[1].ID, 0);
+  EXPECT_EQ(response.DNSRecords[2].ID, 3);
+
+  listDNSRecordsResponse bad;
+  const Error err = decodeObject(parseJSON(R"({"dnsRecords":[{"id":1},{"id":"x"}]})").value, bad);
+  EXPECT_EQ(err.Text(), "member \"dnsRecords\": element 1: member \"id\": expected an integer, found string");
+
+  listDomainsResponse notAList;
+  EXPECT_TRUE(decodeObject(parseJSON(R"({"domains":{}})").value, notAList));
+  listDomainsResponse nullList;
+  EXPECT_FALSE(decodeObject(parseJSON(R"({"domains":null})").value, nullList));
+  EXPECT_TRUE(nullList.Domains.empty());
+}
+
+TEST(JSONDecode, EnvelopeMembersAreCheckedInEveryResponse) {
+  getDNSRecordResponse response;
+  EXPECT_TRUE(decodeObject(parseJSON(R"({"id":1,"statusCode":"200"})").value, response));
+  EXPECT_TRUE(decodeObject(parseJSON(R"({"id":1,"exception":[]})").value, response));
+}
+
+TEST(JSONEncode, RefusesInvalidUTF8) {
+  JSON value = {{"content", "\xff"}};
+  Result<std::string> encoded = encodeJSON(value);
+  EXPECT_TRUE(encoded.err);
+  EXPECT_EQ(encodeJSON(JSON{{"content", "caf\xc3\xa9"}}).value, "{\"content\":\"caf\xc3\xa9\"}");
+}
+
+}  // namespace
+}  // namespace ruvo::client

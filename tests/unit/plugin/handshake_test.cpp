@@ -1,0 +1,59 @@
+#include "framework/plugin/handshake.h"
+
+#include <gtest/gtest.h>
+
+namespace framework::plugin {
+namespace {
+
+TEST(HandshakeTest, MagicCookieMustMatchExactly) {
+  const std::string cookie(kMagicCookieValue);
+  EXPECT_TRUE(HasMagicCookie(cookie.c_str()));
+  for (const char* other :
+       {static_cast<const char*>(nullptr), "", "d602bf8f",
+        "D602BF8F470BC67CA7FAA0386276BBDD4330EFAF76D1A219CB4D6991CA9872B2"}) {
+    EXPECT_FALSE(HasMagicCookie(other)) << (other ? other : "(unset)");
+  }
+  EXPECT_FALSE(HasMagicCookie((cookie + " ").c_str()));
+}
+
+TEST(HandshakeTest, NegotiatesProtocol6WhenTheClientOffersIt) {
+  for (const char* offered : {static_cast<const char*>(nullptr), "", "6", "5,6",
+                              "6,5", "6,7", "x,6"}) {
+    EXPECT_EQ(NegotiateProtocolVersion(offered), std::nullopt)
+        << (offered ? offered : "(unset)");
+  }
+}
+
+TEST(HandshakeTest, RefusesClientsThatDoNotOfferProtocol6) {
+  for (const char* offered : {"5", "4,5", "7", "60", "06x", " 6", "5,,7"}) {
+    const auto error = NegotiateProtocolVersion(offered);
+    ASSERT_TRUE(error) << offered;
+    EXPECT_NE(error->find("protocol version 6"), std::string::npos) << *error;
+    EXPECT_NE(error->find(offered), std::string::npos) << *error;
+  }
+}
+
+TEST(HandshakeTest, RegistryAddressHasThreeNonEmptyParts) {
+  EXPECT_EQ(CheckRegistryAddress("registry.terraform.io/ruvo/ruvo"),
+            std::nullopt);
+  for (const char* address :
+       {"", "ruvo/ruvo", "registry.terraform.io//ruvo",
+        "/registry.terraform.io/ruvo", "registry.terraform.io/ruvo/",
+        "registry.terraform.io/ruvo/ruvo/extra"}) {
+    const auto error = CheckRegistryAddress(address);
+    ASSERT_TRUE(error) << address;
+    EXPECT_NE(error->find(std::string("\"") + address + "\""),
+              std::string::npos)
+        << *error;
+  }
+}
+
+TEST(HandshakeTest, LineCarriesVersionsSocketProtocolAndCertificate) {
+  EXPECT_EQ(HandshakeLine("/tmp/plugin-abc/plugin.sock", "MIIBkTCCAT"),
+            "1|6|unix|/tmp/plugin-abc/plugin.sock|grpc|MIIBkTCCAT\n");
+  EXPECT_EQ(HandshakeLine("/tmp/p/plugin.sock", ""),
+            "1|6|unix|/tmp/p/plugin.sock|grpc|\n");
+}
+
+}  // namespace
+}  // namespace framework::plugin
