@@ -111,3 +111,30 @@ std::string Describe(const ProcessResult& r) {
 }
 
 }  // namespace e2e
+
+namespace e2e {
+
+ProcessResult Apply(const Workspace& ws, const Environment& env) {
+  return ws.Terraform({"apply", "-auto-approve", "-no-color", "-input=false"}, env);
+}
+
+ProcessResult Destroy(const Workspace& ws, const Environment& env) {
+  return ws.Terraform({"destroy", "-auto-approve", "-no-color", "-input=false"}, env);
+}
+
+ProcessResult Plan(const Workspace& ws, const Environment& env) {
+  return ws.Terraform({"plan", "-detailed-exitcode", "-no-color", "-input=false"}, env);
+}
+
+std::string Unwrapped(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+    if (ch == ' ' && !out.empty() && out.back() == ' ') continue;
+    if (ch == ' ' && !out.empty() && out.back() == '|') continue;
+    out += ch;
+  }
+  return out;
+}
+
+}  // namespace e2e

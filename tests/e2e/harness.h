@@ -76,3 +76,15 @@ std::string TerraformPath();
 std::string Describe(const ProcessResult& r);
 
 }  // namespace e2e
+
+namespace e2e {
+
+// Common terraform commands, non-interactive and without colour.
+ProcessResult Apply(const Workspace& ws, const Environment& env = {});
+ProcessResult Destroy(const Workspace& ws, const Environment& env = {});
+// Exit code of `plan -detailed-exitcode`: 0 no changes, 2 changes, 1 error.
+ProcessResult Plan(const Workspace& ws, const Environment& env = {});
+// Terraform's error output with its line wrapping undone.
+std::string Unwrapped(const std::string& text);
+
+}  // namespace e2e
