@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/data.h"
+#include "framework/resource.h"
 #include "framework/schema/schema.h"
 #include "internal/ruvoclient/error.h"
 

@@ -1,14 +1,63 @@
-// Mapping of texts that the service returns into typed values.
+// Mapping of what the service returns into typed values: texts, and the
+// domain object shared by the domain data sources.
 #pragma once
 
 #include <string_view>
+#include <tuple>
+#include <utility>
 
+#include "framework/values/model.h"
+#include "framework/values/object.h"
 #include "framework/values/typed.h"
+#include "internal/ruvoclient/client.h"
 
 namespace ruvo::provider {
 
 // Null for the empty text; otherwise known and holding `text` unchanged, so
 // a text of blanks stays known.
 framework::StringValue mapString(std::string_view text);
+
+// One domain as the domain data sources show it; every value is null or known.
+struct domainModel {
+  framework::Int64Value ID;
+  framework::StringValue Name;
+  framework::StringValue UnicodeName;
+  framework::StringValue Token;
+  framework::StringValue State;
+  framework::StringValue Group;
+  framework::StringValue IPv4Address;
+  framework::StringValue IPv6Address;
+  framework::Int64Value TTL;
+  framework::BoolValue IPv4;
+  framework::BoolValue IPv6;
+  framework::BoolValue IPv4WildcardAlias;
+  framework::BoolValue IPv6WildcardAlias;
+  framework::BoolValue AllowZoneTransfer;
+  framework::BoolValue DNSSEC;
+  framework::StringValue CreatedOn;
+  framework::StringValue UpdatedOn;
+
+  using M = domainModel;
+  static constexpr auto kFields = std::make_tuple(
+      framework::Bind("id", &M::ID), framework::Bind("name", &M::Name),
+      framework::Bind("unicode_name", &M::UnicodeName), framework::Bind("token", &M::Token),
+      framework::Bind("state", &M::State), framework::Bind("group", &M::Group),
+      framework::Bind("ipv4_address", &M::IPv4Address),
+      framework::Bind("ipv6_address", &M::IPv6Address), framework::Bind("ttl", &M::TTL),
+      framework::Bind("ipv4", &M::IPv4), framework::Bind("ipv6", &M::IPv6),
+      framework::Bind("ipv4_wildcard_alias", &M::IPv4WildcardAlias),
+      framework::Bind("ipv6_wildcard_alias", &M::IPv6WildcardAlias),
+      framework::Bind("allow_zone_transfer", &M::AllowZoneTransfer),
+      framework::Bind("dnssec", &M::DNSSEC), framework::Bind("created_on", &M::CreatedOn),
+      framework::Bind("updated_on", &M::UpdatedOn));
+};
+
+// The attribute types of the domain object, built once at start-up.
+const framework::AttributeTypes& domainObjectTypes();
+
+domainModel mapDomain(client::Domain domain);
+
+// The domain as an object value of domainObjectTypes().
+std::pair<framework::Value, framework::Diagnostics> domainObjectValue(const client::Domain& domain);
 
 }  // namespace ruvo::provider

@@ -50,6 +50,22 @@ nlohmann::json FakeRuvo::Control(const std::string& method, const std::string& p
   return nlohmann::json::parse(res->body, nullptr, false);
 }
 
+int FakeRuvo::Requests(const std::string& method, const std::string& path) const {
+  int count = 0;
+  for (const auto& entry : Log()) {
+    if (entry["method"] == method && entry["path"] == path) ++count;
+  }
+  return count;
+}
+
+nlohmann::json FakeRuvo::RecordsOf(const std::string& hostname) const {
+  nlohmann::json matching = nlohmann::json::array();
+  for (const auto& record : Records()) {
+    if (record["hostname"] == hostname) matching.push_back(record);
+  }
+  return matching;
+}
+
 Workspace::Workspace() {
   char pattern[] = "/tmp/ruvo-e2e-XXXXXX";
   dir_ = mkdtemp(pattern);

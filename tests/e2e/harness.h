@@ -25,6 +25,10 @@ class FakeRuvo {
   nlohmann::json Control(const std::string& method, const std::string& path,
                          const nlohmann::json& body = nullptr) const;
   nlohmann::json Records() const { return Control("GET", "/_control/records"); }
+  // How many requests with this method and exact path the service received.
+  int Requests(const std::string& method, const std::string& path) const;
+  // The service's records whose host name is `hostname`.
+  nlohmann::json RecordsOf(const std::string& hostname) const;
   nlohmann::json Log() const { return Control("GET", "/_control/log"); }
   void Fault(const nlohmann::json& fault) const { Control("POST", "/_control/fault", fault); }
   void Stop() { process_->Stop(); }

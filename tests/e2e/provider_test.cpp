@@ -8,7 +8,7 @@ namespace {
 
 TEST(Executable, VersionQueryPrintsOneLineAndNothingElse) {
   for (const char* arg : {"--version", "version"}) {
-    ProcessResult r = Run({PROVIDER_BINARY, arg}, "/", {});
+    ProcessResult r = e2e::Run({PROVIDER_BINARY, arg}, "/", {});
     EXPECT_EQ(r.exitCode, 0) << arg;
     EXPECT_TRUE(std::regex_match(
         r.out, std::regex("terraform-provider-ruvo version=\\S+ commit=\\S+ built=\\S+\n")))
@@ -22,7 +22,7 @@ TEST(Executable, StartedByHandLogsAndExitsWithNotice) {
        {std::vector<std::string>{}, {"--VERSION"}, {"-version"}, {""}, {"--version", "x"}}) {
     std::vector<std::string> argv = {PROVIDER_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    ProcessResult r = Run(argv, "/", {});
+    ProcessResult r = e2e::Run(argv, "/", {});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(std::regex_search(
@@ -65,7 +65,7 @@ TEST(ProviderBlock, MissingKeyFailsAndKeyFromEnvironmentWorks) {
   ProcessResult missing = ws.Terraform({"plan", "-no-color", "-input=false"});
   EXPECT_NE(missing.exitCode, 0);
   EXPECT_NE(missing.err.find("Missing Ruvo API key"), std::string::npos) << Describe(missing);
-  EXPECT_NE(missing.err.find("RUVO_API_KEY environment variable"), std::string::npos);
+  EXPECT_NE(Unwrapped(missing.err).find("set the RUVO_API_KEY environment variable."), std::string::npos) << missing.err;
 
   ProcessResult blank = ws.Terraform({"plan", "-no-color", "-input=false"}, {{"RUVO_API_KEY", " \t"}});
   EXPECT_NE(blank.exitCode, 0);

@@ -11,18 +11,6 @@ std::string RecordBlock(const std::string& name, const std::string& attributes) 
   return "resource \"ruvo_dns_record\" \"" + name + "\" {\n" + attributes + "}\n";
 }
 
-// Records of the fake service matching a method and a path fragment.
-int CountRequests(const FakeRuvo& fake, const std::string& method, const std::string& pathPart) {
-  int count = 0;
-  for (const auto& entry : fake.Log()) {
-    if (entry["method"] == method &&
-        entry["path"].get<std::string>().find(pathPart) != std::string::npos) {
-      ++count;
-    }
-  }
-  return count;
-}
-
 class RecordLifecycle : public ::testing::Test {
  protected:
   void SetUp() override { REQUIRE_TERRAFORM(); }
@@ -44,40 +32,40 @@ class RecordLifecycle : public ::testing::Test {
 };
 
 TEST_F(RecordLifecycle, StaticRecordCreateUpdateDestroy) {
-  Configure(RecordBlock("www", "  hostname = \"www.zone.test\"\n  record_type = \"A\"\n"
+  Configure(RecordBlock("www", "  hostname = \"web.zone.test\"\n  record_type = \"A\"\n"
                                "  content = \"192.0.2.10\"\n"));
   ExpectApplied();
   json state = ws.Resource("ruvo_dns_record.www");
   const std::string id = state["id"];
   EXPECT_EQ(id, std::to_string(state["domain_id"].get<int64_t>()) + "/" +
-                    std::to_string(fake.Records()[0]["id"].get<int64_t>()));
+                    std::to_string(fake.RecordsOf("web.zone.test")[0]["id"].get<int64_t>()));
   EXPECT_EQ(state["dynamic"], false);
   EXPECT_EQ(state["enabled"], true);
   EXPECT_EQ(state["content"], "192.0.2.10");
-  EXPECT_EQ(state["node_name"], "www");
+  EXPECT_EQ(state["node_name"], "web");
   EXPECT_EQ(state["domain_name"], "zone.test");
   ExpectNoChanges();
 
-  Configure(RecordBlock("www", "  hostname = \"www.zone.test\"\n  record_type = \"A\"\n"
+  Configure(RecordBlock("www", "  hostname = \"web.zone.test\"\n  record_type = \"A\"\n"
                                "  content = \"192.0.2.10\"\n  ttl = 600\n"));
   ExpectApplied();
   state = ws.Resource("ruvo_dns_record.www");
   EXPECT_EQ(state["id"], id);
   EXPECT_EQ(state["ttl"], 600);
-  EXPECT_EQ(fake.Records()[0]["ttl"], 600);
+  EXPECT_EQ(fake.RecordsOf("web.zone.test")[0]["ttl"], 600);
   ExpectNoChanges();
 
   ProcessResult destroyed = Destroy(ws);
   ASSERT_EQ(destroyed.exitCode, 0) << Describe(destroyed);
-  EXPECT_TRUE(fake.Records().empty());
+  EXPECT_TRUE(fake.RecordsOf("web.zone.test").empty());
 }
 
 TEST_F(RecordLifecycle, DynamicRecordFallsBackToTheDomainAddressOnce) {
   Configure(RecordBlock("home", "  hostname = \"home.zone.test\"\n  record_type = \"A\"\n"));
   ExpectApplied();
-  EXPECT_EQ(CountRequests(fake, "POST", "/record"), 2);
-  EXPECT_EQ(CountRequests(fake, "GET", "/dns/1"), 1 + CountRequests(fake, "GET", "/dns/1/record"));
-  json records = fake.Records();
+  EXPECT_EQ(fake.Requests("POST", "/dns/1/record"), 2);
+  EXPECT_EQ(fake.Requests("GET", "/dns/1"), 1);
+  json records = fake.RecordsOf("home.zone.test");
   ASSERT_EQ(records.size(), 1u);
   EXPECT_NE(records[0]["content"].get<std::string>().find("192.0.2.1"), std::string::npos);
   EXPECT_EQ(records[0]["group"], "grp");
@@ -99,7 +87,7 @@ TEST_F(RecordLifecycle, DynamicRecordOnDomainWithoutAddressFailsAndKeepsNothing)
   EXPECT_LT(emulate, create);
   EXPECT_NE(err.find("where content was omitted."), std::string::npos) << err;
   EXPECT_TRUE(ws.Resource("ruvo_dns_record.home").is_null());
-  EXPECT_TRUE(fake.Records().empty());
+  EXPECT_TRUE(fake.RecordsOf("home.noaddr.test").empty());
 }
 
 TEST_F(RecordLifecycle, RefusalsThatDoNotQualifyAreNotRetried) {
@@ -110,7 +98,7 @@ TEST_F(RecordLifecycle, RefusalsThatDoNotQualifyAreNotRetried) {
   ProcessResult r = Apply(ws);
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.err.find("ruvo API returned status 500"), std::string::npos) << Describe(r);
-  EXPECT_EQ(CountRequests(fake, "POST", "/record"), 1);
+  EXPECT_EQ(fake.Requests("POST", "/dns/1/record"), 1);
 
   fake.Control("POST", "/_control/reset-log");
   fake.Fault({{"method", "POST"}, {"pathRegex", "/record$"}, {"status", 400},
@@ -122,8 +110,8 @@ TEST_F(RecordLifecycle, RefusalsThatDoNotQualifyAreNotRetried) {
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(Unwrapped(r.err).find("where content was set to \"192.0.2.20\"."), std::string::npos)
       << Describe(r);
-  EXPECT_EQ(CountRequests(fake, "POST", "/record"), 1);
-  EXPECT_TRUE(fake.Records().empty());
+  EXPECT_EQ(fake.Requests("POST", "/dns/1/record"), 1);
+  EXPECT_TRUE(fake.RecordsOf("static.zone.test").empty());
 }
 
 TEST_F(RecordLifecycle, OtherTypesAreStableAndUpdateInPlace) {
@@ -221,7 +209,7 @@ TEST_F(RecordLifecycle, RecordDeletedBehindTerraformsBackIsPlannedAgain) {
   Configure(RecordBlock("gone", "  hostname = \"gone.zone.test\"\n  record_type = \"TXT\"\n"
                                 "  content = \"x\"\n"));
   ExpectApplied();
-  const int64_t recordID = fake.Records()[0]["id"];
+  const int64_t recordID = fake.RecordsOf("gone.zone.test")[0]["id"];
   fake.Control("POST", "/_control/delete-record/" + std::to_string(recordID));
 
   ProcessResult plan = Plan(ws);
@@ -236,7 +224,7 @@ TEST_F(RecordLifecycle, DeletingARecordAlreadyGoneSucceeds) {
   Configure(RecordBlock("gone", "  hostname = \"gone.zone.test\"\n  record_type = \"TXT\"\n"
                                 "  content = \"x\"\n"));
   ExpectApplied();
-  const int64_t recordID = fake.Records()[0]["id"];
+  const int64_t recordID = fake.RecordsOf("gone.zone.test")[0]["id"];
   fake.Control("POST", "/_control/delete-record/" + std::to_string(recordID));
   ProcessResult destroyed =
       ws.Terraform({"destroy", "-auto-approve", "-no-color", "-input=false", "-refresh=false"});

@@ -30,7 +30,7 @@ TEST_P(Validation, PlanShowsTheExpectedErrors) {
   for (const char* text : c.expected) {
     EXPECT_NE(err.find(text), std::string::npos) << "missing: " << text << "\n" << Describe(r);
   }
-  EXPECT_TRUE(fake.Records().empty());
+  EXPECT_EQ(fake.Requests("POST", "/dns/1/record"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,6 +16,8 @@ LocalServer::LocalServer(httplib::Server::Handler handler) {
   port_ = server_.bind_to_any_port("127.0.0.1");
   // The socket listens from here on; connections wait until the loop runs.
   thread_ = std::thread([this] { server_.listen_after_bind(); });
+  // stop() is ignored until the loop runs, so wait for it.
+  while (!server_.is_running()) std::this_thread::yield();
 }
 
 LocalServer::~LocalServer() {
