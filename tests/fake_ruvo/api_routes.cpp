@@ -28,6 +28,7 @@ httplib::Server::Handler route(const Gate& gate, size_t n, EnvelopeForm form, Ha
       ids.push_back(*id);
     }
     sendOutcome(res, handle(req, ids), form);
+    gate.Conclude(req, res);
   };
 }
 

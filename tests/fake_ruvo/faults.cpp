@@ -5,6 +5,9 @@ namespace fake_ruvo {
 std::string FaultTable::Add(const nlohmann::json& spec) try {
   if (!spec.is_object()) return "fault must be an object";
   Fault fault;
+  const std::string mode = spec.value("mode", std::string("before"));
+  if (mode != "before" && mode != "after") return "mode must be \"before\" or \"after\"";
+  fault.phase = mode == "after" ? FaultPhase::After : FaultPhase::Before;
   fault.method = spec.value("method", std::string());
   fault.pathRegex = std::regex(spec.value("pathRegex", std::string(".*")));
   fault.status = spec.value("status", 0);
@@ -28,9 +31,11 @@ void FaultTable::Clear() {
   faults_.clear();
 }
 
-std::optional<Fault> FaultTable::Take(const std::string& method, const std::string& path) {
+std::optional<Fault> FaultTable::Take(FaultPhase phase, const std::string& method,
+                                      const std::string& path) {
   std::lock_guard lock(mu_);
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+    if (it->phase != phase) continue;
     if ((!it->method.empty() && it->method != method) || !std::regex_search(path, it->pathRegex)) continue;
     Fault taken = *it;
     if (--it->count <= 0) faults_.erase(it);

@@ -1,5 +1,7 @@
 // Injected failures: each rule answers (or delays) the next `count` API
-// requests whose method and path match it. Thread-safe.
+// requests whose method and path match it, either in place of the endpoint
+// ("before", the default) or once the endpoint has done its work ("after":
+// the change is stored, but the client sees the injected answer). Thread-safe.
 #pragma once
 
 #include <mutex>
@@ -12,10 +14,13 @@
 
 namespace fake_ruvo {
 
+enum class FaultPhase { Before, After };
+
 struct Fault {
+  FaultPhase phase = FaultPhase::Before;
   std::string method;  // empty: any
   std::regex pathRegex;
-  int status = 0;      // 0: only delay, then serve the request normally
+  int status = 0;      // 0: only delay, and keep the endpoint's own answer
   std::string body;
   std::string contentType = "application/json";
   std::vector<std::pair<std::string, std::string>> headers;
@@ -25,13 +30,13 @@ struct Fault {
 
 class FaultTable {
  public:
-  // Adds a rule from {"method", "pathRegex", "status", "body", "contentType",
-  // "headers": {name: value}, "delayMs", "count"}; returns an error text,
-  // empty on success.
+  // Adds a rule from {"mode": "before"|"after", "method", "pathRegex",
+  // "status", "body", "contentType", "headers": {name: value}, "delayMs",
+  // "count"}; returns an error text, empty on success.
   std::string Add(const nlohmann::json& spec);
   void Clear();
-  // The first rule matching the request, used up by one.
-  std::optional<Fault> Take(const std::string& method, const std::string& path);
+  // The first rule of `phase` matching the request, used up by one.
+  std::optional<Fault> Take(FaultPhase phase, const std::string& method, const std::string& path);
 
  private:
   std::mutex mu_;

@@ -6,24 +6,39 @@
 #include "tests/fake_ruvo/envelope.h"
 
 namespace fake_ruvo {
+namespace {
+
+std::string pathOf(const httplib::Request& req) { return req.target.empty() ? req.path : req.target; }
+
+// Waits out the fault's delay; true when it then answered in place of `res`.
+bool applyFault(const Fault& fault, httplib::Response& res) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+  if (fault.status == 0) return false;
+  res.headers.clear();
+  res.status = fault.status;
+  for (const auto& [name, value] : fault.headers) res.set_header(name, value);
+  res.set_content(fault.body, fault.contentType);
+  return true;
+}
+
+}  // namespace
 
 bool Gate::Admit(const httplib::Request& req, httplib::Response& res) const {
   log_.Add(req);
-  const std::string path = req.target.empty() ? req.path : req.target;
-  if (std::optional<Fault> fault = faults_.Take(req.method, path)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
-    if (fault->status != 0) {
-      res.status = fault->status;
-      for (const auto& [name, value] : fault->headers) res.set_header(name, value);
-      res.set_content(fault->body, fault->contentType);
-      return false;
-    }
+  if (std::optional<Fault> fault = faults_.Take(FaultPhase::Before, req.method, pathOf(req))) {
+    if (applyFault(*fault, res)) return false;
   }
   if (!req.has_header("API-Key") || req.get_header_value("API-Key") != apiKey_) {
     sendException(res, 401, "Unauthorized", "Invalid API key.", EnvelopeForm::Nested);
     return false;
   }
   return true;
+}
+
+void Gate::Conclude(const httplib::Request& req, httplib::Response& res) const {
+  if (std::optional<Fault> fault = faults_.Take(FaultPhase::After, req.method, pathOf(req))) {
+    applyFault(*fault, res);
+  }
 }
 
 }  // namespace fake_ruvo

@@ -1,5 +1,6 @@
 // What every API request passes before its endpoint runs: it is logged, may
-// meet an injected fault, and needs the API key.
+// meet an injected fault, and needs the API key; and, once the endpoint has
+// answered, the faults that replace that answer.
 #pragma once
 
 #include <string>
@@ -19,6 +20,8 @@ class Gate {
 
   // False when the gate has answered the request itself (fault or 401).
   bool Admit(const httplib::Request& req, httplib::Response& res) const;
+  // Applies an "after" fault to the endpoint's answer in `res`.
+  void Conclude(const httplib::Request& req, httplib::Response& res) const;
 
  private:
   std::string apiKey_;

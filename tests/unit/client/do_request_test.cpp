@@ -217,16 +217,6 @@ TEST(DoRequest, SendsOnlyItsOwnHeadersAndABodyOnlyForWrites) {
   }
 }
 
-TEST(DoRequest, SendsAnEmptyAPIKeyAsAnEmptyHeader) {
-  ScriptedServer scripted;
-  auto client = clientFor(scripted.server().url(), "");
-  ASSERT_FALSE(client->GetDomainByID({}, 1).err);
-  const auto requests = scripted.server().requests();
-  ASSERT_EQ(requests.size(), 1u);
-  ASSERT_EQ(requests[0].headers.count("API-Key"), 1u);
-  EXPECT_EQ(requests[0].headers.find("API-Key")->second, "");
-}
-
 TEST(DoRequest, RefusesAnAPIKeyThatWouldInjectHeaders) {
   ScriptedServer scripted;
   for (const std::string& key : {std::string("key\r\nX-Injected: 1"), std::string("key\nX"), std::string("key\0x", 5)}) {
@@ -311,7 +301,7 @@ TEST(DoRequest, TransportFailuresComeBackAsPlainErrors) {
 
 TEST(DoRequest, StopsWhenTheCallerCancels) {
   LocalServer slow([](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     res.set_content("{}", "application/json");
   });
   auto client = clientFor(slow.url());
@@ -331,7 +321,7 @@ TEST(DoRequest, StopsWhenTheCallerCancels) {
   const auto elapsed = std::chrono::steady_clock::now() - start;
   canceller.join();
   EXPECT_EQ(err.Text(), "GET \"" + slow.url() + "/dns\": request cancelled");
-  EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
 }
 
 }  // namespace

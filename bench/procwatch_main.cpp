@@ -1,0 +1,193 @@
+// bench-procwatch: runs a command (Terraform) and watches, from outside, the
+// plugin processes it starts: their CPU time and their peak memory (VmHWM),
+// sampled from /proc while they live.
+//
+//   bench-procwatch --report FILE [--name EXECUTABLE] [--interval-ms N] -- COMMAND...
+//
+// Writes "key=value" lines to FILE: wall_s, exit, total_cpu_s (the command
+// and every process it reaped), plugins (processes seen), plugin_cpu_s,
+// plugin_vmhwm_kb (the largest VmHWM of one plugin). The command's own
+// output passes through. Exits with the command's exit status.
+//
+// CPU time of a plugin is its last sample, so each plugin may lose up to
+// one interval of CPU at its very end; VmHWM is a high-water mark and loses
+// nothing but a rise in that last interval.
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/child_process.h"
+
+namespace {
+
+struct Options {
+  std::string reportPath;
+  std::string name = "terraform-provider-ruvo";
+  int intervalMs = 5;
+  std::vector<std::string> command;
+};
+
+struct PluginSample {
+  long cpuTicks = 0;
+  long vmhwmKB = 0;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") break;
+    if (i + 1 >= argc) return false;
+    if (arg == "--report") {
+      options.reportPath = argv[++i];
+    } else if (arg == "--name") {
+      options.name = argv[++i];
+    } else if (arg == "--interval-ms") {
+      options.intervalMs = std::atoi(argv[++i]);
+    } else {
+      return false;
+    }
+  }
+  for (++i; i < argc; ++i) options.command.emplace_back(argv[i]);
+  return !options.reportPath.empty() && !options.command.empty() && options.intervalMs > 0;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Direct children of every thread of `pid`.
+std::vector<pid_t> Children(pid_t pid) {
+  std::vector<pid_t> children;
+  const std::string taskDir = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(taskDir.c_str());
+  if (dir == nullptr) return children;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::istringstream list(ReadWhole(taskDir + "/" + entry->d_name + "/children"));
+    pid_t child = 0;
+    while (list >> child) children.push_back(child);
+  }
+  closedir(dir);
+  return children;
+}
+
+// utime + stime of a live process, in clock ticks.
+std::optional<long> CPUTicks(pid_t pid) {
+  const std::string stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
+  const size_t afterName = stat.rfind(')');
+  if (afterName == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(afterName + 2));
+  std::string field;
+  // Fields from 3 (state) on; utime and stime are fields 14 and 15.
+  long utime = 0, stime = 0;
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index == 14) utime = std::atol(field.c_str());
+    if (index == 15) stime = std::atol(field.c_str());
+  }
+  return utime + stime;
+}
+
+bool IsPlugin(pid_t pid, const std::string& name) {
+  std::string comm = ReadWhole("/proc/" + std::to_string(pid) + "/comm");
+  if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+  // The kernel keeps 15 characters of the executable's name.
+  return !comm.empty() && name.compare(0, 15, comm) == 0;
+}
+
+void Sample(pid_t root, const Options& options, std::map<pid_t, PluginSample>& plugins,
+            std::set<pid_t>& others) {
+  std::vector<pid_t> pending = Children(root);
+  while (!pending.empty()) {
+    const pid_t pid = pending.back();
+    pending.pop_back();
+    for (pid_t child : Children(pid)) pending.push_back(child);
+    if (others.count(pid) != 0) continue;
+    if (plugins.count(pid) == 0 && !IsPlugin(pid, options.name)) {
+      others.insert(pid);
+      continue;
+    }
+    PluginSample& sample = plugins[pid];
+    if (auto ticks = CPUTicks(pid)) sample.cpuTicks = std::max(sample.cpuTicks, *ticks);
+    if (auto kb = bench::ProcStatusKB(pid, "VmHWM")) sample.vmhwmKB = std::max(sample.vmhwmKB, *kb);
+  }
+}
+
+double Seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: bench-procwatch --report FILE [--name EXECUTABLE] [--interval-ms N] -- "
+                 "COMMAND...\n");
+    return 2;
+  }
+  std::vector<char*> args;
+  for (std::string& arg : options.command) args.push_back(arg.data());
+  args.push_back(nullptr);
+
+  const auto begin = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) {
+    std::perror("bench-procwatch: fork");
+    return 1;
+  }
+  if (pid == 0) {
+    execvp(args[0], args.data());
+    std::perror("bench-procwatch: exec");
+    _exit(127);
+  }
+
+  std::map<pid_t, PluginSample> plugins;
+  std::set<pid_t> others;
+  int status = 0;
+  rusage usage{};
+  while (true) {
+    Sample(pid, options, plugins, others);
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) break;
+    if (done < 0) {
+      std::perror("bench-procwatch: wait");
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.intervalMs));
+  }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  long pluginTicks = 0, peakKB = 0;
+  for (const auto& [plugin, sample] : plugins) {
+    pluginTicks += sample.cpuTicks;
+    peakKB = std::max(peakKB, sample.vmhwmKB);
+  }
+  const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::ofstream report(options.reportPath);
+  report << "wall_s=" << wall << "\nexit=" << exitCode
+         << "\ntotal_cpu_s=" << Seconds(usage.ru_utime) + Seconds(usage.ru_stime)
+         << "\nplugins=" << plugins.size()
+         << "\nplugin_cpu_s=" << static_cast<double>(pluginTicks) / ticksPerSecond
+         << "\nplugin_vmhwm_kb=" << peakKB << "\n";
+  return exitCode;
+}

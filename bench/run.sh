@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Whole-process benchmarks of terraform-provider-ruvo against real Terraform
+# and the fake Ruvo service. Prints one table; see BENCHMARKS.md.
+#
+#   bench/run.sh [BUILD_DIR]          (or: cmake --build BUILD_DIR --target bench-run)
+#
+# Environment knobs:
+#   SIZES="100 500"      resource counts
+#   PARALLELISM=10       terraform -parallelism
+#   REPEAT=3             runs of each terraform command; the median is shown
+#   STARTS=30            plugin starts for the exec-to-handshake figure
+#   STATIC_BUILD_DIR=    a second build (e.g. -DRUVO_STATIC=ON) to time at start-up too
+#   KEEP=1               keep the scratch directory
+set -euo pipefail
+
+BUILD_DIR=$(cd "${1:-build}" && pwd)
+SIZES=${SIZES:-"100 500"}
+PARALLELISM=${PARALLELISM:-10}
+REPEAT=${REPEAT:-3}
+STARTS=${STARTS:-30}
+API_KEY=bench-key
+
+PLUGIN=$BUILD_DIR/terraform-provider-ruvo
+FAKE=$BUILD_DIR/tests/fake_ruvo/fake-ruvo
+STARTUP=$BUILD_DIR/bench/bench-startup
+PROCWATCH=$BUILD_DIR/bench/bench-procwatch
+for tool in "$PLUGIN" "$FAKE" "$STARTUP" "$PROCWATCH"; do
+  [[ -x $tool ]] || { echo "run.sh: $tool is missing; build the bench-run target" >&2; exit 1; }
+done
+command -v terraform >/dev/null || { echo "run.sh: terraform is not on PATH" >&2; exit 1; }
+
+SCRATCH=$(mktemp -d /tmp/ruvo-bench-XXXXXX)
+FAKE_PID=
+cleanup() {
+  [[ -n $FAKE_PID ]] && kill "$FAKE_PID" 2>/dev/null && wait "$FAKE_PID" 2>/dev/null
+  [[ -n ${KEEP:-} ]] || rm -rf "$SCRATCH"
+}
+trap cleanup EXIT
+
+median() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+field() { sed -n "s/^$2=//p" "$1"; }
+calc() { awk "BEGIN {printf \"$1\", $2}"; }
+
+# --- start-up ---------------------------------------------------------------
+startup_row() {  # label plugin
+  local out libs
+  out=$("$STARTUP" "$2" "$STARTS")
+  libs=$(ldd "$2" | grep -c '=>' || true)
+  printf '  %-28s %8s ms %8s ms %8s ms %7s MB %6s\n' "$1" \
+    "$(field <(echo "$out") median_ms)" "$(field <(echo "$out") p90_ms)" \
+    "$(field <(echo "$out") min_ms)" "$(calc %.1f "$(field <(echo "$out") vmhwm_kb)/1024")" "$libs"
+}
+
+# --- fake service and workspaces -------------------------------------------
+"$FAKE" --port 0 --api-key "$API_KEY" >"$SCRATCH/fake.out" 2>"$SCRATCH/fake.err" &
+FAKE_PID=$!
+for _ in $(seq 100); do grep -q listening "$SCRATCH/fake.out" 2>/dev/null && break; sleep 0.05; done
+PORT=$(sed -n 's/^listening on 127.0.0.1://p' "$SCRATCH/fake.out")
+[[ -n $PORT ]] || { echo "run.sh: fake-ruvo did not start" >&2; cat "$SCRATCH/fake.err" >&2; exit 1; }
+BASE_URL=http://127.0.0.1:$PORT
+
+mkdir -p "$SCRATCH/home"
+cat >"$SCRATCH/terraformrc" <<RC
+provider_installation {
+  dev_overrides {
+    "ruvo/ruvo" = "$(dirname "$PLUGIN")"
+  }
+  direct {}
+}
+RC
+TF_ENV=(env HOME="$SCRATCH/home" TF_CLI_CONFIG_FILE="$SCRATCH/terraformrc"
+        CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1)
+
+write_workspace() {  # kind n
+  local dir=$SCRATCH/$1-$2
+  mkdir -p "$dir"
+  if [[ $1 == ours ]]; then
+    cat >"$dir/main.tf" <<TF
+terraform {
+  required_providers {
+    ruvo = { source = "ruvo/ruvo" }
+  }
+}
+provider "ruvo" {
+  api_key  = "$API_KEY"
+  base_url = "$BASE_URL"
+}
+resource "ruvo_dns_record" "r" {
+  count       = $2
+  hostname    = "r\${count.index}.zone.test"
+  record_type = "A"
+  content     = "192.0.2.\${count.index % 250 + 1}"
+  ttl         = 300
+}
+TF
+  else
+    cat >"$dir/main.tf" <<TF
+resource "terraform_data" "r" {
+  count = $2
+  input = {
+    hostname    = "r\${count.index}.zone.test"
+    record_type = "A"
+    content     = "192.0.2.\${count.index % 250 + 1}"
+    ttl         = 300
+  }
+}
+TF
+  fi
+  echo "$dir"
+}
+
+# One terraform command under bench-procwatch; its report is $SCRATCH/reports/<tag>.
+measure() {  # tag dir expected-exit terraform-args...
+  local tag=$1 dir=$2 expected=$3 status=0
+  shift 3
+  mkdir -p "$SCRATCH/reports"
+  (cd "$dir" && "${TF_ENV[@]}" "$PROCWATCH" --report "$SCRATCH/reports/$tag" -- \
+     terraform "$@" -no-color -input=false -parallelism="$PARALLELISM") \
+     >"$SCRATCH/reports/$tag.log" 2>&1 || status=$?
+  if [[ $status -ne $expected ]]; then
+    echo "run.sh: terraform $* in $dir exited $status (expected $expected):" >&2
+    tail -30 "$SCRATCH/reports/$tag.log" >&2
+    exit 1
+  fi
+}
+
+for n in $SIZES; do
+  for kind in ours floor; do write_workspace "$kind" "$n" >/dev/null; done
+  for r in $(seq "$REPEAT"); do
+    # Interleaved so that both sides see the same machine load.
+    for kind in ours floor; do
+      dir=$SCRATCH/$kind-$n
+      rm -f "$dir/terraform.tfstate" "$dir/terraform.tfstate.backup"
+      [[ $kind == ours ]] && curl -fsS -X POST "$BASE_URL/_control/reset" >/dev/null
+      measure "$kind-$n-apply-$r" "$dir" 0 apply -auto-approve
+    done
+    for kind in ours floor; do
+      measure "$kind-$n-plan-$r" "$SCRATCH/$kind-$n" 0 plan -detailed-exitcode
+    done
+  done
+done
+
+stat_of() {  # kind n command key
+  for r in $(seq "$REPEAT"); do field "$SCRATCH/reports/$1-$2-$3-$r" "$4"; done | median
+}
+
+# --- the table --------------------------------------------------------------
+echo "terraform-provider-ruvo benchmarks  $(date -u +%Y-%m-%dT%H:%M:%SZ)"
+echo "machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "terraform $(terraform version | head -1 | cut -d' ' -f2), parallelism $PARALLELISM, median of $REPEAT runs, $STARTS starts"
+echo
+echo "Start-up: exec to handshake line (Terraform environment, mTLS)"
+printf '  %-28s %11s %11s %11s %10s %6s\n' build median p90 min VmHWM libs
+startup_row "dynamic ($(basename "$BUILD_DIR"))" "$PLUGIN"
+if [[ -n ${STATIC_BUILD_DIR:-} ]]; then
+  startup_row "static ($(basename "$STATIC_BUILD_DIR"))" "$STATIC_BUILD_DIR/terraform-provider-ruvo"
+fi
+echo
+echo "Terraform runs: ruvo_dns_record vs terraform_data (the floor), wall seconds"
+printf '  %5s %-6s %9s %9s %7s %10s %12s %8s\n' N cmd ours floor ratio "plugin CPU" "CPU/resource" "VmHWM"
+for n in $SIZES; do
+  for cmd in apply plan; do
+    ours=$(stat_of ours "$n" "$cmd" wall_s)
+    floor=$(stat_of floor "$n" "$cmd" wall_s)
+    cpu=$(stat_of ours "$n" "$cmd" plugin_cpu_s)
+    hwm=$(stat_of ours "$n" "$cmd" plugin_vmhwm_kb)
+    printf '  %5s %-6s %8.2fs %8.2fs %6.2fx %9.2fs %10.2fms %6.1fMB\n' "$n" "$cmd" "$ours" "$floor" \
+      "$(calc %.4f "$ours/$floor")" "$cpu" "$(calc %.4f "1000*$cpu/$n")" "$(calc %.4f "$hwm/1024")"
+  done
+done
+set -- $SIZES
+if [[ $# -ge 2 ]]; then
+  small=$1 large=${!#}
+  echo
+  echo "Growth $small -> $large resources (time at $large / time at $small; N grows $(calc %.1f "$large/$small")x)"
+  printf '  %-6s %9s %9s %26s\n' cmd ours floor "ours per extra resource"
+  for cmd in apply plan; do
+    o1=$(stat_of ours "$small" "$cmd" wall_s) o2=$(stat_of ours "$large" "$cmd" wall_s)
+    f1=$(stat_of floor "$small" "$cmd" wall_s) f2=$(stat_of floor "$large" "$cmd" wall_s)
+    printf '  %-6s %8.2fx %8.2fx %16.2f ms (floor %.2f ms)\n' "$cmd" "$(calc %.4f "$o2/$o1")" \
+      "$(calc %.4f "$f2/$f1")" "$(calc %.4f "1000*($o2-$o1)/($large-$small)")" \
+      "$(calc %.4f "1000*($f2-$f1)/($large-$small)")"
+  done
+fi

@@ -1,0 +1,50 @@
+# Static linking of the provider's dependencies for release builds.
+#
+# Debian's CMake packages (gRPC, abseil, c-ares, ...) import their shared
+# libraries; every one of them also ships the archive beside it. A release
+# binary must run where none of those packages is installed, so the imported
+# shared libraries are swapped for their archives, and libstdc++ and libgcc
+# are linked in too. Only glibc stays dynamic.
+
+# Archives first for every find_library() that follows (FindOpenSSL, FindZLIB,
+# pkg-config modules, FindProtobuf).
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+set(OPENSSL_USE_STATIC_LIBS ON)
+set(ZLIB_USE_STATIC_LIBS ON)
+
+# Points every imported library target defined so far in this directory at
+# the archive that sits next to its shared library. Fails when an imported
+# shared library has no archive, so a release can never silently link one.
+function(ruvo_use_static_imports)
+  get_property(targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY IMPORTED_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "SHARED_LIBRARY" AND NOT type STREQUAL "UNKNOWN_LIBRARY")
+      continue()
+    endif()
+    get_target_property(configs ${target} IMPORTED_CONFIGURATIONS)
+    set(suffixes "")
+    if(configs)
+      foreach(config IN LISTS configs)
+        string(TOUPPER "_${config}" suffix)
+        list(APPEND suffixes ${suffix})
+      endforeach()
+    endif()
+    foreach(suffix "" ${suffixes})
+      get_target_property(location ${target} IMPORTED_LOCATION${suffix})
+      if(NOT location OR NOT location MATCHES "\\.so(\\.[0-9]+)*$")
+        continue()
+      endif()
+      string(REGEX REPLACE "\\.so(\\.[0-9]+)*$" ".a" archive "${location}")
+      if(NOT EXISTS "${archive}")
+        message(FATAL_ERROR "RUVO_STATIC: ${target} has no static archive (${archive})")
+      endif()
+      set_target_properties(${target} PROPERTIES IMPORTED_LOCATION${suffix} "${archive}")
+    endforeach()
+  endforeach()
+endfunction()
+
+# Link options of the released executable.
+function(ruvo_link_statically target)
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+endfunction()

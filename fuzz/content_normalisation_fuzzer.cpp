@@ -1,0 +1,53 @@
+// Content normalisation on hostile records: the client's reduction of
+// zone-file lines and the state's canonical content. Addresses come out in
+// canonical text, which normalises to itself.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/check.h"
+#include "internal/provider/ip_address.h"
+#include "internal/provider/resource_dns_record_mapping.h"
+#include "internal/ruvoclient/normalize.h"
+
+namespace {
+
+using namespace ruvo;
+
+const char* const kTypes[] = {"A", "AAAA", "CNAME", "TXT", "MX", " a ", "aaaa", ""};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  const bool dynamic = input.ConsumeBool();
+  const std::string type = input.ConsumeBool() ? kTypes[input.ConsumeIntegralInRange<size_t>(0, 7)]
+                                               : input.ConsumeRandomLengthString(8);
+  const std::string host = input.ConsumeRandomLengthString(64);
+  client::DNSRecord record;
+  record.RecordType = type;
+  record.Host = host;
+  record.Content = input.ConsumeRemainingBytesAsString();
+
+  client::normalizeDNSRecord(record);
+  const framework::StringValue content =
+      provider::normalizeRecordContentForState(record.RecordType, record.Content, dynamic, record.Host);
+  if (dynamic) {
+    FUZZ_CHECK(content.IsNull());
+    return 0;
+  }
+  FUZZ_CHECK(!content.IsUnknown());
+  if (content.IsNull()) return 0;
+  FUZZ_CHECK(!content.Get().empty());
+
+  if (std::optional<provider::IPAddress> address = provider::parseIPAddress(content.Get())) {
+    const std::string canonical = provider::canonicalIPText(*address);
+    FUZZ_CHECK(provider::parseIPAddress(canonical) == address);
+    const framework::StringValue again =
+        provider::normalizeRecordContentForState(type, content.Get(), false, host);
+    FUZZ_CHECK(again.Get() == content.Get() || again.Get() == canonical);
+  }
+  return 0;
+}

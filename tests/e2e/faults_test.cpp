@@ -1,0 +1,328 @@
+// Failures of the service while real Terraform applies, refreshes and
+// destroys: each must end in a diagnostic that names the failure, a state
+// that agrees with the service, and a clean apply once the failure is gone.
+#include <fstream>
+#include <set>
+
+#include "tests/e2e/harness.h"
+
+namespace e2e {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kRecordPath = "^/dns/\\d+/record$";
+constexpr const char* kOneRecordPath = "^/dns/\\d+/record/\\d+$";
+constexpr const char* kHTMLPage = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+
+json HTMLFault(const std::string& method, const std::string& path, int status) {
+  return {{"method", method}, {"pathRegex", path}, {"status", status},
+          {"body", kHTMLPage}, {"contentType", "text/html"}};
+}
+
+json BodyFault(const std::string& method, const std::string& path, const std::string& body) {
+  return {{"method", method}, {"pathRegex", path}, {"status", 200}, {"body", body}};
+}
+
+json Unauthorized(const std::string& method, const std::string& path) {
+  return {{"method", method}, {"pathRegex", path}, {"status", 401}, {"count", 1000},
+          {"body", R"({"statusCode":401,"exception":{"statusCode":401,"type":"Unauthorized","message":"Invalid API key."}})"}};
+}
+
+json After(json fault) {
+  fault["mode"] = "after";
+  return fault;
+}
+
+// TXT records "f-<i>.<zone>" with content "v<i>-<generation>".
+std::string TXTRecords(int count, const std::string& generation,
+                       const std::string& zone = "zone.test", const std::string& prefix = "f") {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = prefix + "-" + std::to_string(i);
+    out += "resource \"ruvo_dns_record\" \"" + name + "\" {\n  hostname = \"" + name + "." + zone +
+           "\"\n  record_type = \"TXT\"\n  content = \"v" + std::to_string(i) + "-" + generation +
+           "\"\n}\n";
+  }
+  return out;
+}
+
+class Faults : public ::testing::Test {
+ protected:
+  void SetUp() override { REQUIRE_TERRAFORM(); }
+
+  void Configure(const std::string& resources) const {
+    ws.Write("main.tf", ProviderBlock(fake) + resources);
+  }
+  ProcessResult RefreshOnly() const {
+    return ws.Terraform({"apply", "-refresh-only", "-auto-approve", "-no-color", "-input=false"});
+  }
+
+  // "<domain>/<record>" of every record in state.
+  std::set<std::string> StateIDs() const {
+    std::set<std::string> ids;
+    const json resources = ws.State()["values"]["root_module"]["resources"];
+    if (!resources.is_array()) return ids;
+    for (const auto& resource : resources) ids.insert(resource["values"]["id"].get<std::string>());
+    return ids;
+  }
+  // "<domain>/<record>" of the service's records this test made (their host
+  // names start with "f-").
+  std::set<std::string> ServiceIDs() const {
+    std::set<std::string> ids;
+    for (const auto& record : fake.Records()) {
+      if (record["hostname"].get<std::string>().rfind("f-", 0) != 0) continue;
+      ids.insert(std::to_string(record["domainId"].get<int64_t>()) + "/" +
+                 std::to_string(record["id"].get<int64_t>()));
+    }
+    return ids;
+  }
+  void ExpectStateMatchesService() const { EXPECT_EQ(StateIDs(), ServiceIDs()); }
+
+  void ExpectFailureNaming(const ProcessResult& r, const std::vector<std::string>& texts) const {
+    EXPECT_NE(r.exitCode, 0) << Describe(r);
+    const std::string err = Unwrapped(r.err);
+    for (const std::string& text : texts) {
+      EXPECT_NE(err.find(text), std::string::npos) << "missing \"" << text << "\" in\n" << err;
+    }
+  }
+
+  // With the fault gone, one apply brings everything in line and the next
+  // plan has nothing to do.
+  void ExpectConvergesOnceFaultClears() const {
+    fake.Control("POST", "/_control/reset-faults");
+    ProcessResult applied = Apply(ws);
+    ASSERT_EQ(applied.exitCode, 0) << Describe(applied);
+    ProcessResult planned = Plan(ws);
+    EXPECT_EQ(planned.exitCode, 0) << Describe(planned);
+    ExpectStateMatchesService();
+  }
+
+  FakeRuvo fake;
+  Workspace ws;
+};
+
+// A fault on one step of a three-record apply; the untouched records land.
+enum class Step { Create, Update, Refresh, Delete };
+
+struct StepFault {
+  std::string name;
+  Step step;
+  json fault;  // used once
+  std::vector<std::string> diagnostic;
+  // The service did its work before the answer went wrong, so the state
+  // lags behind it until the next refresh.
+  bool serviceAhead = false;
+};
+
+class FaultOnOneStep : public Faults, public ::testing::WithParamInterface<StepFault> {};
+
+TEST_P(FaultOnOneStep, EndsInAClearDiagnosticAndConverges) {
+  const StepFault& c = GetParam();
+  Configure(TXTRecords(3, "1"));
+  if (c.step != Step::Create) {
+    ProcessResult r = Apply(ws);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+  }
+  const std::set<std::string> before = StateIDs();
+  fake.Fault(c.fault);
+
+  ProcessResult r;
+  switch (c.step) {
+    case Step::Create: r = Apply(ws); break;
+    case Step::Update: Configure(TXTRecords(3, "2")); r = Apply(ws); break;
+    case Step::Refresh: r = RefreshOnly(); break;
+    case Step::Delete: r = Destroy(ws); break;
+  }
+  ExpectFailureNaming(r, c.diagnostic);
+
+  if (c.step == Step::Create) {
+    EXPECT_EQ(StateIDs().size(), 2u);
+    ExpectStateMatchesService();
+  } else if (c.step == Step::Delete) {
+    EXPECT_EQ(StateIDs().size(), 1u);
+    if (!c.serviceAhead) ExpectStateMatchesService();
+  } else {
+    EXPECT_EQ(StateIDs(), before);
+    ExpectStateMatchesService();
+  }
+
+  if (c.step == Step::Delete) {
+    fake.Control("POST", "/_control/reset-faults");
+    ProcessResult destroyed = Destroy(ws);
+    ASSERT_EQ(destroyed.exitCode, 0) << Describe(destroyed);
+    EXPECT_TRUE(StateIDs().empty());
+    EXPECT_TRUE(ServiceIDs().empty());
+    return;
+  }
+  ExpectConvergesOnceFaultClears();
+  for (const auto& record : fake.Records()) {
+    const std::string host = record["hostname"];
+    if (host.rfind("f-", 0) == 0) {
+      EXPECT_NE(record["content"].get<std::string>().find(c.step == Step::Update ? "-2" : "-1"),
+                std::string::npos)
+          << record;
+    }
+  }
+}
+
+const std::string kCreate = "Unable to create Ruvo DNS record";
+const std::string kRead = "Unable to read Ruvo DNS record";
+const std::string kDecode = "failed to decode ruvo API response: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FaultOnOneStep,
+    ::testing::Values(
+        StepFault{"CreateAnswered502WithHTML", Step::Create, HTMLFault("POST", kRecordPath, 502),
+                  {kCreate, std::string("ruvo API returned status 502: ") + kHTMLPage}},
+        StepFault{"CreateAnsweredTruncatedJSON", Step::Create,
+                  BodyFault("POST", kRecordPath, R"({"statusCode":200,"id":7,"domainId":1,"reco)"),
+                  {kCreate, kDecode}},
+        StepFault{"CreateAnsweredMalformedJSON", Step::Create,
+                  BodyFault("POST", kRecordPath, "{statusCode: 200, id: 7}"), {kCreate, kDecode}},
+        StepFault{"CreateAnsweredWrongShape", Step::Create,
+                  BodyFault("POST", kRecordPath, R"({"statusCode":200,"id":"seven","domainId":1})"),
+                  {kCreate, kDecode + "member \"id\": expected an integer, found string"}},
+        StepFault{"CreateAnsweredArray", Step::Create, BodyFault("POST", kRecordPath, "[1, 2]"),
+                  {kCreate, kDecode + "expected an object, found array"}},
+        StepFault{"RootLookupAnswered500WithHTML", Step::Create,
+                  HTMLFault("GET", "^/dns/getroot/", 500),
+                  {"Unable to resolve Ruvo domain from hostname", "ruvo API returned status 500"}},
+        StepFault{"UpdateAnswered503WithHTML", Step::Update, HTMLFault("POST", kOneRecordPath, 503),
+                  {"Unable to update Ruvo DNS record", "ruvo API returned status 503"}},
+        StepFault{"UpdateStoredThenAnsweredGarbage", Step::Update,
+                  After(BodyFault("POST", kOneRecordPath, R"({"statusCode":200,"id":)")),
+                  {"Unable to update Ruvo DNS record", kDecode},
+                  true},
+        StepFault{"RefreshAnswered503WithHTML", Step::Refresh, HTMLFault("GET", kOneRecordPath, 503),
+                  {kRead, "ruvo API returned status 503"}},
+        StepFault{"RefreshAnswered404WithoutEnvelope", Step::Refresh,
+                  HTMLFault("GET", kOneRecordPath, 404), {kRead, "ruvo API returned status 404"}},
+        StepFault{"RefreshAnsweredTruncatedJSON", Step::Refresh,
+                  BodyFault("GET", kOneRecordPath, R"({"statusCode":200,"id":1)"), {kRead, kDecode}},
+        StepFault{"RefreshAnsweredWrongShape", Step::Refresh,
+                  BodyFault("GET", kOneRecordPath, R"({"statusCode":200,"content":["a"]})"),
+                  {kRead, kDecode + "member \"content\": expected a string, found array"}},
+        StepFault{"DeleteAnswered502WithHTML", Step::Delete, HTMLFault("DELETE", kOneRecordPath, 502),
+                  {"Unable to delete Ruvo DNS record", "ruvo API returned status 502"}},
+        StepFault{"DeleteDoneThenAnswered502", Step::Delete,
+                  After(HTMLFault("DELETE", kOneRecordPath, 502)),
+                  {"Unable to delete Ruvo DNS record", "ruvo API returned status 502"},
+                  true}),
+    [](const ::testing::TestParamInfo<StepFault>& info) { return info.param.name; });
+
+// The service creates the record but its answer never arrives intact. The
+// provider cannot know the record's ID, so Terraform keeps no state of it:
+// the record is left at the service, and importing it is the way back.
+struct LostAnswer {
+  std::string name;
+  json fault;
+  std::vector<std::string> diagnostic;
+};
+
+class CreateAnswerLost : public Faults, public ::testing::WithParamInterface<LostAnswer> {};
+
+TEST_P(CreateAnswerLost, RecordStaysAtServiceAndImportRecoversIt) {
+  const LostAnswer& c = GetParam();
+  Configure(TXTRecords(1, "1"));
+  fake.Fault(c.fault);
+  ExpectFailureNaming(Apply(ws), c.diagnostic);
+
+  EXPECT_TRUE(StateIDs().empty());
+  const std::set<std::string> orphans = ServiceIDs();
+  ASSERT_EQ(orphans.size(), 1u);
+
+  fake.Control("POST", "/_control/reset-faults");
+  ProcessResult imported =
+      ws.Terraform({"import", "-no-color", "-input=false", "ruvo_dns_record.f-0", *orphans.begin()});
+  ASSERT_EQ(imported.exitCode, 0) << Describe(imported);
+  ProcessResult planned = Plan(ws);
+  EXPECT_EQ(planned.exitCode, 0) << Describe(planned);
+  EXPECT_EQ(StateIDs(), orphans);
+  EXPECT_EQ(ServiceIDs(), orphans);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CreateAnswerLost,
+    ::testing::Values(
+        LostAnswer{"GarbledBody", After(BodyFault("POST", kRecordPath, R"({"statusCode":200,"id":)")),
+                   {kCreate, kDecode}},
+        LostAnswer{"GatewayError", After(HTMLFault("POST", kRecordPath, 502)),
+                   {kCreate, "ruvo API returned status 502"}},
+        // The one case that waits out the client's 30-second limit.
+        LostAnswer{"SlowerThanTheTimeLimit",
+                   After({{"method", "POST"}, {"pathRegex", kRecordPath}, {"delayMs", 31000}}),
+                   {kCreate, "Timeout was reached"}}),
+    [](const ::testing::TestParamInfo<LostAnswer>& info) { return info.param.name; });
+
+TEST_F(Faults, RecordGoneAtServiceIsCreatedAgainOnNextApply) {
+  Configure(TXTRecords(2, "1"));
+  ASSERT_EQ(Apply(ws).exitCode, 0);
+  const json gone = fake.RecordsOf("f-0.zone.test")[0];
+  fake.Control("POST", "/_control/delete-record/" + std::to_string(gone["id"].get<int64_t>()));
+
+  ProcessResult refreshed = RefreshOnly();
+  ASSERT_EQ(refreshed.exitCode, 0) << Describe(refreshed);
+  EXPECT_EQ(StateIDs().size(), 1u);
+  ExpectStateMatchesService();
+  ExpectConvergesOnceFaultClears();
+  EXPECT_EQ(StateIDs().size(), 2u);
+}
+
+TEST_F(Faults, AuthenticationFailureMidApplyKeepsWhatLanded) {
+  // The service refuses the key for one zone's writes while the other zone's
+  // records are created in the same apply.
+  Configure(TXTRecords(4, "1") + TXTRecords(4, "1", "other.example", "f-o"));
+  fake.Fault(Unauthorized("POST", "^/dns/3/record$"));
+  ProcessResult r = Apply(ws);
+  ExpectFailureNaming(r, {"Unable to create Ruvo DNS record (authentication failed)",
+                          "ruvo API error 401 (Unauthorized): Invalid API key."});
+  EXPECT_EQ(StateIDs().size(), 4u);
+  ExpectStateMatchesService();
+  ExpectConvergesOnceFaultClears();
+  EXPECT_EQ(StateIDs().size(), 8u);
+}
+
+TEST_F(Faults, ServiceStoppedRefusesConnectionsAndStateSurvives) {
+  Configure(TXTRecords(2, "1"));
+  ASSERT_EQ(Apply(ws).exitCode, 0);
+  const std::set<std::string> before = StateIDs();
+  const json records = fake.Records();
+  const int port = fake.port();
+  fake.Stop();
+
+  ExpectFailureNaming(RefreshOnly(), {kRead, "Couldn't connect to server"});
+  Configure(TXTRecords(3, "1"));
+  ExpectFailureNaming(Apply(ws), {"Couldn't connect to server"});
+  EXPECT_EQ(StateIDs(), before);
+
+  // The service comes back on the same address with the records it had.
+  json seed = {{"domains", {{{"id", 1}, {"name", "zone.test"}}}}, {"records", json::array()}};
+  for (const auto& record : records) {
+    const std::string host = record["hostname"];
+    if (host.rfind("f-", 0) != 0) continue;
+    const std::string index = host.substr(2, host.find('.') - 2);
+    seed["records"].push_back({{"id", record["id"]}, {"domainId", 1},
+                               {"nodeName", record["nodeName"]}, {"recordType", "TXT"},
+                               {"content", "v" + index + "-1"}, {"ttl", record["ttl"]}});
+  }
+  const std::string seedFile = ws.dir() + "/seed.json";
+  std::ofstream(seedFile) << seed.dump();
+  FakeRuvo restarted({"--port", std::to_string(port), "--seed", seedFile});
+  ASSERT_EQ(restarted.url(), fake.url());
+
+  ProcessResult applied = Apply(ws);
+  ASSERT_EQ(applied.exitCode, 0) << Describe(applied);
+  ProcessResult planned = Plan(ws);
+  EXPECT_EQ(planned.exitCode, 0) << Describe(planned);
+  std::set<std::string> service;
+  for (const auto& record : restarted.Records()) {
+    service.insert(std::to_string(record["domainId"].get<int64_t>()) + "/" +
+                   std::to_string(record["id"].get<int64_t>()));
+  }
+  EXPECT_EQ(StateIDs(), service);
+  EXPECT_EQ(service.size(), 3u);
+}
+
+}  // namespace
+}  // namespace e2e

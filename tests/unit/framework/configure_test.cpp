@@ -1,0 +1,147 @@
+// The hand-off of provider data from ConfigureProvider to every resource and
+// data source instance, and requests that end when an instance's Configure
+// reports an error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/unit/framework/scripted_provider.h"
+
+namespace framework_test {
+namespace {
+
+using framework::State;
+
+Value Stored() {
+  return Thing({{"id", Value::String("t-1")},
+                {"hostname", Value::String("a.example.com")},
+                {"enabled", Value::Bool(true)},
+                {"note", Value::String("n")},
+                {"updated", Value::String("u")}});
+}
+
+std::string AsText(const std::any& data) {
+  const auto* text = std::any_cast<std::string>(&data);
+  return text != nullptr ? *text : "<not a string>";
+}
+
+void HandOutData(Script& script) {
+  script.configureProvider = [](const auto& req, auto& resp) {
+    EXPECT_EQ(req.TerraformVersion, "");
+    EXPECT_EQ(req.Config.Raw(), ProviderConfig({{"token", Value::String("secret")}}));
+    resp.ResourceData = std::string("for resources");
+    resp.DataSourceData = std::string("for data sources");
+  };
+}
+
+TEST_F(ServerTest, InstancesGetNoDataBeforeConfigureProvider) {
+  ReadResource(Stored());
+  ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")}}));
+  ASSERT_EQ(script->configuredWith.size(), 2u);
+  EXPECT_FALSE(script->configuredWith[0].has_value());
+  EXPECT_FALSE(script->configuredWith[1].has_value());
+}
+
+TEST_F(ServerTest, ProviderDataReachesEveryNewInstance) {
+  HandOutData(*script);
+  auto configured = ConfigureProvider(ProviderConfig({{"token", Value::String("secret")}}));
+  ASSERT_TRUE(configured.diagnostics().empty());
+
+  ReadResource(Stored());
+  ApplyResourceChange(Stored(), Value::Null(ThingType()), Value::Null(ThingType()));
+  ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")}}));
+
+  ASSERT_EQ(script->configuredWith.size(), 3u);
+  EXPECT_EQ(AsText(script->configuredWith[0]), "for resources");
+  EXPECT_EQ(AsText(script->configuredWith[1]), "for resources");
+  EXPECT_EQ(AsText(script->configuredWith[2]), "for data sources");
+  EXPECT_EQ(script->calls,
+            (std::vector<std::string>{"ConfigureProvider", "Read", "Delete", "ReadData"}));
+}
+
+TEST_F(ServerTest, AFailedConfigureProviderHandsOutNothing) {
+  script->configureProvider = [](const auto&, auto& resp) {
+    resp.ResourceData = std::string("half-built");
+    resp.Diagnostics.AddAttributeError(framework::Path::Root("token"), "Missing token", "set it");
+  };
+  auto configured = ConfigureProvider();
+  EXPECT_EQ(Diags(configured.diagnostics()),
+            (std::vector<Diag>{{"error", "Missing token", "set it", "token"}}));
+
+  ReadResource(Stored());
+  ASSERT_EQ(script->configuredWith.size(), 1u);
+  EXPECT_FALSE(script->configuredWith[0].has_value());
+}
+
+TEST_F(ServerTest, AConfigureErrorEndsEveryRequestWithoutItsOperation) {
+  script->configureInstance = [](const auto&, auto& resp) {
+    resp.Diagnostics.AddError("Unexpected configure type", "Expected *data, got int");
+  };
+  const std::vector<std::string> expected = {"Unexpected configure type"};
+
+  auto read = ReadResource(Stored());
+  EXPECT_EQ(Summaries(read.diagnostics()), expected);
+  EXPECT_EQ(Decoded(read.new_state(), ThingType()), Stored());
+
+  auto created = ApplyResourceChange(Value::Null(ThingType()), Stored(), Stored());
+  EXPECT_EQ(Summaries(created.diagnostics()), expected);
+  EXPECT_EQ(Decoded(created.new_state(), ThingType()), Value::Null(ThingType()));
+
+  auto imported = ImportResourceState("t-1");
+  EXPECT_EQ(Summaries(imported.diagnostics()), expected);
+  EXPECT_EQ(imported.imported_resources_size(), 0);
+
+  auto data = ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")}}));
+  EXPECT_EQ(Summaries(data.diagnostics()), expected);
+  EXPECT_FALSE(data.has_state());
+
+  EXPECT_TRUE(script->calls.empty());
+}
+
+TEST_F(ServerTest, ConfigureWarningsAreKeptAndTheOperationRuns) {
+  script->configureInstance = [](const auto&, auto& resp) {
+    resp.Diagnostics.AddWarning("Heads up", "still fine");
+  };
+  script->readData = [](const auto& req, auto& resp) {
+    EXPECT_EQ(resp.State.Raw(), req.Config.Raw()) << "the state starts as the configuration";
+    resp.State = State(Lookup({{"hostname", Value::String("a.example.com")},
+                               {"result", Value::String("found")}}));
+  };
+  auto resp = ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")},
+                                     {"result", Value::Unknown(Type::String())}}));
+  EXPECT_EQ(Summaries(resp.diagnostics()), std::vector<std::string>{"Heads up"});
+  EXPECT_EQ(Decoded(resp.state(), LookupType()),
+            Lookup({{"hostname", Value::String("a.example.com")}, {"result", Value::String("found")}}));
+}
+
+TEST_F(ServerTest, DataSourceReadFailuresSetNoState) {
+  struct Case {
+    std::string name;
+    std::function<void(const framework::datasource::ReadRequest&,
+                       framework::datasource::ReadResponse&)>
+        read;
+    std::vector<std::string> summaries;
+  };
+  const std::vector<Case> cases = {
+      {"error",
+       [](const auto&, auto& resp) {
+         resp.State = State(Lookup({{"hostname", Value::String("h.example.com")},
+                                    {"result", Value::String("partial")}}));
+         resp.Diagnostics.AddError("Boom", "it failed");
+       },
+       {"Boom"}},
+      {"unknown left", [](const auto&, auto&) {}, {"Provider returned invalid result object after read"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script->readData = c.read;
+    auto resp = ReadDataSource(Lookup({{"hostname", Value::String("h.example.com")},
+                                       {"result", Value::Unknown(Type::String())}}));
+    EXPECT_EQ(Summaries(resp.diagnostics()), c.summaries);
+    EXPECT_FALSE(resp.has_state());
+  }
+}
+
+}  // namespace
+}  // namespace framework_test

@@ -1,0 +1,435 @@
+// A provider, resource and data source whose behaviour each test scripts, and
+// terse helpers to drive framework::server::ProviderServer with protobuf
+// requests. Single-threaded use only: the script records calls unguarded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <re2/re2.h>
+
+#include "framework/provider.h"
+#include "framework/schema/validators.h"
+#include "framework/server/provider_server.h"
+#include "framework/values/codec.h"
+#include "tests/unit/values/value_builders.h"
+
+namespace framework_test {
+
+using framework::Attribute;
+using framework::AttributeKind;
+using framework::Type;
+using framework::Value;
+
+// What the scripted types do, and what happened to them. An unset behaviour
+// does nothing (an unset importState keeps the framework's default).
+struct Script {
+  std::function<void(const framework::provider::ConfigureRequest&,
+                     framework::provider::ConfigureResponse&)>
+      configureProvider;
+  std::function<void(const framework::ConfigureRequest&, framework::ConfigureResponse&)>
+      configureInstance;
+  std::function<void(const framework::ValidateConfigRequest&, framework::ValidateConfigResponse&)>
+      validate;
+  std::function<void(const framework::resource::CreateRequest&,
+                     framework::resource::CreateResponse&)>
+      create;
+  std::function<void(const framework::resource::ReadRequest&, framework::resource::ReadResponse&)>
+      read;
+  std::function<void(const framework::resource::UpdateRequest&,
+                     framework::resource::UpdateResponse&)>
+      update;
+  std::function<void(const framework::resource::DeleteRequest&,
+                     framework::resource::DeleteResponse&)>
+      remove;
+  std::function<void(const framework::resource::ImportStateRequest&,
+                     framework::resource::ImportStateResponse&)>
+      importState;
+  std::function<void(const framework::datasource::ReadRequest&,
+                     framework::datasource::ReadResponse&)>
+      readData;
+
+  std::vector<std::string> calls;        // operation names, in order
+  std::vector<std::any> configuredWith;  // ProviderData of each instance's Configure
+};
+
+inline const RE2& HostnamePattern() {
+  static const RE2 pattern(R"(^([a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?\.)+[a-zA-Z]{2,}$)");
+  return pattern;
+}
+
+inline Attribute HostnameAttribute() {
+  return Attribute{.kind = AttributeKind::String,
+                   .required = true,
+                   .description = "Host name.",
+                   .validators = {framework::StringLengthAtLeast(1),
+                                  framework::StringRegexMatches(
+                                      HostnamePattern(), "must be a valid fully-qualified hostname")}};
+}
+
+// test_thing: every attribute kind and flag combination the planner treats
+// differently.
+inline framework::Schema ThingSchema() {
+  return framework::Schema{
+      .description = "A thing.",
+      .version = 1,
+      .attributes = {
+          {"id", Attribute{.kind = AttributeKind::String, .computed = true, .description = "ID."}},
+          {"hostname", HostnameAttribute()},
+          {"size", Attribute{.kind = AttributeKind::Int64,
+                             .optional = true,
+                             .description = "Size.",
+                             .validators = {framework::Int64AtLeast(0)}}},
+          {"enabled", Attribute{.kind = AttributeKind::Bool,
+                                .optional = true,
+                                .computed = true,
+                                .description = "Enabled.",
+                                .defaultValue = framework::StaticBool(true)}},
+          {"note", Attribute{.kind = AttributeKind::String,
+                             .optional = true,
+                             .computed = true,
+                             .sensitive = true,
+                             .description = "Note."}},
+          {"updated",
+           Attribute{.kind = AttributeKind::String, .computed = true, .description = "Updated."}},
+          {"settings",
+           Attribute{.kind = AttributeKind::SingleNested,
+                     .optional = true,
+                     .description = "Settings.",
+                     .nested = {{"label", Attribute{.kind = AttributeKind::String,
+                                                    .optional = true,
+                                                    .description = "Label.",
+                                                    .validators = {framework::StringLengthAtLeast(
+                                                        2)}}}}}},
+          {"rules",
+           Attribute{.kind = AttributeKind::ListNested,
+                     .optional = true,
+                     .description = "Rules.",
+                     .nested = {{"port", Attribute{.kind = AttributeKind::Int64,
+                                                   .optional = true,
+                                                   .description = "Port.",
+                                                   .validators = {framework::Int64AtLeast(1)}}},
+                                {"proto", Attribute{.kind = AttributeKind::String,
+                                                    .optional = true,
+                                                    .description = "Protocol."}}}}},
+      }};
+}
+
+// test_lookup: a hostname in, a computed result out.
+inline framework::Schema LookupSchema() {
+  return framework::Schema{
+      .description = "A lookup.",
+      .attributes = {
+          {"hostname", HostnameAttribute()},
+          {"result",
+           Attribute{.kind = AttributeKind::String, .computed = true, .description = "Result."}},
+      }};
+}
+
+inline framework::Schema ProviderSchema() {
+  return framework::Schema{
+      .description = "A test provider.",
+      .attributes = {
+          {"token", Attribute{.kind = AttributeKind::String,
+                              .optional = true,
+                              .sensitive = true,
+                              .description = "Token."}},
+      }};
+}
+
+inline Type ThingType() { return ThingSchema().ObjectType(); }
+inline Type LookupType() { return LookupSchema().ObjectType(); }
+inline Type ProviderType() { return ProviderSchema().ObjectType(); }
+
+// Objects of the three types; attributes not named are null.
+inline Value Thing(std::map<std::string, Value> attributes) {
+  return framework::testing::MakeObject(ThingType(), std::move(attributes));
+}
+inline Value Lookup(std::map<std::string, Value> attributes) {
+  return framework::testing::MakeObject(LookupType(), std::move(attributes));
+}
+inline Value ProviderConfig(std::map<std::string, Value> attributes) {
+  return framework::testing::MakeObject(ProviderType(), std::move(attributes));
+}
+
+// The type of one attribute of test_thing.
+inline Type ThingAttributeType(std::string_view name) {
+  const Type type = ThingType();
+  return type.attributes().at(type.AttributeIndex(name)).second;
+}
+inline Value Settings(Value label) {
+  return framework::testing::MakeObject(ThingAttributeType("settings"), {{"label", std::move(label)}});
+}
+inline Value Rule(Value port, Value proto) {
+  return framework::testing::MakeObject(ThingAttributeType("rules").element(),
+                                        {{"port", std::move(port)}, {"proto", std::move(proto)}});
+}
+inline Value Rules(std::vector<Value> rules) {
+  return Value::List(ThingAttributeType("rules").element(), std::move(rules));
+}
+
+class ScriptedResource : public framework::Resource {
+ public:
+  explicit ScriptedResource(std::shared_ptr<Script> script) : script_(std::move(script)) {}
+
+  void Metadata(framework::Context, const framework::MetadataRequest& req,
+                framework::MetadataResponse& resp) override {
+    resp.TypeName = req.ProviderTypeName + "_thing";
+  }
+  void Schema(framework::Context, framework::SchemaResponse& resp) override {
+    resp.Schema = ThingSchema();
+  }
+  void Configure(framework::Context, const framework::ConfigureRequest& req,
+                 framework::ConfigureResponse& resp) override {
+    script_->configuredWith.push_back(req.ProviderData);
+    if (script_->configureInstance) script_->configureInstance(req, resp);
+  }
+  void ValidateConfig(framework::Context, const framework::ValidateConfigRequest& req,
+                      framework::ValidateConfigResponse& resp) override {
+    Run("ValidateConfig", script_->validate, req, resp);
+  }
+  void Create(framework::Context, const framework::resource::CreateRequest& req,
+              framework::resource::CreateResponse& resp) override {
+    Run("Create", script_->create, req, resp);
+  }
+  void Read(framework::Context, const framework::resource::ReadRequest& req,
+            framework::resource::ReadResponse& resp) override {
+    Run("Read", script_->read, req, resp);
+  }
+  void Update(framework::Context, const framework::resource::UpdateRequest& req,
+              framework::resource::UpdateResponse& resp) override {
+    Run("Update", script_->update, req, resp);
+  }
+  void Delete(framework::Context, const framework::resource::DeleteRequest& req,
+              framework::resource::DeleteResponse& resp) override {
+    Run("Delete", script_->remove, req, resp);
+  }
+  void ImportState(framework::Context ctx, const framework::resource::ImportStateRequest& req,
+                   framework::resource::ImportStateResponse& resp) override {
+    if (!script_->importState) return Resource::ImportState(ctx, req, resp);
+    Run("ImportState", script_->importState, req, resp);
+  }
+
+ private:
+  template <typename F, typename Req, typename Resp>
+  void Run(const char* name, const F& behaviour, const Req& req, Resp& resp) {
+    script_->calls.emplace_back(name);
+    if (behaviour) behaviour(req, resp);
+  }
+
+  std::shared_ptr<Script> script_;
+};
+
+class ScriptedDataSource : public framework::DataSource {
+ public:
+  explicit ScriptedDataSource(std::shared_ptr<Script> script) : script_(std::move(script)) {}
+
+  void Metadata(framework::Context, const framework::MetadataRequest& req,
+                framework::MetadataResponse& resp) override {
+    resp.TypeName = req.ProviderTypeName + "_lookup";
+  }
+  void Schema(framework::Context, framework::SchemaResponse& resp) override {
+    resp.Schema = LookupSchema();
+  }
+  void Configure(framework::Context, const framework::ConfigureRequest& req,
+                 framework::ConfigureResponse& resp) override {
+    script_->configuredWith.push_back(req.ProviderData);
+    if (script_->configureInstance) script_->configureInstance(req, resp);
+  }
+  void Read(framework::Context, const framework::datasource::ReadRequest& req,
+            framework::datasource::ReadResponse& resp) override {
+    script_->calls.emplace_back("ReadData");
+    if (script_->readData) script_->readData(req, resp);
+  }
+
+ private:
+  std::shared_ptr<Script> script_;
+};
+
+class ScriptedProvider : public framework::Provider {
+ public:
+  explicit ScriptedProvider(std::shared_ptr<Script> script) : script_(std::move(script)) {}
+
+  void Metadata(framework::Context, framework::provider::MetadataResponse& resp) override {
+    resp.TypeName = "test";
+    resp.Version = "1.2.3";
+  }
+  void Schema(framework::Context, framework::SchemaResponse& resp) override {
+    resp.Schema = ProviderSchema();
+  }
+  void Configure(framework::Context, const framework::provider::ConfigureRequest& req,
+                 framework::provider::ConfigureResponse& resp) override {
+    script_->calls.emplace_back("ConfigureProvider");
+    if (script_->configureProvider) script_->configureProvider(req, resp);
+  }
+  std::vector<framework::DataSourceFactory> DataSources(framework::Context) override {
+    auto script = script_;
+    return {[script] { return std::make_unique<ScriptedDataSource>(script); }};
+  }
+  std::vector<framework::ResourceFactory> Resources(framework::Context) override {
+    auto script = script_;
+    return {[script] { return std::make_unique<ScriptedResource>(script); }};
+  }
+
+ private:
+  std::shared_ptr<Script> script_;
+};
+
+inline tfplugin6::DynamicValue Dynamic(const Value& value) {
+  tfplugin6::DynamicValue dynamic;
+  dynamic.set_msgpack(framework::EncodeMsgpack(value));
+  return dynamic;
+}
+
+// The value a response carries; a decoding failure fails the test and
+// yields a null of `type`.
+inline Value Decoded(const tfplugin6::DynamicValue& dynamic, const Type& type) {
+  std::string error;
+  auto value = framework::DecodeMsgpack(dynamic.msgpack(), type, &error);
+  if (!value) {
+    ADD_FAILURE() << "undecodable DynamicValue: " << error;
+    return Value::Null(type);
+  }
+  return *value;
+}
+
+// A protocol diagnostic in one comparable, printable line.
+struct Diag {
+  std::string severity;
+  std::string summary;
+  std::string detail;
+  std::string path;  // e.g. rules[1].port; empty when unbound
+
+  bool operator==(const Diag&) const = default;
+  friend void PrintTo(const Diag& d, std::ostream* os) {
+    *os << d.severity << " \"" << d.summary << "\" / \"" << d.detail << "\" @" << d.path;
+  }
+};
+
+inline std::string PathText(const tfplugin6::AttributePath& path) {
+  std::string text;
+  for (const auto& step : path.steps()) {
+    if (step.has_attribute_name()) {
+      if (!text.empty()) text += '.';
+      text += step.attribute_name();
+    } else if (step.has_element_key_int()) {
+      text += '[' + std::to_string(step.element_key_int()) + ']';
+    } else {
+      text += "[\"" + step.element_key_string() + "\"]";
+    }
+  }
+  return text;
+}
+
+inline std::vector<Diag> Diags(
+    const google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>& diagnostics) {
+  std::vector<Diag> out;
+  for (const auto& d : diagnostics) {
+    out.push_back({d.severity() == tfplugin6::Diagnostic::ERROR     ? "error"
+                   : d.severity() == tfplugin6::Diagnostic::WARNING ? "warning"
+                                                                    : "invalid",
+                   d.summary(), d.detail(), d.has_attribute() ? PathText(d.attribute()) : ""});
+  }
+  return out;
+}
+
+inline std::vector<std::string> Summaries(
+    const google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>& diagnostics) {
+  std::vector<std::string> out;
+  for (const auto& d : diagnostics) out.push_back(d.summary());
+  return out;
+}
+
+// A server over the scripted provider, with one call per RPC the tests use.
+class ServerTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<Script> script = std::make_shared<Script>();
+  framework::server::ProviderServer server{
+      [script = script] { return std::make_unique<ScriptedProvider>(script); }};
+
+  tfplugin6::ConfigureProvider::Response ConfigureProvider(
+      const Value& config = ProviderConfig({})) {
+    tfplugin6::ConfigureProvider::Request req;
+    *req.mutable_config() = Dynamic(config);
+    tfplugin6::ConfigureProvider::Response resp;
+    EXPECT_TRUE(server.ConfigureProvider(nullptr, &req, &resp).ok());
+    return resp;
+  }
+
+  tfplugin6::PlanResourceChange::Response PlanResourceChange(const Value& prior,
+                                                             const Value& proposed,
+                                                             const Value& config,
+                                                             const std::string& priorPrivate = "") {
+    tfplugin6::PlanResourceChange::Request req;
+    req.set_type_name("test_thing");
+    *req.mutable_prior_state() = Dynamic(prior);
+    *req.mutable_proposed_new_state() = Dynamic(proposed);
+    *req.mutable_config() = Dynamic(config);
+    req.set_prior_private(priorPrivate);
+    tfplugin6::PlanResourceChange::Response resp;
+    EXPECT_TRUE(server.PlanResourceChange(nullptr, &req, &resp).ok());
+    return resp;
+  }
+
+  tfplugin6::ApplyResourceChange::Response ApplyResourceChange(
+      const Value& prior, const Value& planned, const Value& config,
+      const std::string& plannedPrivate = "") {
+    tfplugin6::ApplyResourceChange::Request req;
+    req.set_type_name("test_thing");
+    *req.mutable_prior_state() = Dynamic(prior);
+    *req.mutable_planned_state() = Dynamic(planned);
+    *req.mutable_config() = Dynamic(config);
+    req.set_planned_private(plannedPrivate);
+    tfplugin6::ApplyResourceChange::Response resp;
+    EXPECT_TRUE(server.ApplyResourceChange(nullptr, &req, &resp).ok());
+    return resp;
+  }
+
+  tfplugin6::ReadResource::Response ReadResource(const Value& current,
+                                                 const std::string& priv = "") {
+    tfplugin6::ReadResource::Request req;
+    req.set_type_name("test_thing");
+    *req.mutable_current_state() = Dynamic(current);
+    req.set_private_(priv);
+    tfplugin6::ReadResource::Response resp;
+    EXPECT_TRUE(server.ReadResource(nullptr, &req, &resp).ok());
+    return resp;
+  }
+
+  tfplugin6::ReadDataSource::Response ReadDataSource(const Value& config) {
+    tfplugin6::ReadDataSource::Request req;
+    req.set_type_name("test_lookup");
+    *req.mutable_config() = Dynamic(config);
+    tfplugin6::ReadDataSource::Response resp;
+    EXPECT_TRUE(server.ReadDataSource(nullptr, &req, &resp).ok());
+    return resp;
+  }
+
+  tfplugin6::ValidateResourceConfig::Response ValidateResourceConfig(const Value& config) {
+    tfplugin6::ValidateResourceConfig::Request req;
+    req.set_type_name("test_thing");
+    *req.mutable_config() = Dynamic(config);
+    tfplugin6::ValidateResourceConfig::Response resp;
+    EXPECT_TRUE(server.ValidateResourceConfig(nullptr, &req, &resp).ok());
+    return resp;
+  }
+
+  tfplugin6::ImportResourceState::Response ImportResourceState(const std::string& id) {
+    tfplugin6::ImportResourceState::Request req;
+    req.set_type_name("test_thing");
+    req.set_id(id);
+    tfplugin6::ImportResourceState::Response resp;
+    EXPECT_TRUE(server.ImportResourceState(nullptr, &req, &resp).ok());
+    return resp;
+  }
+};
+
+}  // namespace framework_test

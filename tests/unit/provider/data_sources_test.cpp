@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "internal/provider/data_source_dns_records.h"
+#include "internal/provider/data_source_domain.h"
+#include "internal/provider/data_source_domains.h"
+#include "internal/provider/mappers.h"
+
+namespace framework {
+
+// Readable failure messages for typed values.
+template <typename T>
+void PrintTo(const BasicValue<T>& value, std::ostream* os) {
+  if (value.IsNull()) {
+    *os << "null";
+  } else if (value.IsUnknown()) {
+    *os << "unknown";
+  } else {
+    *os << ::testing::PrintToString(value.Get());
+  }
+}
+
+}  // namespace framework
+
+namespace ruvo::provider {
+namespace {
+
+using framework::AttributeKind;
+using framework::BoolValue;
+using framework::Int64Value;
+using framework::StringValue;
+using framework::Value;
+
+const std::vector<std::string> kDomainAttributeNames = {
+    "id",   "name", "unicode_name", "token", "state", "group",
+    "ipv4_address", "ipv6_address", "ttl",   "ipv4",  "ipv6",
+    "ipv4_wildcard_alias", "ipv6_wildcard_alias", "allow_zone_transfer", "dnssec",
+    "created_on", "updated_on"};
+
+std::vector<std::string> Names(const framework::Attributes& attributes) {
+  std::vector<std::string> names;
+  for (const auto& [name, attribute] : attributes) names.push_back(name);
+  return names;
+}
+
+framework::Schema SchemaOf(std::unique_ptr<framework::DataSource> dataSource) {
+  framework::SchemaResponse resp;
+  dataSource->Schema({}, resp);
+  return resp.Schema;
+}
+
+// Every nested attribute is computed only; `sensitive` names the ones that
+// must also be hidden.
+void ExpectComputedOnly(const framework::Attributes& attributes,
+                        const std::vector<std::string>& sensitive) {
+  for (const auto& [name, attribute] : attributes) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(attribute.computed);
+    EXPECT_FALSE(attribute.required);
+    EXPECT_FALSE(attribute.optional);
+    EXPECT_TRUE(attribute.validators.empty());
+    EXPECT_EQ(attribute.defaultValue, nullptr);
+    EXPECT_EQ(attribute.sensitive,
+              std::find(sensitive.begin(), sensitive.end(), name) != sensitive.end());
+  }
+}
+
+TEST(DomainDataSourceSchemas, ShowTheSeventeenDomainAttributesWithTheTokenHidden) {
+  const framework::Schema domain = SchemaOf(NewDomainDataSource());
+  EXPECT_EQ(Names(domain.attributes), (std::vector<std::string>{"hostname", "domain"}));
+  const framework::Attribute* object = domain.Find("domain");
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->kind, AttributeKind::SingleNested);
+  EXPECT_TRUE(object->computed);
+  EXPECT_FALSE(object->optional);
+  EXPECT_EQ(Names(object->nested), kDomainAttributeNames);
+  ExpectComputedOnly(object->nested, {"token"});
+
+  const framework::Schema domains = SchemaOf(NewDomainsDataSource());
+  EXPECT_EQ(Names(domains.attributes), std::vector<std::string>{"domains"});
+  const framework::Attribute* list = domains.Find("domains");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->kind, AttributeKind::ListNested);
+  EXPECT_TRUE(list->computed);
+  EXPECT_FALSE(list->optional);
+  EXPECT_EQ(Names(list->nested), kDomainAttributeNames);
+  ExpectComputedOnly(list->nested, {"token"});
+}
+
+TEST(DomainObjectTypes, MatchTheSchemaAttributes) {
+  const framework::Type fromSchema = framework::ObjectTypeOf(domainAttributes());
+  ASSERT_EQ(domainObjectTypes().size(), 17u);
+  for (const auto& [name, type] : fromSchema.attributes()) {
+    SCOPED_TRACE(name);
+    auto it = domainObjectTypes().find(name);
+    ASSERT_NE(it, domainObjectTypes().end());
+    EXPECT_EQ(it->second, type);
+  }
+  EXPECT_EQ(domainObjectTypes().at("id"), framework::Type::Number());
+  EXPECT_EQ(domainObjectTypes().at("ttl"), framework::Type::Number());
+  EXPECT_EQ(domainObjectTypes().at("dnssec"), framework::Type::Bool());
+  EXPECT_EQ(domainObjectTypes().at("created_on"), framework::Type::String());
+}
+
+TEST(DNSRecordsDataSourceSchema, ListsRecordsWithTwelveComputedAttributes) {
+  const framework::Schema schema = SchemaOf(NewDNSRecordsDataSource());
+  EXPECT_EQ(Names(schema.attributes),
+            (std::vector<std::string>{"hostname", "domain_id", "domain_name", "records"}));
+  EXPECT_EQ(schema.Find("domain_id")->kind, AttributeKind::Int64);
+  EXPECT_TRUE(schema.Find("domain_id")->computed);
+  EXPECT_EQ(schema.Find("domain_name")->kind, AttributeKind::String);
+  EXPECT_TRUE(schema.Find("domain_name")->computed);
+
+  const framework::Attribute* records = schema.Find("records");
+  EXPECT_EQ(records->kind, AttributeKind::ListNested);
+  EXPECT_TRUE(records->computed);
+  EXPECT_EQ(Names(records->nested),
+            (std::vector<std::string>{"id", "domain_id", "domain_name", "node_name", "hostname",
+                                      "record_type", "ttl", "state", "content", "updated_on",
+                                      "group", "host"}));
+  ExpectComputedOnly(records->nested, {});
+  EXPECT_EQ(framework::ObjectTypeOf(records->nested),
+            framework::Type::Object({{"id", framework::Type::Number()},
+                                     {"domain_id", framework::Type::Number()},
+                                     {"domain_name", framework::Type::String()},
+                                     {"node_name", framework::Type::String()},
+                                     {"hostname", framework::Type::String()},
+                                     {"record_type", framework::Type::String()},
+                                     {"ttl", framework::Type::Number()},
+                                     {"state", framework::Type::Bool()},
+                                     {"content", framework::Type::String()},
+                                     {"updated_on", framework::Type::String()},
+                                     {"group", framework::Type::String()},
+                                     {"host", framework::Type::String()}}));
+}
+
+TEST(MapDomain, KeepsTextsAndLeavesOnlyAddressesAndTimestampsNull) {
+  client::Domain sparse;  // what a domain without optional members decodes to
+  sparse.ID = 7;
+  sparse.Name = "zone.test";
+  const domainModel m = mapDomain(sparse);
+  EXPECT_EQ(m.ID, Int64Value::Of(7));
+  EXPECT_EQ(m.Name, StringValue::Of("zone.test"));
+  for (const StringValue* text : {&m.UnicodeName, &m.Token, &m.State, &m.Group}) {
+    EXPECT_EQ(*text, StringValue::Of(""));
+  }
+  for (const StringValue* text : {&m.IPv4Address, &m.IPv6Address, &m.CreatedOn, &m.UpdatedOn}) {
+    EXPECT_EQ(*text, StringValue::Null());
+  }
+  EXPECT_EQ(m.TTL, Int64Value::Of(0));
+  for (const BoolValue* flag : {&m.IPv4, &m.IPv6, &m.IPv4WildcardAlias, &m.IPv6WildcardAlias,
+                                &m.AllowZoneTransfer, &m.DNSSEC}) {
+    EXPECT_EQ(*flag, BoolValue::Of(false));
+  }
+
+  client::Domain full{.ID = 0,
+                      .Name = "Zone.Test",
+                      .UnicodeName = "zöne.test",
+                      .Token = " tok ",
+                      .State = "active",
+                      .Group = "g",
+                      .IPv4Address = " ",
+                      .IPv6Address = "2001:db8::1",
+                      .TTL = 300,
+                      .IPv4 = true,
+                      .IPv6 = false,
+                      .IPv4WildcardAlias = true,
+                      .IPv6WildcardAlias = false,
+                      .AllowZoneTransfer = true,
+                      .DNSSEC = true,
+                      .CreatedOn = "2024-01-01 10:00:00",
+                      .UpdatedOn = "2024-02-01"};
+  const domainModel f = mapDomain(full);
+  EXPECT_EQ(f.ID, Int64Value::Of(0));
+  EXPECT_EQ(f.Name, StringValue::Of("Zone.Test"));
+  EXPECT_EQ(f.UnicodeName, StringValue::Of("zöne.test"));
+  EXPECT_EQ(f.Token, StringValue::Of(" tok "));
+  EXPECT_EQ(f.IPv4Address, StringValue::Of(" ")) << "a blank address stays known";
+  EXPECT_EQ(f.IPv6Address, StringValue::Of("2001:db8::1"));
+  EXPECT_EQ(f.TTL, Int64Value::Of(300));
+  EXPECT_EQ(f.IPv4, BoolValue::Of(true));
+  EXPECT_EQ(f.IPv6WildcardAlias, BoolValue::Of(false));
+  EXPECT_EQ(f.DNSSEC, BoolValue::Of(true));
+  EXPECT_EQ(f.CreatedOn, StringValue::Of("2024-01-01 10:00:00"));
+  EXPECT_EQ(f.UpdatedOn, StringValue::Of("2024-02-01"));
+}
+
+TEST(DomainObjectValue, HoldsTheSeventeenAttributesWithoutDiagnostics) {
+  client::Domain domain;
+  domain.ID = 42;
+  domain.Name = "zone.test";
+  domain.IPv6 = true;
+  auto [object, diags] = domainObjectValue(domain);
+  EXPECT_TRUE(diags.empty());
+  ASSERT_TRUE(object.IsKnown());
+  EXPECT_EQ(object.type(), framework::ObjectTypeOf(domainAttributes()));
+  EXPECT_EQ(object.Attributes().size(), 17u);
+  EXPECT_EQ(*object.Attribute("id"), Value::Number(42));
+  EXPECT_EQ(*object.Attribute("name"), Value::String("zone.test"));
+  EXPECT_EQ(*object.Attribute("group"), Value::String(""));
+  EXPECT_EQ(*object.Attribute("ipv4_address"), Value::Null(framework::Type::String()));
+  EXPECT_EQ(*object.Attribute("created_on"), Value::Null(framework::Type::String()));
+  EXPECT_EQ(*object.Attribute("ipv6"), Value::Bool(true));
+  EXPECT_EQ(*object.Attribute("dnssec"), Value::Bool(false));
+  EXPECT_EQ(*object.Attribute("ttl"), Value::Number(0));
+}
+
+TEST(SortDomains, ByNameInByteOrderThenByID) {
+  std::vector<client::Domain> domains = {
+      {.ID = 9, .Name = "same.test"}, {.ID = 1, .Name = "b.test"},  {.ID = 3, .Name = "same.test"},
+      {.ID = 2, .Name = "B.test"},    {.ID = 5, .Name = "a.test"},  {.ID = 4, .Name = "a.tes"},
+  };
+  sortDomains(domains);
+  std::vector<std::pair<std::string, int64_t>> order;
+  for (const auto& d : domains) order.emplace_back(d.Name, d.ID);
+  EXPECT_EQ(order, (std::vector<std::pair<std::string, int64_t>>{{"B.test", 2},
+                                                                 {"a.tes", 4},
+                                                                 {"a.test", 5},
+                                                                 {"b.test", 1},
+                                                                 {"same.test", 3},
+                                                                 {"same.test", 9}}));
+}
+
+TEST(SortDNSRecords, ByHostnameThenTypeInByteOrderThenID) {
+  std::vector<client::DNSRecord> records = {
+      {.ID = 1, .Hostname = "z.zone.test", .RecordType = "A"},
+      {.ID = 8, .Hostname = "www.zone.test", .RecordType = "TXT"},
+      {.ID = 2, .Hostname = "www.zone.test", .RecordType = "txt"},
+      {.ID = 3, .Hostname = "www.zone.test", .RecordType = "TXT"},
+      {.ID = 4, .Hostname = "www.zone.test", .RecordType = "CNAME"},
+      {.ID = 5, .Hostname = "www.zone.test", .RecordType = "AAAA"},
+      {.ID = 6, .Hostname = "www.zone.test", .RecordType = "A"},
+      {.ID = 7, .Hostname = "mail.zone.test", .RecordType = "MX"},
+      {.ID = 9, .Hostname = "", .RecordType = "A"},
+  };
+  sortDNSRecords(records);
+  std::vector<int64_t> ids;
+  for (const auto& r : records) ids.push_back(r.ID);
+  EXPECT_EQ(ids, (std::vector<int64_t>{9, 7, 6, 5, 4, 3, 8, 2, 1}));
+}
+
+TEST(MapDNSRecordItem, EmptyTextsAreNullNumbersAndStateAlwaysKnown) {
+  const dnsRecordStateItem sparse = mapDNSRecordItem(client::DNSRecord{});
+  EXPECT_EQ(sparse.ID, Int64Value::Of(0));
+  EXPECT_EQ(sparse.DomainID, Int64Value::Of(0));
+  EXPECT_EQ(sparse.TTL, Int64Value::Of(0));
+  EXPECT_EQ(sparse.State, BoolValue::Of(false));
+  for (const StringValue* text :
+       {&sparse.DomainName, &sparse.NodeName, &sparse.Hostname, &sparse.RecordType,
+        &sparse.Content, &sparse.UpdatedOn, &sparse.Group, &sparse.Host}) {
+    EXPECT_EQ(*text, StringValue::Null());
+  }
+
+  const dnsRecordStateItem full = mapDNSRecordItem(client::DNSRecord{.ID = 11,
+                                                                     .DomainID = 4,
+                                                                     .DomainName = "zone.test",
+                                                                     .NodeName = "www",
+                                                                     .Hostname = "www.zone.test",
+                                                                     .RecordType = "cname",
+                                                                     .State = true,
+                                                                     .TTL = 60,
+                                                                     .Content = " target. ",
+                                                                     .UpdatedOn = "u",
+                                                                     .Group = " ",
+                                                                     .Host = "target."});
+  EXPECT_EQ(full.ID, Int64Value::Of(11));
+  EXPECT_EQ(full.DomainID, Int64Value::Of(4));
+  EXPECT_EQ(full.DomainName, StringValue::Of("zone.test"));
+  EXPECT_EQ(full.NodeName, StringValue::Of("www"));
+  EXPECT_EQ(full.Hostname, StringValue::Of("www.zone.test"));
+  EXPECT_EQ(full.RecordType, StringValue::Of("cname")) << "shown as the service reports it";
+  EXPECT_EQ(full.State, BoolValue::Of(true));
+  EXPECT_EQ(full.TTL, Int64Value::Of(60));
+  EXPECT_EQ(full.Content, StringValue::Of(" target. ")) << "no change of any text";
+  EXPECT_EQ(full.UpdatedOn, StringValue::Of("u"));
+  EXPECT_EQ(full.Group, StringValue::Of(" "));
+  EXPECT_EQ(full.Host, StringValue::Of("target."));
+}
+
+}  // namespace
+}  // namespace ruvo::provider

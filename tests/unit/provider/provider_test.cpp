@@ -1,0 +1,325 @@
+#include "internal/provider/provider.h"
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/data_source.h"
+#include "framework/resource.h"
+#include "internal/provider/data_source_dns_records.h"
+#include "internal/provider/data_source_domain.h"
+#include "internal/provider/data_source_domains.h"
+#include "internal/provider/resource_dns_record.h"
+
+namespace ruvo::provider {
+namespace {
+
+using framework::StringValue;
+using framework::Value;
+
+constexpr std::string_view kDefaultBaseURL = client::Client::kDefaultBaseURL;
+
+// Sets RUVO_API_KEY (or unsets it for nullopt) for one scope and puts the
+// process's own value back afterwards.
+class ScopedAPIKeyEnv {
+ public:
+  explicit ScopedAPIKeyEnv(const std::optional<std::string>& value) {
+    if (const char* saved = std::getenv(kName)) saved_ = saved;
+    if (value) {
+      setenv(kName, value->c_str(), 1);
+    } else {
+      unsetenv(kName);
+    }
+  }
+  ~ScopedAPIKeyEnv() {
+    if (saved_) {
+      setenv(kName, saved_->c_str(), 1);
+    } else {
+      unsetenv(kName);
+    }
+  }
+  ScopedAPIKeyEnv(const ScopedAPIKeyEnv&) = delete;
+  ScopedAPIKeyEnv& operator=(const ScopedAPIKeyEnv&) = delete;
+
+ private:
+  static constexpr const char* kName = "RUVO_API_KEY";
+  std::optional<std::string> saved_;
+};
+
+framework::Schema ProviderSchema() {
+  ruvoProvider provider("test");
+  framework::SchemaResponse resp;
+  provider.Schema({}, resp);
+  return resp.Schema;
+}
+
+Value ToValue(const StringValue& value) {
+  if (value.IsUnknown()) return Value::Unknown(framework::Type::String());
+  if (value.IsNull()) return Value::Null(framework::Type::String());
+  return Value::String(value.Get());
+}
+
+// The provider block as the framework hands it to Configure.
+framework::Config ProviderBlock(const StringValue& apiKey, const StringValue& baseURL) {
+  const framework::Type type = ProviderSchema().ObjectType();
+  std::vector<Value> attributes(type.attributes().size());
+  attributes[type.AttributeIndex("api_key")] = ToValue(apiKey);
+  attributes[type.AttributeIndex("base_url")] = ToValue(baseURL);
+  return framework::Config(Value::Object(type, std::move(attributes)));
+}
+
+TEST(RuvoProvider, MetadataNamesTheTypeAndTheBuildsVersion) {
+  for (const std::string version : {"1.4.0", "dev", ""}) {
+    auto provider = New(version)();
+    framework::provider::MetadataResponse resp;
+    provider->Metadata({}, resp);
+    EXPECT_EQ(resp.TypeName, "ruvo");
+    EXPECT_EQ(resp.Version, version);
+  }
+}
+
+TEST(RuvoProvider, ListsTheDataSourcesAndTheResourceInOrder) {
+  auto provider = New("test")();
+  const framework::MetadataRequest req{"ruvo"};
+
+  std::vector<std::string> dataSources;
+  for (const auto& factory : provider->DataSources({})) {
+    framework::MetadataResponse resp;
+    factory()->Metadata({}, req, resp);
+    dataSources.push_back(resp.TypeName);
+  }
+  EXPECT_EQ(dataSources,
+            (std::vector<std::string>{"ruvo_domains", "ruvo_domain", "ruvo_dns_records"}));
+
+  std::vector<std::string> resources;
+  for (const auto& factory : provider->Resources({})) {
+    framework::MetadataResponse resp;
+    factory()->Metadata({}, req, resp);
+    resources.push_back(resp.TypeName);
+  }
+  EXPECT_EQ(resources, std::vector<std::string>{"ruvo_dns_record"});
+}
+
+TEST(RuvoProvider, SchemaHasTheTwoOptionalStrings) {
+  const framework::Schema schema = ProviderSchema();
+  ASSERT_EQ(schema.attributes.size(), 2u);
+  const framework::Attribute* apiKey = schema.Find("api_key");
+  const framework::Attribute* baseURL = schema.Find("base_url");
+  ASSERT_NE(apiKey, nullptr);
+  ASSERT_NE(baseURL, nullptr);
+  for (const framework::Attribute* a : {apiKey, baseURL}) {
+    EXPECT_EQ(a->kind, framework::AttributeKind::String);
+    EXPECT_TRUE(a->optional);
+    EXPECT_FALSE(a->required);
+    EXPECT_FALSE(a->computed);
+    EXPECT_TRUE(a->validators.empty());
+  }
+  EXPECT_TRUE(apiKey->sensitive) << "the key must never be shown";
+  EXPECT_FALSE(baseURL->sensitive);
+}
+
+TEST(ResolveAPIKey, AttributeWinsWheneverKnown) {
+  struct Case {
+    StringValue config;
+    std::string env;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {StringValue::Of("  from-config\t"), "from-env", "from-config"},
+      {StringValue::Of(""), "from-env", ""},
+      {StringValue::Of(" \u00a0 "), "from-env", ""},
+      {StringValue::Null(), "\n from-env ", "from-env"},
+      {StringValue::Unknown(), " from-env", "from-env"},
+      {StringValue::Null(), "", ""},
+      {StringValue::Unknown(), "   ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    EXPECT_EQ(resolveAPIKey(c.config, c.env), c.expected);
+  }
+}
+
+TEST(NewRuvoClient, BaseURLIsTrimmedWithoutTrailingSlashes) {
+  struct Case {
+    StringValue baseURL;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {StringValue::Null(), std::string(kDefaultBaseURL)},
+      {StringValue::Unknown(), std::string(kDefaultBaseURL)},
+      {StringValue::Of(""), std::string(kDefaultBaseURL)},
+      {StringValue::Of(" \t\n"), std::string(kDefaultBaseURL)},
+      {StringValue::Of("http://127.0.0.1:8080/api"), "http://127.0.0.1:8080/api"},
+      {StringValue::Of("  http://127.0.0.1:8080/api/// \n"), "http://127.0.0.1:8080/api"},
+      {StringValue::Of("https://example.test/"), "https://example.test"},
+      {StringValue::Of("///"), ""},
+      {StringValue::Of(" / "), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.baseURL.Get());
+    auto client = newRuvoClient("key", c.baseURL);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->baseURL(), c.expected);
+  }
+}
+
+TEST(RuvoProviderConfigure, BuildsOneClientForResourcesAndDataSourcesOrReportsTheMissingKey) {
+  struct Case {
+    std::string name;
+    StringValue apiKey;
+    std::optional<std::string> env;
+    StringValue baseURL;
+    std::optional<std::string> expectedBaseURL;  // nullopt: the missing-key error
+  };
+  const std::vector<Case> cases = {
+      {"attribute and env", StringValue::Of(" key "), "env-key", StringValue::Null(),
+       std::string(kDefaultBaseURL)},
+      {"empty attribute ignores env", StringValue::Of(""), "env-key", StringValue::Null(),
+       std::nullopt},
+      {"blank attribute ignores env", StringValue::Of("  "), "env-key", StringValue::Null(),
+       std::nullopt},
+      {"blank attribute without env", StringValue::Of("  "), std::nullopt, StringValue::Null(),
+       std::nullopt},
+      {"omitted attribute takes env", StringValue::Null(), " env-key ",
+       StringValue::Of(" http://127.0.0.1:9/v2// "), "http://127.0.0.1:9/v2"},
+      {"unknown attribute takes env", StringValue::Unknown(), "env-key", StringValue::Unknown(),
+       std::string(kDefaultBaseURL)},
+      {"omitted attribute, env unset", StringValue::Null(), std::nullopt, StringValue::Null(),
+       std::nullopt},
+      {"omitted attribute, env blank", StringValue::Null(), " \t", StringValue::Null(),
+       std::nullopt},
+      {"base URL of slashes only", StringValue::Of("k"), std::nullopt, StringValue::Of("//"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedAPIKeyEnv env(c.env);
+    ruvoProvider provider("test");
+    framework::provider::ConfigureResponse resp;
+    provider.Configure({}, {"1.9.0", ProviderBlock(c.apiKey, c.baseURL)}, resp);
+
+    if (!c.expectedBaseURL) {
+      ASSERT_EQ(resp.Diagnostics.size(), 1u);
+      const framework::Diagnostic& d = resp.Diagnostics[0];
+      EXPECT_EQ(d.severity, framework::Severity::Error);
+      EXPECT_EQ(d.summary, "Missing Ruvo API key");
+      EXPECT_EQ(d.detail,
+                "Configure api_key in the provider block or set the RUVO_API_KEY environment "
+                "variable.");
+      EXPECT_EQ(d.path, framework::Path::Root("api_key"));
+      EXPECT_FALSE(resp.ResourceData.has_value());
+      EXPECT_FALSE(resp.DataSourceData.has_value());
+      continue;
+    }
+    EXPECT_TRUE(resp.Diagnostics.empty());
+    const auto* forResources = std::any_cast<std::shared_ptr<const providerData>>(&resp.ResourceData);
+    const auto* forDataSources =
+        std::any_cast<std::shared_ptr<const providerData>>(&resp.DataSourceData);
+    ASSERT_NE(forResources, nullptr);
+    ASSERT_NE(forDataSources, nullptr);
+    EXPECT_EQ(*forResources, *forDataSources) << "one providerData for both";
+    ASSERT_NE((*forResources)->client, nullptr);
+    EXPECT_EQ((*forResources)->client->baseURL(), *c.expectedBaseURL);
+  }
+}
+
+TEST(RuvoProviderConfigure, AnUnreadableProviderBlockBuildsNothing) {
+  ScopedAPIKeyEnv env("env-key");
+  const framework::Type wrong =
+      framework::Type::Object({{"api_key", framework::Type::Number()},
+                               {"base_url", framework::Type::String()}});
+  ruvoProvider provider("test");
+  framework::provider::ConfigureResponse resp;
+  provider.Configure({},
+                     {"", framework::Config(Value::Object(
+                              wrong, {Value::Number(1), Value::Null(framework::Type::String())}))},
+                     resp);
+  EXPECT_TRUE(resp.Diagnostics.HasError());
+  EXPECT_FALSE(resp.ResourceData.has_value());
+  EXPECT_FALSE(resp.DataSourceData.has_value());
+}
+
+// The Configure step of every resource and data source type.
+struct ConfigureTarget {
+  std::string name;
+  std::function<void(const framework::ConfigureRequest&, framework::ConfigureResponse&)> configure;
+  std::string wrongTypeSummary;
+};
+
+std::vector<ConfigureTarget> ConfigureTargets() {
+  std::vector<ConfigureTarget> targets;
+  auto provider = New("test")();
+  for (const auto& factory : provider->Resources({})) {
+    std::shared_ptr<framework::Resource> instance = factory();
+    targets.push_back({"resource", [instance](const auto& req, auto& resp) {
+                         instance->Configure({}, req, resp);
+                       },
+                       "Unexpected resource configure type"});
+  }
+  for (const auto& factory : provider->DataSources({})) {
+    std::shared_ptr<framework::DataSource> instance = factory();
+    targets.push_back({"data source", [instance](const auto& req, auto& resp) {
+                         instance->Configure({}, req, resp);
+                       },
+                       "Unexpected data source configure type"});
+  }
+  return targets;
+}
+
+TEST(Configure, AcceptsNothingOrProviderDataAndRefusesAnythingElse) {
+  const auto data = std::make_shared<const providerData>(
+      providerData{client::Client::New("key")});
+  const std::vector<ConfigureTarget> targets = ConfigureTargets();
+  ASSERT_EQ(targets.size(), 4u);
+  for (const ConfigureTarget& target : targets) {
+    SCOPED_TRACE(target.name);
+    framework::ConfigureResponse none;
+    target.configure({}, none);
+    EXPECT_TRUE(none.Diagnostics.empty());
+
+    framework::ConfigureResponse given;
+    target.configure({data}, given);
+    EXPECT_TRUE(given.Diagnostics.empty());
+
+    framework::ConfigureResponse wrong;
+    target.configure({std::string("not provider data")}, wrong);
+    ASSERT_EQ(wrong.Diagnostics.size(), 1u);
+    const framework::Diagnostic& d = wrong.Diagnostics[0];
+    EXPECT_EQ(d.severity, framework::Severity::Error);
+    EXPECT_EQ(d.summary, target.wrongTypeSummary);
+    EXPECT_EQ(d.detail.rfind("Expected *providerData, got ", 0), 0u) << d.detail;
+    EXPECT_NE(d.detail.find("string"), std::string::npos) << "names the type received: " << d.detail;
+    EXPECT_FALSE(d.path.has_value());
+  }
+}
+
+// Whether an instance kept a client shows in what its read fails on: an
+// unconfigured instance cannot reach the service at all, a configured one
+// tries (here against a closed local port).
+std::string ReadDomainsFailure(framework::DataSource& domains) {
+  framework::datasource::ReadResponse resp;
+  domains.Read({}, {}, resp);
+  return resp.Diagnostics.empty() ? "" : resp.Diagnostics[0].summary;
+}
+
+TEST(Configure, KeepsTheProviderDataAndIgnoresAWrongTypeAfterIt) {
+  const auto data = std::make_shared<const providerData>(
+      providerData{client::Client::New("key", {client::WithBaseURL("http://127.0.0.1:1")})});
+
+  auto unconfigured = NewDomainsDataSource();
+  framework::ConfigureResponse resp;
+  unconfigured->Configure({}, {}, resp);
+  EXPECT_EQ(ReadDomainsFailure(*unconfigured), "Unconfigured Ruvo provider");
+
+  auto configured = NewDomainsDataSource();
+  configured->Configure({}, {data}, resp);
+  configured->Configure({}, {std::string("later junk")}, resp);
+  EXPECT_EQ(ReadDomainsFailure(*configured), "Unable to list Ruvo domains");
+}
+
+}  // namespace
+}  // namespace ruvo::provider

@@ -1,0 +1,190 @@
+#include "internal/provider/resource_dns_record_stable.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace framework {
+
+// Readable failure messages for typed values.
+template <typename T>
+void PrintTo(const BasicValue<T>& value, std::ostream* os) {
+  if (value.IsNull()) {
+    *os << "null";
+  } else if (value.IsUnknown()) {
+    *os << "unknown";
+  } else {
+    *os << ::testing::PrintToString(value.Get());
+  }
+}
+
+}  // namespace framework
+
+namespace ruvo::provider {
+namespace {
+
+using framework::Int64Value;
+using framework::StringValue;
+
+// What the service sends back for a static A record at www.zone.test.
+dnsRecordResourceModel FromService() {
+  dnsRecordResourceModel m;
+  m.ID = StringValue::Of("4/11");
+  m.Hostname = StringValue::Of("www.zone.test");
+  m.RecordType = StringValue::Of("A");
+  m.Content = StringValue::Of("192.0.2.10");
+  m.Dynamic = framework::BoolValue::Of(false);
+  m.TTL = Int64Value::Of(3600);
+  m.Enabled = framework::BoolValue::Of(true);
+  m.Group = StringValue::Null();
+  m.Host = StringValue::Null();
+  m.NodeName = StringValue::Of("www");
+  m.DomainID = Int64Value::Of(4);
+  m.DomainName = StringValue::Of("zone.test");
+  m.UpdatedOn = StringValue::Of("2024-01-01");
+  return m;
+}
+
+struct StableCase {
+  std::string name;
+  // Each edits a copy of FromService(); an unset edit leaves it as it is.
+  std::function<void(dnsRecordResourceModel&)> reference;  // the plan or prior state
+  std::function<void(dnsRecordResourceModel&)> service;    // what the service answered
+  std::function<void(dnsRecordResourceModel&)> expected;   // the answer after keeping
+};
+
+class KeepEquivalentValuesTest : public ::testing::TestWithParam<StableCase> {};
+
+TEST_P(KeepEquivalentValuesTest, KeepsTheReferenceTextOnlyWhenItMeansTheSame) {
+  const StableCase& c = GetParam();
+  dnsRecordResourceModel reference = FromService();
+  c.reference(reference);
+  dnsRecordResourceModel next = FromService();
+  if (c.service) c.service(next);
+  dnsRecordResourceModel expected = next;
+  if (c.expected) c.expected(expected);
+
+  keepEquivalentValues(reference, next);
+
+  EXPECT_EQ(next.Hostname, expected.Hostname);
+  EXPECT_EQ(next.RecordType, expected.RecordType);
+  EXPECT_EQ(next.Content, expected.Content);
+  EXPECT_EQ(next.TTL, expected.TTL);
+  EXPECT_EQ(next.Group, expected.Group);
+  EXPECT_EQ(next.Host, expected.Host);
+  EXPECT_EQ(next.NodeName, expected.NodeName);
+  // Attributes only the service decides are never touched.
+  EXPECT_EQ(next.ID, expected.ID);
+  EXPECT_EQ(next.DomainID, expected.DomainID);
+  EXPECT_EQ(next.DomainName, expected.DomainName);
+  EXPECT_EQ(next.UpdatedOn, expected.UpdatedOn);
+  EXPECT_EQ(next.Enabled, expected.Enabled);
+  EXPECT_EQ(next.Dynamic, expected.Dynamic);
+}
+
+void Set(StringValue dnsRecordResourceModel::*field, const char* text,
+         dnsRecordResourceModel& m) {
+  m.*field = StringValue::Of(text);
+}
+
+using M = dnsRecordResourceModel;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeepEquivalentValuesTest,
+    ::testing::Values(
+        StableCase{"RecordTypeLetterCase", [](M& r) { Set(&M::RecordType, "a", r); }, nullptr,
+                   [](M& e) { Set(&M::RecordType, "a", e); }},
+        StableCase{"HostnameLetterCase", [](M& r) { Set(&M::Hostname, "App.Zone.test", r); },
+                   [](M& s) { Set(&M::Hostname, "app.zone.test", s); },
+                   [](M& e) { Set(&M::Hostname, "App.Zone.test", e); }},
+        StableCase{"NodeNameLetterCase", [](M& r) { Set(&M::NodeName, "WWW", r); }, nullptr,
+                   [](M& e) { Set(&M::NodeName, "WWW", e); }},
+        StableCase{"NonCanonicalIPv6Address",
+                   [](M& r) {
+                     Set(&M::RecordType, "AAAA", r);
+                     Set(&M::Content, "2001:0DB8::1", r);
+                   },
+                   [](M& s) {
+                     Set(&M::RecordType, "AAAA", s);
+                     Set(&M::Content, "2001:db8::1", s);
+                   },
+                   [](M& e) { Set(&M::Content, "2001:0DB8::1", e); }},
+        StableCase{"NonCanonicalIPv6AddressWithLowerCaseType",
+                   [](M& r) {
+                     Set(&M::RecordType, "aaaa", r);
+                     Set(&M::Content, "2001:0DB8:0:0::1", r);
+                   },
+                   [](M& s) {
+                     Set(&M::RecordType, "AAAA", s);
+                     Set(&M::Content, "2001:db8::1", s);
+                   },
+                   [](M& e) {
+                     Set(&M::RecordType, "aaaa", e);
+                     Set(&M::Content, "2001:0DB8:0:0::1", e);
+                   }},
+        StableCase{"CNAMETargetWithFinalDot",
+                   [](M& r) {
+                     Set(&M::RecordType, "CNAME", r);
+                     Set(&M::Content, "target.zone.test.", r);
+                   },
+                   [](M& s) {
+                     Set(&M::RecordType, "CNAME", s);
+                     Set(&M::Content, "target.zone.test", s);
+                   },
+                   [](M& e) { Set(&M::Content, "target.zone.test.", e); }},
+        StableCase{"ContentWithSurroundingBlanks", [](M& r) { Set(&M::Content, " 192.0.2.10 ", r); },
+                   nullptr, [](M& e) { Set(&M::Content, " 192.0.2.10 ", e); }},
+        StableCase{"DifferentAddressIsARealChange", [](M& r) { Set(&M::Content, "192.0.2.99", r); },
+                   nullptr, nullptr},
+        StableCase{"DifferentHostnameIsARealChange",
+                   [](M& r) { Set(&M::Hostname, "api.zone.test", r); }, nullptr, nullptr},
+        StableCase{"DifferentTypeIsARealChange", [](M& r) { Set(&M::RecordType, "AAAA", r); },
+                   nullptr, nullptr},
+        StableCase{"TTLZeroAsksForTheServiceDefault", [](M& r) { r.TTL = Int64Value::Of(0); },
+                   nullptr, [](M& e) { e.TTL = Int64Value::Of(0); }},
+        StableCase{"OtherTTLIsTheServices", [](M& r) { r.TTL = Int64Value::Of(600); }, nullptr,
+                   nullptr},
+        StableCase{"BlankContentWithoutServiceContent",
+                   [](M& r) {
+                     Set(&M::RecordType, "TXT", r);
+                     Set(&M::Content, "  ", r);
+                   },
+                   [](M& s) {
+                     Set(&M::RecordType, "TXT", s);
+                     s.Content = StringValue::Null();
+                   },
+                   [](M& e) { Set(&M::Content, "  ", e); }},
+        StableCase{"BlankGroupAndHostAreTheServicesNull",
+                   [](M& r) {
+                     Set(&M::Group, " ", r);
+                     Set(&M::Host, "", r);
+                   },
+                   nullptr,
+                   [](M& e) {
+                     Set(&M::Group, " ", e);
+                     Set(&M::Host, "", e);
+                   }},
+        StableCase{"TrimmedGroupIsKept", [](M& r) { Set(&M::Group, " g1 ", r); },
+                   [](M& s) { Set(&M::Group, "g1", s); }, [](M& e) { Set(&M::Group, " g1 ", e); }},
+        StableCase{"UnknownReferenceTakesTheService",
+                   [](M& r) {
+                     r.Content = StringValue::Unknown();
+                     r.TTL = Int64Value::Unknown();
+                     r.Group = StringValue::Unknown();
+                     r.NodeName = StringValue::Unknown();
+                   },
+                   nullptr, nullptr},
+        StableCase{"NullReferenceTakesTheService",
+                   [](M& r) {
+                     r.Content = StringValue::Null();
+                     r.TTL = Int64Value::Null();
+                     r.NodeName = StringValue::Null();
+                   },
+                   nullptr, nullptr}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ruvo::provider

@@ -1,0 +1,90 @@
+// docs_gen SCHEMA_JSON EXAMPLES_DIR OUT_DIR
+//
+// Writes the provider's registry documentation (index.md, resources/,
+// data-sources/) into OUT_DIR from the output of `terraform providers schema
+// -json` and the examples laid out as the registry expects them. Run through
+// tools/gen-docs.sh, which produces the schema JSON from the built provider.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/docs_render.h"
+#include "tools/provider_schemas.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kProviderAddress = "registry.terraform.io/ruvo/ruvo";
+constexpr const char* kTypePrefix = "ruvo_";
+
+std::string ReadFileOrEmpty(const fs::path& path) {
+  std::ifstream in(path);
+  if (!in) return "";
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool WritePage(const fs::path& path, const tools::Page& page) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path);
+  out << tools::RenderPage(page);
+  return static_cast<bool>(out);
+}
+
+const framework::Schema* Lookup(const std::map<std::string, framework::Schema>& schemas,
+                                const std::string& name) {
+  auto it = schemas.find(name);
+  return it == schemas.end() ? nullptr : &it->second;
+}
+
+std::string ShortName(const std::string& typeName) {
+  return typeName.starts_with(kTypePrefix) ? typeName.substr(std::string(kTypePrefix).size())
+                                           : typeName;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s SCHEMA_JSON EXAMPLES_DIR OUT_DIR\n", argv[0]);
+    return 2;
+  }
+  const json all = json::parse(ReadFileOrEmpty(argv[1]), nullptr, false);
+  if (all.is_discarded() || !all.contains("provider_schemas") ||
+      !all["provider_schemas"].contains(kProviderAddress)) {
+    std::fprintf(stderr, "%s: no schema for %s in %s\n", argv[0], kProviderAddress, argv[1]);
+    return 1;
+  }
+  const json& terraform = all["provider_schemas"][kProviderAddress];
+  const fs::path examples = argv[2];
+  const fs::path out = argv[3];
+  const tools::ProviderSchemas native = tools::LoadProviderSchemas();
+
+  bool ok = WritePage(out / "index.md",
+                      {tools::PageKind::Provider, "ruvo", terraform["provider"]["block"],
+                       &native.provider, ReadFileOrEmpty(examples / "provider" / "provider.tf"), ""});
+  for (const auto& [name, schema] : terraform.value("resource_schemas", json::object()).items()) {
+    const fs::path dir = examples / "resources" / name;
+    ok &= WritePage(out / "resources" / (ShortName(name) + ".md"),
+                    {tools::PageKind::Resource, name, schema["block"], Lookup(native.resources, name),
+                     ReadFileOrEmpty(dir / "resource.tf"), ReadFileOrEmpty(dir / "import.sh")});
+  }
+  for (const auto& [name, schema] : terraform.value("data_source_schemas", json::object()).items()) {
+    ok &= WritePage(out / "data-sources" / (ShortName(name) + ".md"),
+                    {tools::PageKind::DataSource, name, schema["block"],
+                     Lookup(native.dataSources, name),
+                     ReadFileOrEmpty(examples / "data-sources" / name / "data-source.tf"), ""});
+  }
+  if (!ok) {
+    std::fprintf(stderr, "%s: failed to write into %s\n", argv[0], out.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,28 @@
+// Renders one documentation page in the Terraform Registry's layout from
+// Terraform's view of a schema (the JSON of `terraform providers schema
+// -json`) and the provider's own schema, which adds defaults and validators.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/schema/schema.h"
+
+namespace tools {
+
+enum class PageKind { Provider, Resource, DataSource };
+
+struct Page {
+  PageKind kind = PageKind::Provider;
+  std::string typeName;       // "ruvo" for the provider page
+  nlohmann::json block;       // the schema's "block" from Terraform
+  const framework::Schema* native = nullptr;  // may be null
+  std::string example;        // HCL, may be empty
+  std::string importExample;  // shell, may be empty
+};
+
+// The page's markdown, front matter included.
+std::string RenderPage(const Page& page);
+
+}  // namespace tools

@@ -1,0 +1,36 @@
+#include "tools/provider_schemas.h"
+
+#include <stop_token>
+
+#include "internal/provider/provider.h"
+
+namespace tools {
+
+ProviderSchemas LoadProviderSchemas() {
+  const std::stop_token ctx;
+  auto provider = ruvo::provider::New("docs")();
+  ProviderSchemas schemas;
+
+  framework::provider::MetadataResponse metadata;
+  provider->Metadata(ctx, metadata);
+  framework::SchemaResponse providerSchema;
+  provider->Schema(ctx, providerSchema);
+  schemas.provider = providerSchema.Schema;
+
+  const framework::MetadataRequest typeRequest{metadata.TypeName};
+  auto collect = [&](auto factories, std::map<std::string, framework::Schema>& into) {
+    for (const auto& factory : factories) {
+      auto instance = factory();
+      framework::MetadataResponse name;
+      instance->Metadata(ctx, typeRequest, name);
+      framework::SchemaResponse schema;
+      instance->Schema(ctx, schema);
+      into[name.TypeName] = schema.Schema;
+    }
+  };
+  collect(provider->Resources(ctx), schemas.resources);
+  collect(provider->DataSources(ctx), schemas.dataSources);
+  return schemas;
+}
+
+}  // namespace tools
