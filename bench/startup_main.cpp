@@ -4,12 +4,17 @@
 //
 //   bench-startup PLUGIN [STARTS]
 //
-// Prints "key=value" lines: starts, median_ms, p90_ms, min_ms, max_ms,
-// vmhwm_kb (the largest VmHWM over the starts).
+// Prints "key=value" lines: starts, median_ms, p90_ms, min_ms, max_ms (wall
+// time), cpu_median_ms (CPU time of all the plugin's threads up to the
+// handshake line, which a loaded machine does not inflate) and vmhwm_kb (the
+// largest VmHWM over the starts).
+#include <dirent.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +36,23 @@ std::vector<std::string> TerraformLikeEnvironment(const std::string& clientCerti
   env.push_back("PLUGIN_MAX_PORT=25000");
   env.push_back("PLUGIN_CLIENT_CERT=" + clientCertificatePem);
   return env;
+}
+
+// CPU time of every thread of `pid` so far, in milliseconds; the scheduler
+// keeps it in nanoseconds (first field of schedstat).
+double CPUMillis(pid_t pid) {
+  const std::string taskDir = "/proc/" + std::to_string(pid) + "/task";
+  double nanos = 0;
+  if (DIR* dir = opendir(taskDir.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      std::ifstream schedstat(taskDir + "/" + entry->d_name + "/schedstat");
+      double onCPU = 0;
+      if (schedstat >> onCPU) nanos += onCPU;
+    }
+    closedir(dir);
+  }
+  return nanos / 1e6;
 }
 
 double Percentile(std::vector<double> sorted, double fraction) {
@@ -60,7 +82,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> env = TerraformLikeEnvironment(clientCertificate->certificatePem);
 
-  std::vector<double> millis;
+  std::vector<double> millis, cpuMillis;
   long peakKB = 0;
   for (int i = 0; i < starts; ++i) {
     const auto begin = std::chrono::steady_clock::now();
@@ -77,12 +99,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     millis.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+    cpuMillis.push_back(CPUMillis(child->pid()));
     peakKB = std::max(peakKB, bench::ProcStatusKB(child->pid(), "VmHWM").value_or(0));
     child->Kill();
   }
   std::sort(millis.begin(), millis.end());
-  std::printf("starts=%d\nmedian_ms=%.2f\np90_ms=%.2f\nmin_ms=%.2f\nmax_ms=%.2f\nvmhwm_kb=%ld\n",
-              starts, Percentile(millis, 0.5), Percentile(millis, 0.9), millis.front(),
-              millis.back(), peakKB);
+  std::sort(cpuMillis.begin(), cpuMillis.end());
+  std::printf(
+      "starts=%d\nmedian_ms=%.2f\np90_ms=%.2f\nmin_ms=%.2f\nmax_ms=%.2f\ncpu_median_ms=%.2f\n"
+      "vmhwm_kb=%ld\n",
+      starts, Percentile(millis, 0.5), Percentile(millis, 0.9), millis.front(), millis.back(),
+      Percentile(cpuMillis, 0.5), peakKB);
   return 0;
 }

@@ -7,7 +7,8 @@ packages=(
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
   libcurl4-openssl-dev libssl-dev libre2-dev nlohmann-json3-dev libmsgpack-cxx-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  curl unzip zip
+  curl unzip zip openssl
+  clang libclang-rt-dev
 )
 
 sudo_cmd=()

@@ -87,9 +87,10 @@ LiveProvider& LiveProvider::Get() {
 }
 
 LiveProvider::LiveProvider() {
-  fake_ = ChildProcess::Start({FAKE_RUVO_BINARY, "--port", "0", "--api-key", kAPIKey},
-                              CurrentEnvironment(), /*quietStderr=*/false);
-  if (!fake_) Fail("cannot start fake-ruvo");
+  auto started = ChildProcess::Start({FAKE_RUVO_BINARY, "--port", "0", "--api-key", kAPIKey},
+                                     CurrentEnvironment(), /*quietStderr=*/false);
+  if (!started) Fail("cannot start fake-ruvo");
+  fake_.emplace(std::move(*started));
   const std::optional<std::string> line = fake_->ReadLine();
   const size_t colon = line ? line->rfind(':') : std::string::npos;
   if (colon == std::string::npos) Fail("fake-ruvo did not report its port");

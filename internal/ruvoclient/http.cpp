@@ -83,9 +83,9 @@ Result<HTTPResponse> Client::HTTP::Do(std::stop_token ctx, const HTTPRequest& re
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // several threads use curl at once
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kExchangeTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   // The caller escaped the path already; "." and ".." segments are data.
-  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 0L);
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
   if (method == "GET") {
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   } else {

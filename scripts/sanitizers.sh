@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Sanitizer runs. `asan`: builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer (preset asan-ubsan) and runs the whole test
+# suite. `tsan`: builds with ThreadSanitizer (preset tsan) and runs the
+# concurrency tests, whose 200-record apply drives the instrumented provider
+# through Terraform. Any sanitizer report fails the run, also one written by
+# a provider process that Terraform started.
+#
+#   scripts/sanitizers.sh [asan] [tsan]      (default: both)
+#
+# Build directories: $ASAN_BUILD_DIR (build-asan), $TSAN_BUILD_DIR (build-tsan).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+steps=("$@")
+[ ${#steps[@]} -gt 0 ] || steps=(asan tsan)
+
+# Sanitizer reports go to files under $1 named report.<pid>; a fresh
+# directory per run.
+fresh_report_dir() {
+  rm -rf "$1"
+  mkdir -p "$1"
+}
+
+# The end-to-end workspaces start Terraform with an environment of their own,
+# and Terraform hands its environment to the provider: a wrapper earlier on
+# PATH puts the sanitizer options back. Prints the wrapper's directory.
+terraform_wrapper() {
+  local dir=$1 real
+  real=$(command -v terraform) || { echo ""; return; }
+  mkdir -p "$dir"
+  {
+    echo '#!/bin/sh'
+    for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS; do
+      [ -n "${!name:-}" ] && echo "export $name='${!name}'"
+    done
+    echo "exec '$real' \"\$@\""
+  } > "$dir/terraform"
+  chmod +x "$dir/terraform"
+  echo "$dir"
+}
+
+fail_on_reports() {
+  if compgen -G "$1/report.*" > /dev/null; then
+    echo "sanitizer reports in $1:" >&2
+    cat "$1"/report.* >&2
+    return 1
+  fi
+  echo "no sanitizer reports"
+}
+
+run_asan() {
+  local dir=${ASAN_BUILD_DIR:-build-asan}
+  cmake --preset asan-ubsan -B "$dir"
+  cmake --build "$dir" -j"$jobs"
+  local reports=$PWD/$dir/sanitizer-reports
+  fresh_report_dir "$reports"
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:log_path=$reports/report"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/report"
+  local wrapper
+  wrapper=$(terraform_wrapper "$PWD/$dir/sanitizer-bin")
+  PATH="${wrapper:+$wrapper:}$PATH" ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  fail_on_reports "$reports"
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+}
+
+run_tsan() {
+  local dir=${TSAN_BUILD_DIR:-build-tsan}
+  cmake --preset tsan -B "$dir"
+  cmake --build "$dir" -j"$jobs" --target terraform-provider-ruvo fake-ruvo e2e_tests unit_client
+  local reports=$PWD/$dir/sanitizer-reports
+  fresh_report_dir "$reports"
+  export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp:log_path=$reports/report"
+  local wrapper
+  wrapper=$(terraform_wrapper "$PWD/$dir/sanitizer-bin")
+  PATH="${wrapper:+$wrapper:}$PATH" ctest --test-dir "$dir" -R '^Concurrency\.' --output-on-failure
+  fail_on_reports "$reports"
+  unset TSAN_OPTIONS
+}
+
+for step in "${steps[@]}"; do
+  case $step in
+    asan) run_asan ;;
+    tsan) run_tsan ;;
+    *) echo "unknown step: $step (expected asan or tsan)" >&2; exit 2 ;;
+  esac
+done
