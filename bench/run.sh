@@ -21,7 +21,7 @@ STARTS=${STARTS:-30}
 API_KEY=bench-key
 
 PLUGIN=$BUILD_DIR/terraform-provider-ruvo
-FAKE=$BUILD_DIR/tests/fake_ruvo/fake-ruvo
+FAKE=$BUILD_DIR/bench/bench-fake-ruvo
 STARTUP=$BUILD_DIR/bench/bench-startup
 PROCWATCH=$BUILD_DIR/bench/bench-procwatch
 for tool in "$PLUGIN" "$FAKE" "$STARTUP" "$PROCWATCH"; do
@@ -46,9 +46,10 @@ startup_row() {  # label plugin
   local out libs
   out=$("$STARTUP" "$2" "$STARTS")
   libs=$(ldd "$2" | grep -c '=>' || true)
-  printf '  %-28s %8s ms %8s ms %8s ms %7s MB %6s\n' "$1" \
+  printf '  %-28s %8s ms %8s ms %8s ms %8s ms %7s MB %5s\n' "$1" \
     "$(field <(echo "$out") median_ms)" "$(field <(echo "$out") p90_ms)" \
-    "$(field <(echo "$out") min_ms)" "$(calc %.1f "$(field <(echo "$out") vmhwm_kb)/1024")" "$libs"
+    "$(field <(echo "$out") min_ms)" "$(field <(echo "$out") cpu_median_ms)" \
+    "$(calc %.1f "$(field <(echo "$out") vmhwm_kb)/1024")" "$libs"
 }
 
 # --- fake service and workspaces -------------------------------------------
@@ -131,7 +132,7 @@ for n in $SIZES; do
     for kind in ours floor; do
       dir=$SCRATCH/$kind-$n
       rm -f "$dir/terraform.tfstate" "$dir/terraform.tfstate.backup"
-      [[ $kind == ours ]] && curl -fsS -X POST "$BASE_URL/_control/reset" >/dev/null
+      [[ $kind == ours ]] && curl -fsS -X POST -H "Content-Type: application/json" -d "" "$BASE_URL/_control/reset" >/dev/null
       measure "$kind-$n-apply-$r" "$dir" 0 apply -auto-approve
     done
     for kind in ours floor; do
@@ -147,10 +148,10 @@ stat_of() {  # kind n command key
 # --- the table --------------------------------------------------------------
 echo "terraform-provider-ruvo benchmarks  $(date -u +%Y-%m-%dT%H:%M:%SZ)"
 echo "machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1), load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "terraform $(terraform version | head -1 | cut -d' ' -f2), parallelism $PARALLELISM, median of $REPEAT runs, $STARTS starts"
+echo "terraform $("${TF_ENV[@]}" terraform version | head -1 | cut -d' ' -f2), parallelism $PARALLELISM, median of $REPEAT runs, $STARTS starts"
 echo
 echo "Start-up: exec to handshake line (Terraform environment, mTLS)"
-printf '  %-28s %11s %11s %11s %10s %6s\n' build median p90 min VmHWM libs
+printf '  %-28s %11s %11s %11s %11s %10s %5s\n' build median p90 min "CPU median" VmHWM libs
 startup_row "dynamic ($(basename "$BUILD_DIR"))" "$PLUGIN"
 if [[ -n ${STATIC_BUILD_DIR:-} ]]; then
   startup_row "static ($(basename "$STATIC_BUILD_DIR"))" "$STATIC_BUILD_DIR/terraform-provider-ruvo"

@@ -29,6 +29,12 @@ constexpr int kMaxMessageBytes = 256 * 1024 * 1024;
 // cancels and drops them; go-plugin kills the process 2 s after its request.
 constexpr auto kShutdownGrace = std::chrono::milliseconds(250);
 
+// Terraform sends up to -parallelism (default 10) calls at once. gRPC's
+// sync server keeps only 2 idle polling threads by default and ends every
+// other thread once its call is done, so each burst of calls created and
+// destroyed threads anew; enough pollers stay for a burst.
+constexpr int kMaxIdlePollers = 16;
+
 // The health service name go-plugin's client pings.
 constexpr const char* kHealthServiceName = "plugin";
 
@@ -77,6 +83,8 @@ std::optional<std::string> Serve(grpc::Service* provider,
                            transport->credentials);
   builder.SetMaxReceiveMessageSize(kMaxMessageBytes);
   builder.SetMaxSendMessageSize(kMaxMessageBytes);
+  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS,
+                              kMaxIdlePollers);
   builder.RegisterService(provider);
   builder.RegisterService(&controller);
   builder.RegisterService(&stdio);

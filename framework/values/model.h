@@ -85,6 +85,10 @@ void ReadField(const Value& value, F& out, const Path& path, Diagnostics& diags)
 template <typename F>
 Value FieldValue(const F& field, const Type& type) {
   if constexpr (std::is_same_v<F, Value>) {
+    // An unset field (a default Value is a null string) is null of the
+    // attribute's own type, so the object stays well-typed.
+    if (field.IsUnknown()) return Value::Unknown(type);
+    if (field.IsNull()) return Value::Null(type);
     return field;
   } else if constexpr (IsVector<F>::value) {
     std::vector<Value> elements;
