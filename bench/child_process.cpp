@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <utility>
 
@@ -86,18 +87,18 @@ std::vector<std::string> CurrentEnvironment() {
   return out;
 }
 
-std::optional<long> ProcStatusKB(pid_t pid, const std::string& field) {
+std::map<std::string, long> ProcStatus(pid_t pid) {
+  std::map<std::string, long> fields;
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string name;
-  while (status >> name) {
-    if (name == field + ":") {
-      long kb = 0;
-      if (status >> kb) return kb;
-      return std::nullopt;
-    }
-    status.ignore(1 << 20, '\n');
+  std::string line;
+  while (std::getline(status, line)) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    char* end = nullptr;
+    const long number = std::strtol(line.c_str() + colon + 1, &end, 10);
+    if (end != line.c_str() + colon + 1) fields[line.substr(0, colon)] = number;
   }
-  return std::nullopt;
+  return fields;
 }
 
 }  // namespace bench

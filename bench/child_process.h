@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,8 @@ class ChildProcess {
 // The current process's environment as "NAME=value" entries.
 std::vector<std::string> CurrentEnvironment();
 
-// A field of /proc/<pid>/status in kB ("VmHWM", "VmRSS"), or nothing.
-std::optional<long> ProcStatusKB(pid_t pid, const std::string& field);
+// The leading number of every field of /proc/<pid>/status ("VmHWM" and
+// "RssAnon" in kB, "Threads"); empty once the process is gone.
+std::map<std::string, long> ProcStatus(pid_t pid);
 
 }  // namespace bench

@@ -6,7 +6,10 @@
 //
 // Writes "key=value" lines to FILE: wall_s, exit, total_cpu_s (the command
 // and every process it reaped), plugins (processes seen), plugin_cpu_s,
-// plugin_vmhwm_kb (the largest VmHWM of one plugin). The command's own
+// plugin_vmhwm_kb (the largest VmHWM of one plugin), plugin_rssanon_kb (the
+// largest anonymous resident memory sampled: the plugin's own heap and
+// stacks, without the pages of its executable and shared libraries), and
+// plugin_threads (the most threads one plugin had when sampled). The command's own
 // output passes through. Exits with the command's exit status.
 //
 // CPU time of a plugin is its last sample, so each plugin may lose up to
@@ -25,7 +28,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,6 +47,8 @@ struct Options {
 struct PluginSample {
   long cpuTicks = 0;
   long vmhwmKB = 0;
+  long rssAnonKB = 0;
+  long threads = 0;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -113,21 +117,21 @@ bool IsPlugin(pid_t pid, const std::string& name) {
   return !comm.empty() && name.compare(0, 15, comm) == 0;
 }
 
-void Sample(pid_t root, const Options& options, std::map<pid_t, PluginSample>& plugins,
-            std::set<pid_t>& others) {
+// Every descendant's name is checked at every sample: a child seen between
+// fork and exec still has its parent's name.
+void Sample(pid_t root, const Options& options, std::map<pid_t, PluginSample>& plugins) {
   std::vector<pid_t> pending = Children(root);
   while (!pending.empty()) {
     const pid_t pid = pending.back();
     pending.pop_back();
     for (pid_t child : Children(pid)) pending.push_back(child);
-    if (others.count(pid) != 0) continue;
-    if (plugins.count(pid) == 0 && !IsPlugin(pid, options.name)) {
-      others.insert(pid);
-      continue;
-    }
+    if (plugins.count(pid) == 0 && !IsPlugin(pid, options.name)) continue;
     PluginSample& sample = plugins[pid];
     if (auto ticks = CPUTicks(pid)) sample.cpuTicks = std::max(sample.cpuTicks, *ticks);
-    if (auto kb = bench::ProcStatusKB(pid, "VmHWM")) sample.vmhwmKB = std::max(sample.vmhwmKB, *kb);
+    std::map<std::string, long> status = bench::ProcStatus(pid);
+    sample.vmhwmKB = std::max(sample.vmhwmKB, status["VmHWM"]);
+    sample.rssAnonKB = std::max(sample.rssAnonKB, status["RssAnon"]);
+    sample.threads = std::max(sample.threads, status["Threads"]);
   }
 }
 
@@ -160,11 +164,10 @@ int main(int argc, char** argv) {
   }
 
   std::map<pid_t, PluginSample> plugins;
-  std::set<pid_t> others;
   int status = 0;
   rusage usage{};
   while (true) {
-    Sample(pid, options, plugins, others);
+    Sample(pid, options, plugins);
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (done < 0) {
@@ -177,10 +180,12 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 
   const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-  long pluginTicks = 0, peakKB = 0;
+  long pluginTicks = 0, peakKB = 0, anonKB = 0, threads = 0;
   for (const auto& [plugin, sample] : plugins) {
     pluginTicks += sample.cpuTicks;
     peakKB = std::max(peakKB, sample.vmhwmKB);
+    anonKB = std::max(anonKB, sample.rssAnonKB);
+    threads = std::max(threads, sample.threads);
   }
   const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::ofstream report(options.reportPath);
@@ -188,6 +193,7 @@ int main(int argc, char** argv) {
          << "\ntotal_cpu_s=" << Seconds(usage.ru_utime) + Seconds(usage.ru_stime)
          << "\nplugins=" << plugins.size()
          << "\nplugin_cpu_s=" << static_cast<double>(pluginTicks) / ticksPerSecond
-         << "\nplugin_vmhwm_kb=" << peakKB << "\n";
+         << "\nplugin_vmhwm_kb=" << peakKB << "\nplugin_rssanon_kb=" << anonKB
+         << "\nplugin_threads=" << threads << "\n";
   return exitCode;
 }

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     }
     millis.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
     cpuMillis.push_back(CPUMillis(child->pid()));
-    peakKB = std::max(peakKB, bench::ProcStatusKB(child->pid(), "VmHWM").value_or(0));
+    peakKB = std::max(peakKB, bench::ProcStatus(child->pid())["VmHWM"]);
     child->Kill();
   }
   std::sort(millis.begin(), millis.end());

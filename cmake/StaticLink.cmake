@@ -12,12 +12,33 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 set(OPENSSL_USE_STATIC_LIBS ON)
 set(ZLIB_USE_STATIC_LIBS ON)
 
+# glibc's libraries, which stay dynamic when named as -l flags.
+set(RUVO_SYSTEM_LIBRARIES m rt dl pthread c atomic)
+
 # Points every imported library target defined so far in this directory at
-# the archive that sits next to its shared library. Fails when an imported
-# shared library has no archive, so a release can never silently link one.
+# the archive that sits next to its shared library, and turns the -l flags in
+# their link interfaces (gRPC names RE2 as -lre2) into archives. Fails when
+# an imported shared library has no archive, so a release can never silently
+# link one.
 function(ruvo_use_static_imports)
   get_property(targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY IMPORTED_TARGETS)
   foreach(target IN LISTS targets)
+    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      set(rewritten "")
+      foreach(item IN LISTS interface)
+        if(item MATCHES "^-l(.+)$" AND NOT CMAKE_MATCH_1 IN_LIST RUVO_SYSTEM_LIBRARIES)
+          set(name ${CMAKE_MATCH_1})
+          find_library(RUVO_STATIC_${name} NAMES lib${name}.a)
+          if(NOT RUVO_STATIC_${name})
+            message(FATAL_ERROR "RUVO_STATIC: ${target} links ${item}, which has no static archive")
+          endif()
+          set(item ${RUVO_STATIC_${name}})
+        endif()
+        list(APPEND rewritten "${item}")
+      endforeach()
+      set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${rewritten}")
+    endif()
     get_target_property(type ${target} TYPE)
     if(NOT type STREQUAL "SHARED_LIBRARY" AND NOT type STREQUAL "UNKNOWN_LIBRARY")
       continue()

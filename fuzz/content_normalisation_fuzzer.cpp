@@ -10,6 +10,7 @@
 #include "fuzz/check.h"
 #include "internal/provider/ip_address.h"
 #include "internal/provider/resource_dns_record_mapping.h"
+#include "internal/provider/text.h"
 #include "internal/ruvoclient/normalize.h"
 
 namespace {
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(!content.IsUnknown());
   if (content.IsNull()) return 0;
-  FUZZ_CHECK(!content.Get().empty());
+  // Only a CNAME can come out empty: its target "." loses its one final dot.
+  FUZZ_CHECK(!content.Get().empty() || provider::toUpper(provider::trimSpace(type)) == "CNAME");
 
   if (std::optional<provider::IPAddress> address = provider::parseIPAddress(content.Get())) {
     const std::string canonical = provider::canonicalIPText(*address);
