@@ -9,7 +9,8 @@
 #   PARALLELISM=10       terraform -parallelism
 #   REPEAT=3             runs of each terraform command; the median is shown
 #   STARTS=30            plugin starts for the exec-to-handshake figure
-#   STATIC_BUILD_DIR=    a second build (e.g. -DRUVO_STATIC=ON) to time at start-up too
+#   STATIC_BUILD_DIR=    a directory holding a statically linked terraform-provider-ruvo
+#                        (a -DRUVO_STATIC=ON build), measured beside this build
 #   KEEP=1               keep the scratch directory
 set -euo pipefail
 
@@ -60,22 +61,31 @@ PORT=$(sed -n 's/^listening on 127.0.0.1://p' "$SCRATCH/fake.out")
 [[ -n $PORT ]] || { echo "run.sh: fake-ruvo did not start" >&2; cat "$SCRATCH/fake.err" >&2; exit 1; }
 BASE_URL=http://127.0.0.1:$PORT
 
+# Kinds of workspace: "ours" (this build's plugin), "static" (the plugin of
+# STATIC_BUILD_DIR) and "floor" (terraform_data, no plugin at all).
+KINDS="ours floor"
+[[ -n ${STATIC_BUILD_DIR:-} ]] && KINDS="ours static floor"
+plugin_dir() { [[ $1 == static ]] && echo "$STATIC_BUILD_DIR" || dirname "$PLUGIN"; }
+
 mkdir -p "$SCRATCH/home"
-cat >"$SCRATCH/terraformrc" <<RC
+for kind in $KINDS; do
+  cat >"$SCRATCH/terraformrc-$kind" <<RC
 provider_installation {
   dev_overrides {
-    "ruvo/ruvo" = "$(dirname "$PLUGIN")"
+    "ruvo/ruvo" = "$(plugin_dir "$kind")"
   }
   direct {}
 }
 RC
-TF_ENV=(env HOME="$SCRATCH/home" TF_CLI_CONFIG_FILE="$SCRATCH/terraformrc"
-        CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1)
+done
+tf_env() {  # kind
+  echo env HOME="$SCRATCH/home" TF_CLI_CONFIG_FILE="$SCRATCH/terraformrc-$1" CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1
+}
 
 write_workspace() {  # kind n
   local dir=$SCRATCH/$1-$2
   mkdir -p "$dir"
-  if [[ $1 == ours ]]; then
+  if [[ $1 != floor ]]; then
     cat >"$dir/main.tf" <<TF
 terraform {
   required_providers {
@@ -111,11 +121,11 @@ TF
 }
 
 # One terraform command under bench-procwatch; its report is $SCRATCH/reports/<tag>.
-measure() {  # tag dir expected-exit terraform-args...
-  local tag=$1 dir=$2 expected=$3 status=0
-  shift 3
+measure() {  # kind tag dir expected-exit terraform-args...
+  local kind=$1 tag=$2 dir=$3 expected=$4 status=0
+  shift 4
   mkdir -p "$SCRATCH/reports"
-  (cd "$dir" && "${TF_ENV[@]}" "$PROCWATCH" --report "$SCRATCH/reports/$tag" -- \
+  (cd "$dir" && $(tf_env "$kind") "$PROCWATCH" --report "$SCRATCH/reports/$tag" -- \
      terraform "$@" -no-color -input=false -parallelism="$PARALLELISM") \
      >"$SCRATCH/reports/$tag.log" 2>&1 || status=$?
   if [[ $status -ne $expected ]]; then
@@ -126,17 +136,16 @@ measure() {  # tag dir expected-exit terraform-args...
 }
 
 for n in $SIZES; do
-  for kind in ours floor; do write_workspace "$kind" "$n" >/dev/null; done
+  for kind in $KINDS; do write_workspace "$kind" "$n" >/dev/null; done
   for r in $(seq "$REPEAT"); do
-    # Interleaved so that both sides see the same machine load.
-    for kind in ours floor; do
-      dir=$SCRATCH/$kind-$n
-      rm -f "$dir/terraform.tfstate" "$dir/terraform.tfstate.backup"
-      [[ $kind == ours ]] && curl -fsS -X POST -H "Content-Type: application/json" -d "" "$BASE_URL/_control/reset" >/dev/null
-      measure "$kind-$n-apply-$r" "$dir" 0 apply -auto-approve
+    # Interleaved so that every kind sees the same machine load.
+    curl -fsS -X POST -H "Content-Type: application/json" -d "" "$BASE_URL/_control/reset" >/dev/null
+    for kind in $KINDS; do
+      rm -f "$SCRATCH/$kind-$n/terraform.tfstate" "$SCRATCH/$kind-$n/terraform.tfstate.backup"
+      measure "$kind" "$kind-$n-apply-$r" "$SCRATCH/$kind-$n" 0 apply -auto-approve
     done
-    for kind in ours floor; do
-      measure "$kind-$n-plan-$r" "$SCRATCH/$kind-$n" 0 plan -detailed-exitcode
+    for kind in $KINDS; do
+      measure "$kind" "$kind-$n-plan-$r" "$SCRATCH/$kind-$n" 0 plan -detailed-exitcode
     done
   done
 done
@@ -148,25 +157,30 @@ stat_of() {  # kind n command key
 # --- the table --------------------------------------------------------------
 echo "terraform-provider-ruvo benchmarks  $(date -u +%Y-%m-%dT%H:%M:%SZ)"
 echo "machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1), load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "terraform $("${TF_ENV[@]}" terraform version | head -1 | cut -d' ' -f2), parallelism $PARALLELISM, median of $REPEAT runs, $STARTS starts"
+echo "terraform $($(tf_env floor) terraform version | head -1 | cut -d' ' -f2), parallelism $PARALLELISM, median of $REPEAT runs, $STARTS starts"
 echo
 echo "Start-up: exec to handshake line (Terraform environment, mTLS)"
 printf '  %-28s %11s %11s %11s %11s %10s %5s\n' build median p90 min "CPU median" VmHWM libs
 startup_row "dynamic ($(basename "$BUILD_DIR"))" "$PLUGIN"
 if [[ -n ${STATIC_BUILD_DIR:-} ]]; then
-  startup_row "static ($(basename "$STATIC_BUILD_DIR"))" "$STATIC_BUILD_DIR/terraform-provider-ruvo"
+  startup_row "static ($STATIC_BUILD_DIR)" "$STATIC_BUILD_DIR/terraform-provider-ruvo"
 fi
 echo
 echo "Terraform runs: ruvo_dns_record vs terraform_data (the floor), wall seconds"
-printf '  %5s %-6s %9s %9s %7s %10s %12s %8s\n' N cmd ours floor ratio "plugin CPU" "CPU/resource" "VmHWM"
-for n in $SIZES; do
-  for cmd in apply plan; do
-    ours=$(stat_of ours "$n" "$cmd" wall_s)
-    floor=$(stat_of floor "$n" "$cmd" wall_s)
-    cpu=$(stat_of ours "$n" "$cmd" plugin_cpu_s)
-    hwm=$(stat_of ours "$n" "$cmd" plugin_vmhwm_kb)
-    printf '  %5s %-6s %8.2fs %8.2fs %6.2fx %9.2fs %10.2fms %6.1fMB\n' "$n" "$cmd" "$ours" "$floor" \
-      "$(calc %.4f "$ours/$floor")" "$cpu" "$(calc %.4f "1000*$cpu/$n")" "$(calc %.4f "$hwm/1024")"
+printf '  %-6s %5s %-6s %8s %8s %7s %10s %12s %8s %8s\n' plugin N cmd time floor ratio \
+  "plugin CPU" "CPU/resource" VmHWM RssAnon
+for kind in ${KINDS% floor}; do
+  for n in $SIZES; do
+    for cmd in apply plan; do
+      ours=$(stat_of "$kind" "$n" "$cmd" wall_s)
+      floor=$(stat_of floor "$n" "$cmd" wall_s)
+      cpu=$(stat_of "$kind" "$n" "$cmd" plugin_cpu_s)
+      hwm=$(stat_of "$kind" "$n" "$cmd" plugin_vmhwm_kb)
+      anon=$(stat_of "$kind" "$n" "$cmd" plugin_rssanon_kb)
+      printf '  %-6s %5s %-6s %7.2fs %7.2fs %6.2fx %9.2fs %10.2fms %6.1fMB %6.1fMB\n' "$kind" "$n" \
+        "$cmd" "$ours" "$floor" "$(calc %.4f "$ours/$floor")" "$cpu" "$(calc %.4f "1000*$cpu/$n")" \
+        "$(calc %.4f "$hwm/1024")" "$(calc %.4f "$anon/1024")"
+    done
   done
 done
 set -- $SIZES
@@ -174,12 +188,14 @@ if [[ $# -ge 2 ]]; then
   small=$1 large=${!#}
   echo
   echo "Growth $small -> $large resources (time at $large / time at $small; N grows $(calc %.1f "$large/$small")x)"
-  printf '  %-6s %9s %9s %26s\n' cmd ours floor "ours per extra resource"
-  for cmd in apply plan; do
-    o1=$(stat_of ours "$small" "$cmd" wall_s) o2=$(stat_of ours "$large" "$cmd" wall_s)
-    f1=$(stat_of floor "$small" "$cmd" wall_s) f2=$(stat_of floor "$large" "$cmd" wall_s)
-    printf '  %-6s %8.2fx %8.2fx %16.2f ms (floor %.2f ms)\n' "$cmd" "$(calc %.4f "$o2/$o1")" \
-      "$(calc %.4f "$f2/$f1")" "$(calc %.4f "1000*($o2-$o1)/($large-$small)")" \
-      "$(calc %.4f "1000*($f2-$f1)/($large-$small)")"
+  printf '  %-6s %-6s %9s %9s %24s %16s\n' plugin cmd time floor "time per extra resource" "floor per extra"
+  for kind in ${KINDS% floor}; do
+    for cmd in apply plan; do
+      o1=$(stat_of "$kind" "$small" "$cmd" wall_s) o2=$(stat_of "$kind" "$large" "$cmd" wall_s)
+      f1=$(stat_of floor "$small" "$cmd" wall_s) f2=$(stat_of floor "$large" "$cmd" wall_s)
+      printf '  %-6s %-6s %8.2fx %8.2fx %21.2f ms %13.2f ms\n' "$kind" "$cmd" "$(calc %.4f "$o2/$o1")" \
+        "$(calc %.4f "$f2/$f1")" "$(calc %.4f "1000*($o2-$o1)/($large-$small)")" \
+        "$(calc %.4f "1000*($f2-$f1)/($large-$small)")"
+    done
   done
 fi

@@ -86,6 +86,8 @@ struct ApplyFailureCase {
   Value planned;
   std::function<void(Script&)> arrange;
   std::vector<std::string> summaries;
+
+  friend void PrintTo(const ApplyFailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ApplyFailureTest : public ServerTest, public ::testing::WithParamInterface<ApplyFailureCase> {

@@ -26,6 +26,8 @@ struct PlanCase {
   Value proposed;
   Value config;
   Value expected;
+
+  friend void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PlanResourceChangeTest : public ServerTest,

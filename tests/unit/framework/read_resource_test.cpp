@@ -24,6 +24,8 @@ struct ReadCase {
       read;
   Value expected;
   std::vector<std::string> summaries;
+
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReadResourceTest : public ServerTest, public ::testing::WithParamInterface<ReadCase> {};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <ostream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,42 @@
 #include "framework/server/provider_server.h"
 #include "framework/values/codec.h"
 #include "tests/unit/values/value_builders.h"
+
+namespace framework {
+
+// Values in failure messages: "a.example.com", 3, true, null, unknown,
+// [..] for lists and {name: ..} for objects.
+inline void PrintTo(const Value& value, std::ostream* os) {
+  if (value.IsNull()) {
+    *os << "null";
+  } else if (value.IsUnknown()) {
+    *os << "unknown";
+  } else if (value.type().kind() == Kind::String) {
+    *os << '"' << value.AsString() << '"';
+  } else if (value.type().kind() == Kind::Number) {
+    *os << value.AsNumber();
+  } else if (value.type().kind() == Kind::Bool) {
+    *os << (value.AsBool() ? "true" : "false");
+  } else if (value.type().kind() == Kind::List) {
+    *os << '[';
+    for (const Value& element : value.Elements()) {
+      PrintTo(element, os);
+      *os << ", ";
+    }
+    *os << ']';
+  } else {
+    *os << '{';
+    const auto& types = value.type().attributes();
+    for (size_t i = 0; i < types.size(); ++i) {
+      *os << types[i].first << ": ";
+      PrintTo(value.Attributes()[i], os);
+      *os << ", ";
+    }
+    *os << '}';
+  }
+}
+
+}  // namespace framework
 
 namespace framework_test {
 

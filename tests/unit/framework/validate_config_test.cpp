@@ -15,6 +15,8 @@ struct ValidateCase {
   std::string name;
   Value config;
   std::vector<Diag> expected;
+
+  friend void PrintTo(const ValidateCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ValidateResourceConfigTest : public ServerTest,
