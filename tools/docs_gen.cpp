@@ -70,13 +70,15 @@ int main(int argc, char** argv) {
   bool ok = WritePage(out / "index.md",
                       {tools::PageKind::Provider, "ruvo", terraform["provider"]["block"],
                        &native.provider, ReadFileOrEmpty(examples / "provider" / "provider.tf"), ""});
-  for (const auto& [name, schema] : terraform.value("resource_schemas", json::object()).items()) {
+  const json resources = terraform.value("resource_schemas", json::object());
+  const json dataSources = terraform.value("data_source_schemas", json::object());
+  for (const auto& [name, schema] : resources.items()) {
     const fs::path dir = examples / "resources" / name;
     ok &= WritePage(out / "resources" / (ShortName(name) + ".md"),
                     {tools::PageKind::Resource, name, schema["block"], Lookup(native.resources, name),
                      ReadFileOrEmpty(dir / "resource.tf"), ReadFileOrEmpty(dir / "import.sh")});
   }
-  for (const auto& [name, schema] : terraform.value("data_source_schemas", json::object()).items()) {
+  for (const auto& [name, schema] : dataSources.items()) {
     ok &= WritePage(out / "data-sources" / (ShortName(name) + ".md"),
                     {tools::PageKind::DataSource, name, schema["block"],
                      Lookup(native.dataSources, name),

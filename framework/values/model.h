@@ -9,7 +9,8 @@
 //   };
 //
 // Field types: StringValue, Int64Value, BoolValue, Value (any value, kept as
-// it is) and std::vector<M> for a list of nested models.
+// it is) and std::vector<M> for a known list of nested models (a null or
+// unknown list needs a Value field).
 #pragma once
 
 #include <string>
@@ -68,6 +69,12 @@ void ReadField(const Value& value, F& out, const Path& path, Diagnostics& diags)
   } else if constexpr (IsVector<F>::value) {
     out.clear();
     if (value.type().kind() != Kind::List) return ConversionError(path, "expected a list", diags);
+    // A vector has no null or unknown state; reading one as empty would
+    // write it back as a known empty list.
+    if (!value.IsKnown()) {
+      return ConversionError(path, "a null or unknown list cannot be held by a list of models",
+                             diags);
+    }
     const auto& elements = value.Elements();
     out.resize(elements.size());
     for (size_t i = 0; i < elements.size(); ++i) {

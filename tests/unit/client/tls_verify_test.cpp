@@ -91,13 +91,16 @@ TEST(TLSVerify, SelfSignedServiceIsRefusedBeforeAnyRequest) {
   EXPECT_EQ(answered->status, 200);
   ASSERT_EQ(service.requests(), 1);
 
-  auto client = Client::New("tls-test-key", {WithBaseURL("https://127.0.0.1:" + std::to_string(service.port()))});
+  auto client = Client::New(
+      "tls-test-key", {WithBaseURL("https://127.0.0.1:" + std::to_string(service.port()))});
   const std::stop_token ctx;
+  DNSRecordRequest record;
+  record.NodeName = "a";
+  record.RecordType = "TXT";
   const std::vector<std::pair<std::string, std::function<Error()>>> calls = {
       {"ListDomains", [&] { return client->ListDomains(ctx).err; }},
       {"ListDNSRecords", [&] { return client->ListDNSRecords(ctx, 1).err; }},
-      {"CreateDNSRecord",
-       [&] { return client->CreateDNSRecord(ctx, 1, {.NodeName = "a", .RecordType = "TXT"}).err; }},
+      {"CreateDNSRecord", [&] { return client->CreateDNSRecord(ctx, 1, record).err; }},
       {"DeleteDNSRecord", [&] { return client->DeleteDNSRecord(ctx, 1, 2); }},
   };
   for (const auto& [name, call] : calls) {

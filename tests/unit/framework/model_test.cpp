@@ -130,6 +130,29 @@ TEST(Model, ReportsMissingAttributesAndTypeMismatchesByPath) {
   EXPECT_EQ(missingPaths, (std::vector<std::string>{"size", "enabled", "extra", "rules"}));
 }
 
+// A vector cannot say null or unknown; reading such a list as empty would
+// write it back as a known empty list.
+TEST(Model, RefusesANullOrUnknownListForAListOfModels) {
+  for (const Value& rules : {Value::Null(Type::List(RuleType())), Value::Unknown(Type::List(RuleType()))}) {
+    Thing model;
+    model.Rules = {Rule{}};
+    Diagnostics diags = ReadModel(MakeObject(ThingType(), {{"rules", rules}}), model);
+    ASSERT_EQ(diags.size(), 1u);
+    EXPECT_EQ(diags[0].summary, "Value Conversion Error");
+    EXPECT_EQ(diags[0].path, Path::Root("rules"));
+    EXPECT_TRUE(model.Rules.empty());
+  }
+}
+
+TEST(Model, UnsetValueFieldsAreNullOfTheirAttributesType) {
+  Thing model;  // Extra left as a default Value
+  model.Rules = {};
+  const Value object = ModelValue(model, ThingType());
+  EXPECT_EQ(*object.Attribute("extra"), Value::Null(ExtraType()));
+  model.Extra = Value::Unknown(Type::String());
+  EXPECT_EQ(*ModelValue(model, ThingType()).Attribute("extra"), Value::Unknown(ExtraType()));
+}
+
 TEST(Data, GetAttributeReadsOneTopLevelString) {
   const Type type = Type::Object({{"hostname", Type::String()}, {"count", Type::Number()}});
   struct Case {

@@ -213,6 +213,7 @@ TEST(SortDomains, ByNameInByteOrderThenByID) {
   std::vector<client::Domain> domains = {
       {.ID = 9, .Name = "same.test"}, {.ID = 1, .Name = "b.test"},  {.ID = 3, .Name = "same.test"},
       {.ID = 2, .Name = "B.test"},    {.ID = 5, .Name = "a.test"},  {.ID = 4, .Name = "a.tes"},
+      {.ID = 6, .Name = "\xc3\xa4.test"},
   };
   sortDomains(domains);
   std::vector<std::pair<std::string, int64_t>> order;
@@ -222,7 +223,8 @@ TEST(SortDomains, ByNameInByteOrderThenByID) {
                                                                  {"a.test", 5},
                                                                  {"b.test", 1},
                                                                  {"same.test", 3},
-                                                                 {"same.test", 9}}));
+                                                                 {"same.test", 9},
+                                                                 {"\xc3\xa4.test", 6}}));
 }
 
 TEST(SortDNSRecords, ByHostnameThenTypeInByteOrderThenID) {
@@ -236,11 +238,13 @@ TEST(SortDNSRecords, ByHostnameThenTypeInByteOrderThenID) {
       {.ID = 6, .Hostname = "www.zone.test", .RecordType = "A"},
       {.ID = 7, .Hostname = "mail.zone.test", .RecordType = "MX"},
       {.ID = 9, .Hostname = "", .RecordType = "A"},
+      {.ID = 10, .Hostname = "\xc3\xa4.zone.test", .RecordType = "A"},
   };
   sortDNSRecords(records);
   std::vector<int64_t> ids;
   for (const auto& r : records) ids.push_back(r.ID);
-  EXPECT_EQ(ids, (std::vector<int64_t>{9, 7, 6, 5, 4, 3, 8, 2, 1}));
+  EXPECT_EQ(ids, (std::vector<int64_t>{9, 7, 6, 5, 4, 3, 8, 2, 1, 10}))
+      << "non-ASCII bytes sort after every ASCII letter";
 }
 
 TEST(MapDNSRecordItem, EmptyTextsAreNullNumbersAndStateAlwaysKnown) {

@@ -54,6 +54,8 @@ struct StableCase {
   std::function<void(dnsRecordResourceModel&)> reference;  // the plan or prior state
   std::function<void(dnsRecordResourceModel&)> service;    // what the service answered
   std::function<void(dnsRecordResourceModel&)> expected;   // the answer after keeping
+
+  friend void PrintTo(const StableCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class KeepEquivalentValuesTest : public ::testing::TestWithParam<StableCase> {};
