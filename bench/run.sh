@@ -33,7 +33,7 @@ command -v terraform >/dev/null || { echo "run.sh: terraform is not on PATH" >&2
 SCRATCH=$(mktemp -d /tmp/ruvo-bench-XXXXXX)
 FAKE_PID=
 cleanup() {
-  [[ -n $FAKE_PID ]] && kill "$FAKE_PID" 2>/dev/null && wait "$FAKE_PID" 2>/dev/null
+  if [[ -n $FAKE_PID ]]; then kill "$FAKE_PID" 2>/dev/null; wait "$FAKE_PID" 2>/dev/null || true; fi
   [[ -n ${KEEP:-} ]] || rm -rf "$SCRATCH"
 }
 trap cleanup EXIT
@@ -188,14 +188,16 @@ if [[ $# -ge 2 ]]; then
   small=$1 large=${!#}
   echo
   echo "Growth $small -> $large resources (time at $large / time at $small; N grows $(calc %.1f "$large/$small")x)"
-  printf '  %-6s %-6s %9s %9s %24s %16s\n' plugin cmd time floor "time per extra resource" "floor per extra"
+  printf '  %-6s %-6s %9s %9s %24s %16s %14s\n' plugin cmd time floor "time per extra resource" \
+    "floor per extra" "CPU per extra"
   for kind in ${KINDS% floor}; do
     for cmd in apply plan; do
       o1=$(stat_of "$kind" "$small" "$cmd" wall_s) o2=$(stat_of "$kind" "$large" "$cmd" wall_s)
       f1=$(stat_of floor "$small" "$cmd" wall_s) f2=$(stat_of floor "$large" "$cmd" wall_s)
-      printf '  %-6s %-6s %8.2fx %8.2fx %21.2f ms %13.2f ms\n' "$kind" "$cmd" "$(calc %.4f "$o2/$o1")" \
-        "$(calc %.4f "$f2/$f1")" "$(calc %.4f "1000*($o2-$o1)/($large-$small)")" \
-        "$(calc %.4f "1000*($f2-$f1)/($large-$small)")"
+      c1=$(stat_of "$kind" "$small" "$cmd" plugin_cpu_s) c2=$(stat_of "$kind" "$large" "$cmd" plugin_cpu_s)
+      printf '  %-6s %-6s %8.2fx %8.2fx %21.2f ms %13.2f ms %11.2f ms\n' "$kind" "$cmd" \
+        "$(calc %.4f "$o2/$o1")" "$(calc %.4f "$f2/$f1")" "$(calc %.4f "1000*($o2-$o1)/($large-$small)")" \
+        "$(calc %.4f "1000*($f2-$f1)/($large-$small)")" "$(calc %.4f "1000*($c2-$c1)/($large-$small)")"
     done
   done
 fi

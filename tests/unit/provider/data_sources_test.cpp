@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -283,6 +285,85 @@ TEST(MapDNSRecordItem, EmptyTextsAreNullNumbersAndStateAlwaysKnown) {
   EXPECT_EQ(full.UpdatedOn, StringValue::Of("u"));
   EXPECT_EQ(full.Group, StringValue::Of(" "));
   EXPECT_EQ(full.Host, StringValue::Of("target."));
+}
+
+// The configuration of a data source with `hostname` and every other
+// attribute null.
+framework::Config ConfigWithHostname(framework::DataSource& dataSource, const Value& hostname) {
+  framework::SchemaResponse schema;
+  dataSource.Schema({}, schema);
+  const framework::Type type = schema.Schema.ObjectType();
+  std::vector<Value> attributes;
+  for (const auto& [name, attributeType] : type.attributes()) {
+    attributes.push_back(name == "hostname" ? hostname : Value::Null(attributeType));
+  }
+  return framework::Config(Value::Object(type, std::move(attributes)));
+}
+
+// Reads that stop before any answer from the service: the state stays as
+// the framework handed it over.
+TEST(HostnameDataSourceRead, StopsOnAnUnusableHostnameOrUnreachableService) {
+  // A closed local port: the connection is refused at once.
+  const auto unreachable = std::make_shared<const providerData>(
+      providerData{client::Client::New("key", {client::WithBaseURL("http://127.0.0.1:1")})});
+  struct Case {
+    std::string name;
+    Value hostname;
+    bool configured;
+    std::string summary;
+    std::string detail;  // empty: not checked
+    bool onHostname;
+  };
+  const std::vector<Case> cases = {
+      {"unknown hostname", Value::Unknown(framework::Type::String()), true, "Invalid hostname",
+       "The hostname must be known and non-null.", true},
+      {"null hostname", Value::Null(framework::Type::String()), true, "Invalid hostname",
+       "The hostname must be known and non-null.", true},
+      {"service unreachable", Value::String("www.zone.test"), true,
+       "Unable to resolve Ruvo domain from hostname", "", false},
+      {"provider not configured", Value::String("www.zone.test"), false,
+       "Unconfigured Ruvo provider", "", false},
+  };
+  for (auto factory : {NewDomainDataSource, NewDNSRecordsDataSource}) {
+    for (const Case& c : cases) {
+      auto dataSource = factory();
+      framework::MetadataResponse meta;
+      dataSource->Metadata({}, {"ruvo"}, meta);
+      SCOPED_TRACE(meta.TypeName + ": " + c.name);
+      framework::ConfigureResponse configured;
+      dataSource->Configure({}, {c.configured ? std::any(unreachable) : std::any()}, configured);
+      ASSERT_TRUE(configured.Diagnostics.empty());
+
+      const framework::Config config = ConfigWithHostname(*dataSource, c.hostname);
+      framework::datasource::ReadResponse resp{config, {}};
+      dataSource->Read({}, {config}, resp);
+
+      ASSERT_EQ(resp.Diagnostics.size(), 1u);
+      const framework::Diagnostic& d = resp.Diagnostics[0];
+      EXPECT_EQ(d.severity, framework::Severity::Error);
+      EXPECT_EQ(d.summary, c.summary);
+      if (!c.detail.empty()) {
+        EXPECT_EQ(d.detail, c.detail);
+      }
+      EXPECT_EQ(d.path == framework::Path::Root("hostname"), c.onHostname);
+      EXPECT_EQ(resp.State.Raw(), config.Raw()) << "no state is set";
+    }
+  }
+}
+
+TEST(HostnameDataSourceRead, AnUnreadableHostnameIsAConfigurationError) {
+  const framework::Type wrong = framework::Type::Object({{"hostname", framework::Type::Number()}});
+  const framework::Config config(Value::Object(wrong, {Value::Number(1)}));
+  for (auto factory : {NewDomainDataSource, NewDNSRecordsDataSource}) {
+    auto dataSource = factory();
+    framework::datasource::ReadResponse resp{config, {}};
+    dataSource->Read({}, {config}, resp);
+    ASSERT_EQ(resp.Diagnostics.size(), 1u);
+    EXPECT_EQ(resp.Diagnostics[0].summary, "Unable to parse data source configuration");
+    EXPECT_EQ(resp.Diagnostics[0].detail.rfind("decode hostname from data source config: ", 0), 0u)
+        << resp.Diagnostics[0].detail;
+    EXPECT_FALSE(resp.Diagnostics[0].path.has_value());
+  }
 }
 
 }  // namespace

@@ -271,8 +271,13 @@ std::vector<ConfigureTarget> ConfigureTargets() {
 }
 
 TEST(Configure, AcceptsNothingOrProviderDataAndRefusesAnythingElse) {
-  const auto data = std::make_shared<const providerData>(
-      providerData{client::Client::New("key")});
+  // Exactly what the provider's Configure hands to resources and data sources.
+  ruvoProvider provider("test");
+  framework::provider::ConfigureResponse configured;
+  provider.Configure({}, {"", ProviderBlock(StringValue::Of("key"), StringValue::Null())},
+                     configured);
+  ASSERT_TRUE(configured.Diagnostics.empty());
+
   const std::vector<ConfigureTarget> targets = ConfigureTargets();
   ASSERT_EQ(targets.size(), 4u);
   for (const ConfigureTarget& target : targets) {
@@ -281,9 +286,11 @@ TEST(Configure, AcceptsNothingOrProviderDataAndRefusesAnythingElse) {
     target.configure({}, none);
     EXPECT_TRUE(none.Diagnostics.empty());
 
-    framework::ConfigureResponse given;
-    target.configure({data}, given);
-    EXPECT_TRUE(given.Diagnostics.empty());
+    for (const std::any& data : {configured.ResourceData, configured.DataSourceData}) {
+      framework::ConfigureResponse given;
+      target.configure({data}, given);
+      EXPECT_TRUE(given.Diagnostics.empty());
+    }
 
     framework::ConfigureResponse wrong;
     target.configure({std::string("not provider data")}, wrong);
