@@ -8,7 +8,7 @@
 # ~/.terraform.d/plugins, a mirror Terraform searches by itself; for any other
 # DIR, --cli-config writes a CLI configuration (for TF_CLI_CONFIG_FILE) that
 # takes ruvo/ruvo from DIR and every other provider from its registry. The
-# version defaults to the one stamped in the binary, or 0.0.0 for a
+# version defaults to the one stamped in the binary, or 0.0.1 for a
 # development build.
 set -euo pipefail
 
@@ -35,7 +35,8 @@ if [ ! -x "$binary" ]; then
 fi
 if [ -z "$version" ]; then
   version=$("$binary" --version | sed -n 's/.* version=v\([0-9]\{1,\}\.[0-9]\{1,\}\.[0-9]\{1,\}\) .*/\1/p')
-  version=${version:-0.0.0}
+  # Terraform ignores 0.0.0 in a mirror: it stands for "no version".
+  version=${version:-0.0.1}
 fi
 case "$(uname -m)" in
   x86_64) arch=amd64 ;;

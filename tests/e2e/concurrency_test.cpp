@@ -67,7 +67,8 @@ TEST(Concurrency, TwoHundredRecordsInOneApplyLandOnceEach) {
   EXPECT_EQ(serviceByHost.size(), static_cast<size_t>(kRecords));
 
   std::map<std::string, json> stateByAddress;
-  for (const json& resource : ws.State()["values"]["root_module"]["resources"]) {
+  const json resources = ws.State()["values"]["root_module"]["resources"];
+  for (const json& resource : resources) {
     stateByAddress[resource["address"]] = resource["values"];
   }
   EXPECT_EQ(stateByAddress.size(), static_cast<size_t>(kRecords));

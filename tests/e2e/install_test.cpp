@@ -63,7 +63,7 @@ TEST_P(InstallLocal, TerraformInitInstallsItAndItServes) {
 INSTANTIATE_TEST_SUITE_P(
     Mirrors, InstallLocal,
     ::testing::Values(InstallCase{"ExplicitMirror", true, "v1.2.3", "1.2.3"},
-                      InstallCase{"ImpliedHomeMirror", false, "", "0.0.0"}),
+                      InstallCase{"ImpliedHomeMirror", false, "", "0.0.1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
