@@ -22,7 +22,7 @@ STARTS=${STARTS:-30}
 API_KEY=bench-key
 
 PLUGIN=$BUILD_DIR/terraform-provider-ruvo
-FAKE=$BUILD_DIR/bench/bench-fake-ruvo
+FAKE=$BUILD_DIR/tests/fake_ruvo/fake-ruvo
 STARTUP=$BUILD_DIR/bench/bench-startup
 PROCWATCH=$BUILD_DIR/bench/bench-procwatch
 for tool in "$PLUGIN" "$FAKE" "$STARTUP" "$PROCWATCH"; do

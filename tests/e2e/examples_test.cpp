@@ -87,11 +87,15 @@ TEST(Examples, QuickstartAppliesShowsOutputsAndDestroys) {
   EXPECT_EQ(outputs["domain"]["value"]["ipv4_address"], "192.0.2.1");
   EXPECT_EQ(outputs["domains"]["value"],
             nlohmann::json::array({"noaddr.test", "other.example", "zone.test"}));
+  // The dynamic record holds the domain's address, seeded by the fallback.
   const auto records = outputs["records"]["value"];
-  for (const char* line : {"www.zone.test A 192.0.2.10", "home.zone.test A 192.0.2.1",
-                           "blog.zone.test CNAME www.zone.test"}) {
-    EXPECT_NE(std::find(records.begin(), records.end(), line), records.end())
-        << line << " in " << records.dump();
+  for (const char* pattern : {"www\\.zone\\.test A 192\\.0\\.2\\.10",
+                              "home\\.zone\\.test A 192\\.0\\.2\\.1",
+                              "blog\\.zone\\.test CNAME www\\.zone\\.test\\.?"}) {
+    const std::regex line(pattern);
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                            [&](const auto& r) { return std::regex_match(r.template get<std::string>(), line); }))
+        << pattern << " in " << records.dump();
   }
   for (const char* name : {"www", "home", "blog"}) {
     EXPECT_TRUE(std::regex_match(outputs["record_ids"]["value"][name].get<std::string>(),

@@ -36,7 +36,7 @@ TEST_P(InstallLocal, TerraformInitInstallsItAndItServes) {
   }
   if (*c.version != '\0') install.insert(install.end(), {"--version", c.version});
   install.push_back(PROVIDER_BINARY);
-  ProcessResult installed = Run(install, ws.dir(), {{"PATH", "/usr/bin:/bin"}, {"HOME", home}});
+  ProcessResult installed = e2e::Run(install, ws.dir(), {{"PATH", "/usr/bin:/bin"}, {"HOME", home}});
   ASSERT_EQ(installed.exitCode, 0) << Describe(installed);
 
   const fs::path placed = fs::path(c.explicitMirror ? ws.dir() + "/mirror"

@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
   // do not hold back new ones.
   server.new_task_queue = [] { return new httplib::ThreadPool(64); };
   server.set_keep_alive_max_count(1000);
+  // A response goes out as two writes; without this the second waits for
+  // the client's delayed ACK (~40 ms) on every reused connection.
+  server.set_tcp_nodelay(true);
   const fake_ruvo::Gate gate(options.apiKey, log, faults);
   server.set_pre_routing_handler(fake_ruvo::onlyLoopbackControl);
   fake_ruvo::registerAPIRoutes(server, store, gate);
