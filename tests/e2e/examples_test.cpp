@@ -63,7 +63,7 @@ TEST(Examples, EveryExampleValidates) {
     CopyExample(entry.path(), ws);
     ProcessResult r = ws.Terraform({"validate", "-no-color"});
     EXPECT_EQ(r.exitCode, 0) << entry.path() << "\n" << Describe(r);
-    EXPECT_NE(r.out.find("The configuration is valid."), std::string::npos) << entry.path();
+    EXPECT_NE(r.out.find("Success! The configuration is valid"), std::string::npos) << entry.path();
     ++validated;
   }
   EXPECT_GE(validated, 6);
@@ -97,16 +97,18 @@ TEST(Examples, QuickstartAppliesShowsOutputsAndDestroys) {
                             [&](const auto& r) { return std::regex_match(r.template get<std::string>(), line); }))
         << pattern << " in " << records.dump();
   }
+  std::vector<int64_t> created;
   for (const char* name : {"www", "home", "blog"}) {
-    EXPECT_TRUE(std::regex_match(outputs["record_ids"]["value"][name].get<std::string>(),
-                                 std::regex("1/[0-9]+")))
-        << name;
+    const std::string id = outputs["record_ids"]["value"][name].get<std::string>();
+    ASSERT_TRUE(std::regex_match(id, std::regex("1/[0-9]+"))) << name << " " << id;
+    created.push_back(std::stoll(id.substr(2)));
   }
 
   ProcessResult destroy = Destroy(ws, env);
   ASSERT_EQ(destroy.exitCode, 0) << Describe(destroy);
-  for (const char* host : {"www.zone.test", "home.zone.test", "blog.zone.test"}) {
-    EXPECT_TRUE(fake.RecordsOf(host).empty()) << host;
+  for (const auto& record : fake.Records()) {
+    EXPECT_EQ(std::count(created.begin(), created.end(), record["id"].get<int64_t>()), 0)
+        << record.dump();
   }
 }
 

@@ -18,6 +18,8 @@ struct InstallCase {
   const char* expectedVersion;
 };
 
+void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.name; }
+
 class InstallLocal : public ::testing::TestWithParam<InstallCase> {};
 
 TEST_P(InstallLocal, TerraformInitInstallsItAndItServes) {
