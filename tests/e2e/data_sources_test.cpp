@@ -91,7 +91,9 @@ TEST_F(DataSources, RecordsAreSortedAndReducedToTheirValues) {
   for (const auto& record : records) hostnames.push_back(record["hostname"]);
   EXPECT_TRUE(std::is_sorted(hostnames.begin(), hostnames.end()));
   for (const auto& record : records) {
-    if (record["hostname"] == "a.zone.test") EXPECT_EQ(record["content"], "192.0.2.50");
+    if (record["hostname"] == "a.zone.test") {
+      EXPECT_EQ(record["content"], "192.0.2.50");
+    }
     if (record["hostname"] == "b.zone.test") {
       EXPECT_EQ(record["content"], "two");
       EXPECT_TRUE(record["host"].is_null());
