@@ -69,36 +69,39 @@ const ProviderServer::DataSourceType* ProviderServer::FindDataSource(std::string
   return nullptr;
 }
 
+namespace {
+
+// Hands the provider's data to a fresh instance; nullptr when its Configure
+// reported an error, which ends the request.
+template <typename Instance>
+std::unique_ptr<Instance> Configured(std::unique_ptr<Instance> instance, std::any providerData,
+                                     Context ctx, Diagnostics& diags) {
+  ConfigureResponse resp;
+  instance->Configure(ctx, ConfigureRequest{std::move(providerData)}, resp);
+  diags.Append(resp.Diagnostics);
+  return resp.Diagnostics.HasError() ? nullptr : std::move(instance);
+}
+
+}  // namespace
+
 std::unique_ptr<Resource> ProviderServer::NewResource(std::string_view typeName,
                                                       Diagnostics& diags) {
   const ResourceType* type = FindResource(typeName, diags);
   if (type == nullptr) return nullptr;
-  auto instance = type->factory();
-  ConfigureRequest req;
-  {
-    std::shared_lock lock(dataMutex_);
-    req.ProviderData = resourceData_;
-  }
-  ConfigureResponse resp;
-  instance->Configure(stopToken(), req, resp);
-  diags.Append(resp.Diagnostics);
-  return resp.Diagnostics.HasError() ? nullptr : std::move(instance);
+  std::shared_lock lock(dataMutex_);
+  std::any data = resourceData_;
+  lock.unlock();
+  return Configured(type->factory(), std::move(data), stopToken(), diags);
 }
 
 std::unique_ptr<DataSource> ProviderServer::NewDataSource(std::string_view typeName,
                                                           Diagnostics& diags) {
   const DataSourceType* type = FindDataSource(typeName, diags);
   if (type == nullptr) return nullptr;
-  auto instance = type->factory();
-  ConfigureRequest req;
-  {
-    std::shared_lock lock(dataMutex_);
-    req.ProviderData = dataSourceData_;
-  }
-  ConfigureResponse resp;
-  instance->Configure(stopToken(), req, resp);
-  diags.Append(resp.Diagnostics);
-  return resp.Diagnostics.HasError() ? nullptr : std::move(instance);
+  std::shared_lock lock(dataMutex_);
+  std::any data = dataSourceData_;
+  lock.unlock();
+  return Configured(type->factory(), std::move(data), stopToken(), diags);
 }
 
 }  // namespace framework::server

@@ -26,6 +26,18 @@ void ValidateAttribute(const Path& path, const Attribute& attribute, const Value
   }
 }
 
+// The schema's validators, then the type's own configuration check.
+template <typename TypeEntry>
+void ValidateTypeConfig(const TypeEntry& type, const tfplugin6::DynamicValue& rawConfig,
+                        Context ctx, Diagnostics& diags) {
+  auto config = FromProto(rawConfig, type.type, "configuration", diags);
+  if (!config) return;
+  ValidateAttributes(type.schema, *config, diags);
+  ValidateConfigResponse validation;
+  type.factory()->ValidateConfig(ctx, ValidateConfigRequest{Config(*config)}, validation);
+  diags.Append(validation.Diagnostics);
+}
+
 }  // namespace
 
 void ValidateAttributes(const Schema& schema, const Value& config, Diagnostics& diags) {
@@ -53,13 +65,7 @@ grpc::Status ProviderServer::ValidateResourceConfig(
     tfplugin6::ValidateResourceConfig::Response* resp) {
   Diagnostics diags;
   if (const ResourceType* type = FindResource(req->type_name(), diags)) {
-    if (auto config = FromProto(req->config(), type->type, "configuration", diags)) {
-      ValidateAttributes(type->schema, *config, diags);
-      ValidateConfigResponse validation;
-      type->factory()->ValidateConfig(stopToken(), ValidateConfigRequest{Config(*config)},
-                                      validation);
-      diags.Append(validation.Diagnostics);
-    }
+    ValidateTypeConfig(*type, req->config(), stopToken(), diags);
   }
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;
@@ -70,13 +76,7 @@ grpc::Status ProviderServer::ValidateDataResourceConfig(
     tfplugin6::ValidateDataResourceConfig::Response* resp) {
   Diagnostics diags;
   if (const DataSourceType* type = FindDataSource(req->type_name(), diags)) {
-    if (auto config = FromProto(req->config(), type->type, "configuration", diags)) {
-      ValidateAttributes(type->schema, *config, diags);
-      ValidateConfigResponse validation;
-      type->factory()->ValidateConfig(stopToken(), ValidateConfigRequest{Config(*config)},
-                                      validation);
-      diags.Append(validation.Diagnostics);
-    }
+    ValidateTypeConfig(*type, req->config(), stopToken(), diags);
   }
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;

@@ -99,14 +99,9 @@ void dnsRecordsDataSource::Read(framework::Context ctx,
   const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
   if (api == nullptr) return;
 
-  auto root = api->GetRootDomain(ctx, *hostname);
-  if (root.err) {
-    resp.Diagnostics.AddError(
-        diagnosticSummary("Unable to resolve Ruvo domain from hostname", root.err),
-        root.err.Text());
-    return;
-  }
-  auto records = api->ListDNSRecords(ctx, root.value.ID);
+  auto root = resolveRootDomain(ctx, *api, *hostname, resp.Diagnostics);
+  if (!root) return;
+  auto records = api->ListDNSRecords(ctx, root->ID);
   if (records.err) {
     resp.Diagnostics.AddError(diagnosticSummary("Unable to list Ruvo DNS records", records.err),
                               records.err.Text());
@@ -116,8 +111,8 @@ void dnsRecordsDataSource::Read(framework::Context ctx,
 
   dnsRecordsDataSourceModel state{
       .Hostname = framework::StringValue::Of(*hostname),
-      .DomainID = framework::Int64Value::Of(root.value.ID),
-      .DomainName = framework::StringValue::Of(root.value.Name),
+      .DomainID = framework::Int64Value::Of(root->ID),
+      .DomainName = framework::StringValue::Of(root->Name),
   };
   state.Records.reserve(records.value.size());
   for (const client::DNSRecord& record : records.value) {

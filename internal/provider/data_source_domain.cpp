@@ -65,14 +65,9 @@ void domainDataSource::Read(framework::Context ctx, const framework::datasource:
   const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
   if (api == nullptr) return;
 
-  auto root = api->GetRootDomain(ctx, *hostname);
-  if (root.err) {
-    resp.Diagnostics.AddError(
-        diagnosticSummary("Unable to resolve Ruvo domain from hostname", root.err),
-        root.err.Text());
-    return;
-  }
-  auto domain = api->GetDomainByID(ctx, root.value.ID);
+  auto root = resolveRootDomain(ctx, *api, *hostname, resp.Diagnostics);
+  if (!root) return;
+  auto domain = api->GetDomainByID(ctx, root->ID);
   if (domain.err) {
     resp.Diagnostics.AddError(diagnosticSummary("Unable to get Ruvo domain", domain.err),
                               domain.err.Text());

@@ -5,6 +5,7 @@
 #include "internal/provider/data_source_dns_records.h"
 #include "internal/provider/data_source_domain.h"
 #include "internal/provider/data_source_domains.h"
+#include "internal/provider/diagnostics.h"
 #include "internal/provider/resource_dns_record.h"
 #include "internal/provider/text.h"
 
@@ -80,6 +81,17 @@ const client::Client* clientOf(const std::shared_ptr<const providerData>& client
   diags.AddError("Unconfigured Ruvo provider",
                  "The provider has not been configured, so the service cannot be reached.");
   return nullptr;
+}
+
+std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
+                                                    const client::Client& api,
+                                                    std::string_view hostname,
+                                                    framework::Diagnostics& diags) {
+  auto root = api.GetRootDomain(ctx, hostname);
+  if (!root.err) return root.value;
+  diags.AddError(diagnosticSummary("Unable to resolve Ruvo domain from hostname", root.err),
+                 root.err.Text());
+  return std::nullopt;
 }
 
 framework::ProviderFactory New(std::string version) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/provider.h"
 #include "framework/values/typed.h"
@@ -52,6 +54,13 @@ void receiveProviderData(const framework::ConfigureRequest& req,
 // when the provider has not been configured.
 const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
                                framework::Diagnostics& diags);
+
+// The root domain that the service resolves for `hostname`, or nothing with
+// the "Unable to resolve Ruvo domain from hostname" error added.
+std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
+                                                    const client::Client& api,
+                                                    std::string_view hostname,
+                                                    framework::Diagnostics& diags);
 
 // The provider factory for a build's version text.
 framework::ProviderFactory New(std::string version);

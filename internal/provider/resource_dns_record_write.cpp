@@ -73,13 +73,8 @@ void dnsRecordResource::Create(framework::Context ctx,
   const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
   if (api == nullptr) return;
 
-  auto root = api->GetRootDomain(ctx, plan.Hostname.Get());
-  if (root.err) {
-    resp.Diagnostics.AddError(
-        diagnosticSummary("Unable to resolve Ruvo domain from hostname", root.err),
-        root.err.Text());
-    return;
-  }
+  auto root = resolveRootDomain(ctx, *api, plan.Hostname.Get(), resp.Diagnostics);
+  if (!root) return;
 
   const std::string recordType = trimSpace(plan.RecordType.Get());
   auto [dynamicIntent, ok] =
@@ -87,7 +82,7 @@ void dnsRecordResource::Create(framework::Context ctx,
   if (!ok) return;
 
   client::CreateDNSRecordRequest createReq{
-      .NodeName = recordNodeName(plan.NodeName, plan.Hostname, root.value.Name),
+      .NodeName = recordNodeName(plan.NodeName, plan.Hostname, root->Name),
       .RecordType = recordType,
       .Content = stringPointerFromOptionalContent(plan.Content),
       .TTL = int64FromOptional(plan.TTL),
@@ -98,11 +93,11 @@ void dnsRecordResource::Create(framework::Context ctx,
   createReq = normalizeDNSRecordCreateRequestForType(createReq);
   if (!validateRequest(createReq, dynamicIntent, resp.Diagnostics)) return;
 
-  auto created = api->CreateDNSRecord(ctx, root.value.ID, createReq);
+  auto created = api->CreateDNSRecord(ctx, root->ID, createReq);
   if (created.err && dynamicIntent && isUnsupportedEmptyContentError(created.err)) {
     auto [retryReq, usable] =
-        applyDynamicBootstrapFallback(ctx, root.value.ID, createReq, resp.Diagnostics);
-    if (usable) created = api->CreateDNSRecord(ctx, root.value.ID, retryReq);
+        applyDynamicBootstrapFallback(ctx, root->ID, createReq, resp.Diagnostics);
+    if (usable) created = api->CreateDNSRecord(ctx, root->ID, retryReq);
   }
   if (created.err) {
     addDNSRecordWriteDiagnostic("create", createReq.RecordType, createReq.Content, created.err,
@@ -138,14 +133,9 @@ void dnsRecordResource::Update(framework::Context ctx,
     domainName = trimSpace(prior.DomainName.Get());
   }
   if (domainName.empty()) {
-    auto root = api->GetRootDomain(ctx, plan.Hostname.Get());
-    if (root.err) {
-      resp.Diagnostics.AddError(
-          diagnosticSummary("Unable to resolve Ruvo domain from hostname", root.err),
-          root.err.Text());
-      return;
-    }
-    domainName = root.value.Name;
+    auto root = resolveRootDomain(ctx, *api, plan.Hostname.Get(), resp.Diagnostics);
+    if (!root) return;
+    domainName = root->Name;
   }
 
   const std::string recordType = trimSpace(plan.RecordType.Get());
