@@ -63,8 +63,8 @@ run_asan() {
   cmake --build "$dir" -j"$jobs"
   local reports=$PWD/$dir/sanitizer-reports
   fresh_report_dir "$reports"
-  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:log_path=$reports/report"
-  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/report"
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:log_exe_name=1:log_path=$reports/report"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_exe_name=1:log_path=$reports/report"
   local wrapper
   wrapper=$(terraform_wrapper "$PWD/$dir/sanitizer-bin")
   PATH="${wrapper:+$wrapper:}$PATH" ctest --test-dir "$dir" --output-on-failure -j"$jobs"
