@@ -41,8 +41,8 @@ void registerControlRoutes(httplib::Server& server, Store& store, RequestLog& lo
     answer(res, {});
   });
   server.Post("/_control/fault", [&faults](const httplib::Request& req, httplib::Response& res) {
-    const nlohmann::json spec = nlohmann::json::parse(req.body, nullptr, false);
-    answer(res, spec.is_discarded() ? "fault is not JSON" : faults.Add(spec));
+    const nlohmann::json faultJSON = nlohmann::json::parse(req.body, nullptr, false);
+    answer(res, faultJSON.is_discarded() ? "fault is not JSON" : faults.Add(faultJSON));
   });
   server.Post("/_control/reset-faults", [&faults](const httplib::Request&, httplib::Response& res) {
     faults.Clear();

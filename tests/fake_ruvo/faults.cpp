@@ -2,23 +2,23 @@
 
 namespace fake_ruvo {
 
-std::string FaultTable::Add(const nlohmann::json& spec) try {
-  if (!spec.is_object()) return "fault must be an object";
+std::string FaultTable::Add(const nlohmann::json& faultJSON) try {
+  if (!faultJSON.is_object()) return "fault must be an object";
   Fault fault;
-  const std::string mode = spec.value("mode", std::string("before"));
+  const std::string mode = faultJSON.value("mode", std::string("before"));
   if (mode != "before" && mode != "after") return "mode must be \"before\" or \"after\"";
   fault.phase = mode == "after" ? FaultPhase::After : FaultPhase::Before;
-  fault.method = spec.value("method", std::string());
-  fault.pathRegex = std::regex(spec.value("pathRegex", std::string(".*")));
-  fault.status = spec.value("status", 0);
-  fault.body = spec.value("body", std::string());
-  fault.contentType = spec.value("contentType", fault.contentType);
-  const nlohmann::json headers = spec.value("headers", nlohmann::json::object());
+  fault.method = faultJSON.value("method", std::string());
+  fault.pathRegex = std::regex(faultJSON.value("pathRegex", std::string(".*")));
+  fault.status = faultJSON.value("status", 0);
+  fault.body = faultJSON.value("body", std::string());
+  fault.contentType = faultJSON.value("contentType", fault.contentType);
+  const nlohmann::json headers = faultJSON.value("headers", nlohmann::json::object());
   for (const auto& [name, value] : headers.items()) {
     fault.headers.emplace_back(name, value.get<std::string>());
   }
-  fault.delayMs = spec.value("delayMs", 0);
-  fault.count = spec.value("count", 1);
+  fault.delayMs = faultJSON.value("delayMs", 0);
+  fault.count = faultJSON.value("count", 1);
   std::lock_guard lock(mu_);
   faults_.push_back(std::move(fault));
   return {};

@@ -33,7 +33,7 @@ class FaultTable {
   // Adds a rule from {"mode": "before"|"after", "method", "pathRegex",
   // "status", "body", "contentType", "headers": {name: value}, "delayMs",
   // "count"}; returns an error text, empty on success.
-  std::string Add(const nlohmann::json& spec);
+  std::string Add(const nlohmann::json& faultJSON);
   void Clear();
   // The first rule of `phase` matching the request, used up by one.
   std::optional<Fault> Take(FaultPhase phase, const std::string& method, const std::string& path);
