@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything and runs every test: unit
-# tests and end-to-end tests with the real terraform binary.
-#
-# On request it also runs the whole suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer plus the concurrency test under
-# ThreadSanitizer (SANITIZERS=1), and each fuzzer for N seconds
-# (FUZZ_SECONDS=N); both rebuild the tree with other compilers or flags.
+# Installs the dependencies, builds everything and runs every test:
+#   1. unit tests and end-to-end tests with the real terraform binary;
+#   2. the whole suite again under AddressSanitizer and
+#      UndefinedBehaviorSanitizer, and the concurrency tests (200 records in
+#      one apply among them) under ThreadSanitizer;
+#   3. each fuzzer, replaying its seed corpus and then fuzzing for
+#      FUZZ_SECONDS (default 20) seconds.
+# Passes 2 and 3 rebuild the tree with other flags or compiler, in build
+# directories of their own. QUICK=1 runs pass 1 only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh "$@"
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"
-if [ "${SANITIZERS:-0}" != 0 ]; then
-  ./scripts/sanitizers.sh
+if [ "${QUICK:-0}" != 0 ]; then
+  exit 0
 fi
-if [ "${FUZZ_SECONDS:-0}" != 0 ]; then
-  ./scripts/fuzz.sh "${FUZZ_SECONDS}"
-fi
+./scripts/sanitizers.sh
+./scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

@@ -1,5 +1,6 @@
 #include "framework/plugin/serve.h"
 
+#include <absl/synchronization/mutex.h>
 #include <grpcpp/health_check_service_interface.h>
 #include <grpcpp/server.h>
 #include <grpcpp/server_builder.h>
@@ -58,6 +59,11 @@ std::optional<std::string> Serve(grpc::Service* provider,
   }
   std::signal(SIGINT, SIG_IGN);
 
+  // Debian's abseil checks every mutex acquisition for lock-order cycles, a
+  // debugging aid that gRPC's own release builds leave off; it costs each
+  // start and every call.
+  absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
+
   if (auto error = CheckRegistryAddress(options.registryAddress)) return error;
   if (auto error =
           NegotiateProtocolVersion(std::getenv("PLUGIN_PROTOCOL_VERSIONS"))) {
@@ -85,6 +91,7 @@ std::optional<std::string> Serve(grpc::Service* provider,
   builder.SetMaxSendMessageSize(kMaxMessageBytes);
   builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS,
                               kMaxIdlePollers);
+  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::NUM_CQS, 1);
   builder.RegisterService(provider);
   builder.RegisterService(&controller);
   builder.RegisterService(&stdio);

@@ -36,8 +36,10 @@ class Default {
 
 enum class AttributeKind { String, Int64, Bool, SingleNested, ListNested };
 
-struct Attribute;
-using Attributes = std::vector<std::pair<std::string, Attribute>>;
+struct NamedAttribute;
+// A std::pair here would not compile with clang: checking the pair's default
+// constructor needs Attribute complete while Attribute is being defined.
+using Attributes = std::vector<NamedAttribute>;
 
 struct Attribute {
   AttributeKind kind = AttributeKind::String;
@@ -52,6 +54,11 @@ struct Attribute {
 
   // The value type of the attribute.
   Type ValueType() const;
+};
+
+struct NamedAttribute {
+  std::string name;
+  Attribute attribute;
 };
 
 struct Schema {

@@ -6,14 +6,13 @@
 #include "internal/provider/mappers.h"
 
 namespace ruvo::provider {
-namespace {
-
-const RE2 kHostnamePattern(
-    R"(^([a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?\.)+[a-zA-Z]{2,}$)");
-
-}  // namespace
-
-const RE2& hostnameValidator() { return kHostnamePattern; }
+// Compiled on first use rather than at start-up: every start of the plugin
+// would pay for it, most never validate a host name.
+const RE2& hostnameValidator() {
+  static const RE2 pattern(
+      R"(^([a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?\.)+[a-zA-Z]{2,}$)");
+  return pattern;
+}
 
 std::optional<std::string> requireConfiguredHostname(framework::Context ctx,
                                                      const framework::Config& config,

@@ -5,18 +5,13 @@
 #include "internal/ruvoclient/trim.h"
 
 namespace ruvo::client {
-namespace {
-
-// Owner name ending in ".", TTL, class IN, type, then the captured value.
-// Built during static initialisation, so before any request can run.
-const RE2 zoneStyleContentPattern(R"((?i)^\S+\.\s+\d+\s+IN\s+\S+\s+(.+)$)");
-
-}  // namespace
-
 void normalizeDNSRecord(DNSRecord& record) {
+  // Owner name ending in ".", TTL, class IN, type, then the captured value.
+  // Compiled on first use, not at every start of the plugin.
+  static const RE2 zoneStyleContent(R"((?i)^\S+\.\s+\d+\s+IN\s+\S+\s+(.+)$)");
   const std::string_view trimmed = trimSpace(record.Content);
   std::string value;
-  if (RE2::PartialMatch(trimmed, zoneStyleContentPattern, &value)) {
+  if (RE2::PartialMatch(trimmed, zoneStyleContent, &value)) {
     record.Content = std::string(trimSpace(value));
   }
 }
