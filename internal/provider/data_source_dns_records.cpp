@@ -86,11 +86,6 @@ void dnsRecordsDataSource::Schema(framework::Context, framework::SchemaResponse&
       }};
 }
 
-void dnsRecordsDataSource::Configure(framework::Context, const framework::ConfigureRequest& req,
-                                     framework::ConfigureResponse& resp) {
-  receiveProviderData(req, resp, "Unexpected data source configure type", clientProvider);
-}
-
 void dnsRecordsDataSource::Read(framework::Context ctx,
                                 const framework::datasource::ReadRequest& req,
                                 framework::datasource::ReadResponse& resp) {

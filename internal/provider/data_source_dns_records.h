@@ -51,18 +51,13 @@ void sortDNSRecords(std::vector<client::DNSRecord>& records);
 
 dnsRecordStateItem mapDNSRecordItem(const client::DNSRecord& record);
 
-class dnsRecordsDataSource : public framework::DataSource {
+class dnsRecordsDataSource : public configuredDataSource {
  public:
   void Metadata(framework::Context ctx, const framework::MetadataRequest& req,
                 framework::MetadataResponse& resp) override;
   void Schema(framework::Context ctx, framework::SchemaResponse& resp) override;
-  void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
-                 framework::ConfigureResponse& resp) override;
   void Read(framework::Context ctx, const framework::datasource::ReadRequest& req,
             framework::datasource::ReadResponse& resp) override;
-
- private:
-  std::shared_ptr<const providerData> clientProvider;
 };
 
 std::unique_ptr<framework::DataSource> NewDNSRecordsDataSource();

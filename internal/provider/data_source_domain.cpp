@@ -52,11 +52,6 @@ void domainDataSource::Schema(framework::Context, framework::SchemaResponse& res
       }};
 }
 
-void domainDataSource::Configure(framework::Context, const framework::ConfigureRequest& req,
-                                 framework::ConfigureResponse& resp) {
-  receiveProviderData(req, resp, "Unexpected data source configure type", clientProvider);
-}
-
 void domainDataSource::Read(framework::Context ctx, const framework::datasource::ReadRequest& req,
                             framework::datasource::ReadResponse& resp) {
   auto hostname = requireConfiguredHostname(ctx, req.Config, resp.Diagnostics);

@@ -78,11 +78,6 @@ void domainsDataSource::Schema(framework::Context, framework::SchemaResponse& re
       }};
 }
 
-void domainsDataSource::Configure(framework::Context, const framework::ConfigureRequest& req,
-                                  framework::ConfigureResponse& resp) {
-  receiveProviderData(req, resp, "Unexpected data source configure type", clientProvider);
-}
-
 void domainsDataSource::Read(framework::Context ctx, const framework::datasource::ReadRequest&,
                              framework::datasource::ReadResponse& resp) {
   const client::Client* api = clientOf(clientProvider, resp.Diagnostics);

@@ -28,18 +28,13 @@ struct domainsDataSourceModel {
       std::make_tuple(framework::Bind("domains", &domainsDataSourceModel::Domains));
 };
 
-class domainsDataSource : public framework::DataSource {
+class domainsDataSource : public configuredDataSource {
  public:
   void Metadata(framework::Context ctx, const framework::MetadataRequest& req,
                 framework::MetadataResponse& resp) override;
   void Schema(framework::Context ctx, framework::SchemaResponse& resp) override;
-  void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
-                 framework::ConfigureResponse& resp) override;
   void Read(framework::Context ctx, const framework::datasource::ReadRequest& req,
             framework::datasource::ReadResponse& resp) override;
-
- private:
-  std::shared_ptr<const providerData> clientProvider;
 };
 
 std::unique_ptr<framework::DataSource> NewDomainsDataSource();

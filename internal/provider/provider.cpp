@@ -75,6 +75,11 @@ void receiveProviderData(const framework::ConfigureRequest& req,
                             "Expected *providerData, got " + framework::TypeName(req.ProviderData));
 }
 
+void configuredDataSource::Configure(framework::Context, const framework::ConfigureRequest& req,
+                                     framework::ConfigureResponse& resp) {
+  receiveProviderData(req, resp, "Unexpected data source configure type", clientProvider);
+}
+
 const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
                                framework::Diagnostics& diags) {
   if (clientProvider && clientProvider->client) return clientProvider->client.get();

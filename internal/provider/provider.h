@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/data_source.h"
 #include "framework/provider.h"
 #include "framework/values/typed.h"
 #include "internal/ruvoclient/client.h"
@@ -54,6 +55,17 @@ void receiveProviderData(const framework::ConfigureRequest& req,
 // when the provider has not been configured.
 const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
                                framework::Diagnostics& diags);
+
+// Base of the data sources: keeps the provider data that Configure hands
+// over, for Read to reach the service through.
+class configuredDataSource : public framework::DataSource {
+ public:
+  void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
+                 framework::ConfigureResponse& resp) override;
+
+ protected:
+  std::shared_ptr<const providerData> clientProvider;
+};
 
 // The root domain that the service resolves for `hostname`, or nothing with
 // the "Unable to resolve Ruvo domain from hostname" error added.

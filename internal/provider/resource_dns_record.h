@@ -10,6 +10,7 @@
 
 #include "framework/resource.h"
 #include "internal/provider/provider.h"
+#include "internal/provider/resource_dns_record_id.h"
 #include "internal/provider/resource_dns_record_model.h"
 
 namespace ruvo::provider {
@@ -42,6 +43,16 @@ class dnsRecordResource : public framework::Resource {
       framework::Diagnostics& diags) const;
 
  private:
+  // The record a prior state stands for, and the client that reaches it.
+  struct StoredRecord {
+    const client::Client* api;
+    DNSRecordID id;
+  };
+  // Null api when the provider is unconfigured or the state's ID is not a
+  // record ID; both are reported.
+  StoredRecord storedRecord(const dnsRecordResourceModel& prior,
+                            framework::Diagnostics& diags) const;
+
   std::shared_ptr<const providerData> clientProvider;
 };
 

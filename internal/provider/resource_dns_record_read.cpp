@@ -16,20 +16,27 @@ bool isNotFound(const client::Error& err) {
 
 }  // namespace
 
+dnsRecordResource::StoredRecord dnsRecordResource::storedRecord(
+    const dnsRecordResourceModel& prior, framework::Diagnostics& diags) const {
+  const client::Client* api = clientOf(clientProvider, diags);
+  if (api == nullptr) return {};
+  DNSRecordID id = parseDNSRecordID(prior.ID.Get());
+  if (id.err) {
+    diags.AddError("Invalid resource ID", id.err.Text());
+    return {};
+  }
+  return {api, std::move(id)};
+}
+
 void dnsRecordResource::Read(framework::Context ctx, const framework::resource::ReadRequest& req,
                              framework::resource::ReadResponse& resp) {
   dnsRecordResourceModel prior;
   resp.Diagnostics.Append(req.State.Get(prior));
   if (resp.Diagnostics.HasError()) return;
-  const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
+  auto [api, id] = storedRecord(prior, resp.Diagnostics);
   if (api == nullptr) return;
 
-  auto [domainID, recordID, parseErr] = parseDNSRecordID(prior.ID.Get());
-  if (parseErr) {
-    resp.Diagnostics.AddError("Invalid resource ID", parseErr.Text());
-    return;
-  }
-  auto fetched = api->GetDNSRecord(ctx, domainID, recordID);
+  auto fetched = api->GetDNSRecord(ctx, id.domainID, id.recordID);
   if (fetched.err) {
     if (isNotFound(fetched.err)) {
       resp.State.RemoveResource();
@@ -52,15 +59,10 @@ void dnsRecordResource::Delete(framework::Context ctx,
   dnsRecordResourceModel prior;
   resp.Diagnostics.Append(req.State.Get(prior));
   if (resp.Diagnostics.HasError()) return;
-  const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
+  auto [api, id] = storedRecord(prior, resp.Diagnostics);
   if (api == nullptr) return;
 
-  auto [domainID, recordID, parseErr] = parseDNSRecordID(prior.ID.Get());
-  if (parseErr) {
-    resp.Diagnostics.AddError("Invalid resource ID", parseErr.Text());
-    return;
-  }
-  client::Error err = api->DeleteDNSRecord(ctx, domainID, recordID);
+  client::Error err = api->DeleteDNSRecord(ctx, id.domainID, id.recordID);
   if (!err || isNotFound(err)) return;
   resp.Diagnostics.AddError(diagnosticSummary("Unable to delete Ruvo DNS record", err), err.Text());
 }

@@ -119,14 +119,8 @@ void dnsRecordResource::Update(framework::Context ctx,
   resp.Diagnostics.Append(req.Plan.Get(plan));
   resp.Diagnostics.Append(req.State.Get(prior));
   if (resp.Diagnostics.HasError()) return;
-  const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
+  auto [api, id] = storedRecord(prior, resp.Diagnostics);
   if (api == nullptr) return;
-
-  auto [domainID, recordID, parseErr] = parseDNSRecordID(prior.ID.Get());
-  if (parseErr) {
-    resp.Diagnostics.AddError("Invalid resource ID", parseErr.Text());
-    return;
-  }
 
   std::string domainName = plan.DomainName.IsKnown() ? trimSpace(plan.DomainName.Get()) : "";
   if (domainName.empty() && prior.DomainName.IsKnown()) {
@@ -156,14 +150,14 @@ void dnsRecordResource::Update(framework::Context ctx,
   updateReq = normalizeDNSRecordUpdateRequestForType(updateReq);
   if (!validateRequest(updateReq, dynamicIntent, resp.Diagnostics)) return;
 
-  auto updated = api->UpdateDNSRecord(ctx, domainID, recordID, updateReq);
+  auto updated = api->UpdateDNSRecord(ctx, id.domainID, id.recordID, updateReq);
   if (updated.err && dynamicIntent && isUnsupportedEmptyContentError(updated.err)) {
     auto [retryReq, usable] =
-        applyDynamicBootstrapFallback(ctx, domainID, updateReq, resp.Diagnostics);
+        applyDynamicBootstrapFallback(ctx, id.domainID, updateReq, resp.Diagnostics);
     if (usable) {
       updateReq.Content = retryReq.Content;
       updateReq.Group = retryReq.Group;
-      updated = api->UpdateDNSRecord(ctx, domainID, recordID, updateReq);
+      updated = api->UpdateDNSRecord(ctx, id.domainID, id.recordID, updateReq);
     }
   }
   if (updated.err) {
@@ -172,7 +166,7 @@ void dnsRecordResource::Update(framework::Context ctx,
     return;
   }
 
-  auto fetched = api->GetDNSRecord(ctx, domainID, recordID);
+  auto fetched = api->GetDNSRecord(ctx, id.domainID, id.recordID);
   if (fetched.err) {
     resp.Diagnostics.AddError(diagnosticSummary("Unable to read Ruvo DNS record", fetched.err),
                               fetched.err.Text());

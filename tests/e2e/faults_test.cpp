@@ -113,6 +113,7 @@ struct StepFault {
   // The service did its work before the answer went wrong, so the state
   // lags behind it until the next refresh.
   bool serviceAhead = false;
+  friend void PrintTo(const StepFault& c, std::ostream* os) { *os << c.name; }
 };
 
 class FaultOnOneStep : public Faults, public ::testing::WithParamInterface<StepFault> {};
@@ -218,6 +219,7 @@ struct LostAnswer {
   std::string name;
   json fault;
   std::vector<std::string> diagnostic;
+  friend void PrintTo(const LostAnswer& c, std::ostream* os) { *os << c.name; }
 };
 
 class CreateAnswerLost : public Faults, public ::testing::WithParamInterface<LostAnswer> {};

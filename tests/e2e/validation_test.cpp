@@ -9,6 +9,7 @@ struct ValidationCase {
   const char* name;
   std::string body;  // resource or data source block(s)
   std::vector<const char*> expected;  // texts the error output must hold
+  friend void PrintTo(const ValidationCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Validation : public ::testing::TestWithParam<ValidationCase> {};

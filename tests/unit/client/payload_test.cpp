@@ -9,6 +9,7 @@ struct PayloadCase {
   const char* name;
   DNSRecordRequest req;
   const char* json;
+  friend void PrintTo(const PayloadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PayloadTest : public ::testing::TestWithParam<PayloadCase> {};

@@ -11,22 +11,7 @@
 #include "internal/provider/data_source_domain.h"
 #include "internal/provider/data_source_domains.h"
 #include "internal/provider/mappers.h"
-
-namespace framework {
-
-// Readable failure messages for typed values.
-template <typename T>
-void PrintTo(const BasicValue<T>& value, std::ostream* os) {
-  if (value.IsNull()) {
-    *os << "null";
-  } else if (value.IsUnknown()) {
-    *os << "unknown";
-  } else {
-    *os << ::testing::PrintToString(value.Get());
-  }
-}
-
-}  // namespace framework
+#include "tests/unit/provider/typed_value_printer.h"
 
 namespace ruvo::provider {
 namespace {

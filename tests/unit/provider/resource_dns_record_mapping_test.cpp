@@ -7,22 +7,7 @@
 #include <string>
 
 #include "internal/provider/mappers.h"
-
-namespace framework {
-
-// Readable failure messages for typed values.
-template <typename T>
-void PrintTo(const BasicValue<T>& value, std::ostream* os) {
-  if (value.IsNull()) {
-    *os << "null";
-  } else if (value.IsUnknown()) {
-    *os << "unknown";
-  } else {
-    *os << ::testing::PrintToString(value.Get());
-  }
-}
-
-}  // namespace framework
+#include "tests/unit/provider/typed_value_printer.h"
 
 namespace ruvo::provider {
 namespace {
