@@ -16,7 +16,6 @@ struct InstallCase {
   bool explicitMirror;  // --plugin-dir plus a written CLI config, else ~/.terraform.d/plugins
   const char* version;  // passed to the script; empty: taken from the binary
   const char* expectedVersion;
-  friend void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.name; }
 };
 
 void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.name; }
