@@ -5,16 +5,13 @@
 #   asan      builds everything with AddressSanitizer and
 #             UndefinedBehaviorSanitizer (preset asan-ubsan) and runs the
 #             whole test suite.
-#   tsan      builds with ThreadSanitizer (preset tsan) and runs the client's
-#             concurrency test: many threads sharing one Client.
-#   tsan-e2e  the 200-record apply with -parallelism=32 through Terraform
-#             against the ThreadSanitizer provider. Not run by default:
-#             Debian's gRPC is uninstrumented, so TSan reports the hand-off
-#             of callback-API reactors between gRPC threads (go-plugin's
-#             controller and stdio services) as races, and tests/tsan.supp
-#             suppresses third-party frames only.
+#   tsan      builds with ThreadSanitizer (preset tsan) and runs the
+#             concurrency tests: many threads sharing one Client, and the
+#             200-record apply with -parallelism=32 through Terraform against
+#             the ThreadSanitizer provider. Debian's gRPC, protobuf and
+#             OpenSSL are uninstrumented; tests/tsan.supp names their frames.
 #
-#   scripts/sanitizers.sh [asan] [tsan] [tsan-e2e]   (default: asan tsan)
+#   scripts/sanitizers.sh [asan] [tsan]   (default: both)
 #
 # Build directories: $ASAN_BUILD_DIR (build-asan), $TSAN_BUILD_DIR (build-tsan).
 set -euo pipefail
@@ -92,9 +89,9 @@ run_tsan() {
 for step in "${steps[@]}"; do
   case $step in
     asan) run_asan ;;
-    tsan) run_tsan '^Concurrency\.ManyThreadsShareOneClient$' unit_client fake-ruvo ;;
-    tsan-e2e)
-      run_tsan '^Concurrency\.TwoHundredRecords' terraform-provider-ruvo fake-ruvo e2e_tests ;;
-    *) echo "unknown step: $step (expected asan, tsan or tsan-e2e)" >&2; exit 2 ;;
+    tsan)
+      run_tsan '^Concurrency\.(ManyThreadsShareOneClient|TwoHundredRecords.*)$' \
+        unit_client terraform-provider-ruvo fake-ruvo e2e_tests ;;
+    *) echo "unknown step: $step (expected asan or tsan)" >&2; exit 2 ;;
   esac
 done

@@ -2,11 +2,14 @@
 // controller through which Terraform ends the plugin, the stdio stream it
 // mirrors plugin output from, and the broker for extra connections. We
 // offer no extra connections and mirror no output, so stdio and broker only
-// keep their streams open quietly until the client closes them or the plugin
-// shuts down; that keeps Terraform's client from logging errors.
+// keep their streams open quietly until the plugin shuts down; that keeps
+// Terraform's client from logging errors.
 //
-// All three are callback services and hold no thread while a stream is open.
-// They refer to a ShutdownSignal that must outlive the gRPC server.
+// Synchronous services, like the provider's: each open stream holds one of
+// the server's threads, and gRPC runs every call on a single thread, so no
+// object passes between gRPC's threads behind the back of the code that
+// checks for races. They refer to a ShutdownSignal that must outlive the
+// gRPC server.
 #pragma once
 
 #include "framework/plugin/shutdown_signal.h"
@@ -14,41 +17,42 @@
 
 namespace framework::plugin {
 
-class ControllerService final
-    : public ::plugin::GRPCController::CallbackService {
+class ControllerService final : public ::plugin::GRPCController::Service {
  public:
   explicit ControllerService(ShutdownSignal& shutdown) : shutdown_(shutdown) {}
 
-  // Answers, then flips the shutdown signal; the serving thread stops the
-  // server, which cannot be done from inside one of its handlers.
-  grpc::ServerUnaryReactor* Shutdown(grpc::CallbackServerContext* context,
-                                     const ::plugin::Empty* request,
-                                     ::plugin::Empty* response) override;
+  // Flips the shutdown signal and answers; the serving thread then stops the
+  // server, which lets this call finish first (stopping it cannot be done
+  // from inside one of its handlers).
+  grpc::Status Shutdown(grpc::ServerContext* context, const ::plugin::Empty* request,
+                        ::plugin::Empty* response) override;
 
  private:
   ShutdownSignal& shutdown_;
 };
 
-class StdioService final : public ::plugin::GRPCStdio::CallbackService {
+class StdioService final : public ::plugin::GRPCStdio::Service {
  public:
   explicit StdioService(ShutdownSignal& shutdown) : shutdown_(shutdown) {}
 
-  // Opens a stream that sends nothing.
-  grpc::ServerWriteReactor<::plugin::StdioData>* StreamStdio(
-      grpc::CallbackServerContext* context,
-      const ::plugin::Empty* request) override;
+  // Sends nothing, and ends the stream with OK at shutdown.
+  grpc::Status StreamStdio(grpc::ServerContext* context, const ::plugin::Empty* request,
+                           grpc::ServerWriter<::plugin::StdioData>* writer) override;
 
  private:
   ShutdownSignal& shutdown_;
 };
 
-class BrokerService final : public ::plugin::GRPCBroker::CallbackService {
+class BrokerService final : public ::plugin::GRPCBroker::Service {
  public:
   explicit BrokerService(ShutdownSignal& shutdown) : shutdown_(shutdown) {}
 
-  // Reads and ignores the client's messages until it closes its side.
-  grpc::ServerBidiReactor<::plugin::ConnInfo, ::plugin::ConnInfo>* StartStream(
-      grpc::CallbackServerContext* context) override;
+  // Ends the stream with OK at shutdown. Terraform's client never asks a
+  // provider for connections; anything it sends waits unread in gRPC's
+  // buffers until then.
+  grpc::Status StartStream(
+      grpc::ServerContext* context,
+      grpc::ServerReaderWriter<::plugin::ConnInfo, ::plugin::ConnInfo>* stream) override;
 
  private:
   ShutdownSignal& shutdown_;

@@ -4,44 +4,27 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace framework::plugin {
 namespace {
 
-class CountingStream final : public ShutdownSignal::Stream {
- public:
-  void End() override { ++ended; }
-  std::atomic<int> ended{0};
-};
-
-TEST(ShutdownSignalTest, NotifyEndsHeldStreamsOnceAndWakesTheWaiter) {
+TEST(ShutdownSignalTest, NotifyWakesEveryWaiterAndLaterWaitsReturnAtOnce) {
   ShutdownSignal signal;
-  CountingStream held, released;
-  ASSERT_TRUE(signal.Hold(&held));
-  ASSERT_TRUE(signal.Hold(&released));
-  signal.Release(&released);
-
-  std::atomic<bool> woke{false};
-  std::thread waiter([&] {
-    signal.Wait();
-    woke = true;
-  });
+  std::atomic<int> woke{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 3; ++i) {
+    waiters.emplace_back([&] {
+      signal.Wait();
+      ++woke;
+    });
+  }
   signal.Notify();
-  waiter.join();
-  signal.Notify();
+  for (std::thread& waiter : waiters) waiter.join();
+  EXPECT_EQ(woke, 3);
 
-  EXPECT_TRUE(woke);
-  EXPECT_EQ(held.ended, 1);
-  EXPECT_EQ(released.ended, 0);
-}
-
-TEST(ShutdownSignalTest, NothingIsHeldAfterNotify) {
-  ShutdownSignal signal;
   signal.Notify();
-  CountingStream late;
-  EXPECT_FALSE(signal.Hold(&late));
-  signal.Wait();  // returns at once
-  EXPECT_EQ(late.ended, 0);
+  signal.Wait();
 }
 
 }  // namespace
