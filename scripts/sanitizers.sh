@@ -58,15 +58,19 @@ run_asan() {
   local dir=${ASAN_BUILD_DIR:-build-asan}
   cmake --preset asan-ubsan -B "$dir"
   cmake --build "$dir" -j"$jobs"
-  local reports=$PWD/$dir/sanitizer-reports
+  dir=$(cd "$dir" && pwd)
+  local reports=$dir/sanitizer-reports
   fresh_report_dir "$reports"
-  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:log_exe_name=1:log_path=$reports/report"
+  # Full unwinding at every allocation: Debian's OpenSSL and gRPC have no
+  # frame pointers, and tests/lsan.supp matches frames beyond them.
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:fast_unwind_on_malloc=0:log_exe_name=1:log_path=$reports/report"
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_exe_name=1:log_path=$reports/report"
   local wrapper
-  wrapper=$(terraform_wrapper "$PWD/$dir/sanitizer-bin")
+  wrapper=$(terraform_wrapper "$dir/sanitizer-bin")
   PATH="${wrapper:+$wrapper:}$PATH" ctest --test-dir "$dir" --output-on-failure -j"$jobs"
   fail_on_reports "$reports"
-  unset ASAN_OPTIONS UBSAN_OPTIONS
+  unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 }
 
 # Builds `targets` with the tsan preset and runs the ctest tests matching
@@ -76,11 +80,12 @@ run_tsan() {
   local dir=${TSAN_BUILD_DIR:-build-tsan}
   cmake --preset tsan -B "$dir"
   cmake --build "$dir" -j"$jobs" --target "$@"
-  local reports=$PWD/$dir/sanitizer-reports
+  dir=$(cd "$dir" && pwd)
+  local reports=$dir/sanitizer-reports
   fresh_report_dir "$reports"
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$PWD/tests/tsan.supp:log_path=$reports/report"
   local wrapper
-  wrapper=$(terraform_wrapper "$PWD/$dir/sanitizer-bin")
+  wrapper=$(terraform_wrapper "$dir/sanitizer-bin")
   PATH="${wrapper:+$wrapper:}$PATH" ctest --test-dir "$dir" -R "$pattern" --output-on-failure
   fail_on_reports "$reports"
   unset TSAN_OPTIONS
