@@ -6,21 +6,10 @@
 #include <vector>
 
 #include "framework/data.h"
+#include "tests/unit/values/typed_value_printer.h"
 #include "tests/unit/values/value_builders.h"
 
 namespace framework {
-
-template <typename T>
-void PrintTo(const BasicValue<T>& value, std::ostream* os) {
-  if (value.IsNull()) {
-    *os << "null";
-  } else if (value.IsUnknown()) {
-    *os << "unknown";
-  } else {
-    *os << ::testing::PrintToString(value.Get());
-  }
-}
-
 namespace {
 
 using testing::MakeObject;

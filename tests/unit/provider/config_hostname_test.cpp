@@ -10,7 +10,7 @@
 #include "internal/provider/data_source_dns_records.h"
 #include "internal/provider/data_source_domain.h"
 #include "internal/provider/resource_dns_record.h"
-#include "tests/unit/provider/typed_value_printer.h"
+#include "tests/unit/values/typed_value_printer.h"
 
 namespace ruvo::provider {
 namespace {

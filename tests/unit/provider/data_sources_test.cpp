@@ -11,7 +11,7 @@
 #include "internal/provider/data_source_domain.h"
 #include "internal/provider/data_source_domains.h"
 #include "internal/provider/mappers.h"
-#include "tests/unit/provider/typed_value_printer.h"
+#include "tests/unit/values/typed_value_printer.h"
 
 namespace ruvo::provider {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/provider/typed_value_printer.h"
+#include "tests/unit/values/typed_value_printer.h"
 
 namespace ruvo::provider {
 namespace {

@@ -1,4 +1,4 @@
-// Readable failure messages for typed values in provider tests.
+// Readable failure messages for typed values in tests.
 #pragma once
 
 #include <gtest/gtest.h>
