@@ -64,7 +64,7 @@ run_asan() {
   # Full unwinding at every allocation: Debian's OpenSSL and gRPC have no
   # frame pointers, and tests/lsan.supp matches frames beyond them.
   export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:fast_unwind_on_malloc=0:log_exe_name=1:log_path=$reports/report"
-  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_exe_name=1:log_path=$reports/report"
   local wrapper
   wrapper=$(terraform_wrapper "$dir/sanitizer-bin")

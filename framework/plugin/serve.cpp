@@ -1,6 +1,7 @@
 #include "framework/plugin/serve.h"
 
 #include <absl/synchronization/mutex.h>
+#include <grpc/grpc.h>
 #include <grpcpp/health_check_service_interface.h>
 #include <grpcpp/server.h>
 #include <grpcpp/server_builder.h>
@@ -39,6 +40,21 @@ constexpr int kMaxIdlePollers = 16;
 // The health service name go-plugin's client pings.
 constexpr const char* kHealthServiceName = "plugin";
 
+// Holds a reference on gRPC's runtime for as long as it lives. Made before
+// any other gRPC object and ended after the last, so that gRPC's final
+// clean-up runs here, on the serving thread, and has ended all of gRPC's
+// threads before the process exits. Without it the last reference could
+// drop on one of gRPC's threads, which hands the clean-up to a detached
+// thread still running while exit handlers (OpenSSL's among them) free what
+// it uses.
+class GrpcRuntime {
+ public:
+  GrpcRuntime() { grpc_init(); }
+  ~GrpcRuntime() { grpc_shutdown(); }
+  GrpcRuntime(const GrpcRuntime&) = delete;
+  GrpcRuntime& operator=(const GrpcRuntime&) = delete;
+};
+
 std::optional<std::string> WriteHandshakeLine(const std::string& line) {
   if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
       std::fflush(stdout) != 0) {
@@ -69,6 +85,7 @@ std::optional<std::string> Serve(grpc::Service* provider,
           NegotiateProtocolVersion(std::getenv("PLUGIN_PROTOCOL_VERSIONS"))) {
     return error;
   }
+  GrpcRuntime grpcRuntime;
   std::string error;
   auto transport =
       MakeServerTransport(std::getenv("PLUGIN_CLIENT_CERT"), &error);
