@@ -89,14 +89,9 @@ void dnsRecordsDataSource::Schema(framework::Context, framework::SchemaResponse&
 void dnsRecordsDataSource::Read(framework::Context ctx,
                                 const framework::datasource::ReadRequest& req,
                                 framework::datasource::ReadResponse& resp) {
-  auto hostname = requireConfiguredHostname(ctx, req.Config, resp.Diagnostics);
-  if (!hostname) return;
-  const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
-  if (api == nullptr) return;
-
-  auto root = resolveRootDomain(ctx, *api, *hostname, resp.Diagnostics);
-  if (!root) return;
-  auto records = api->ListDNSRecords(ctx, root->ID);
+  auto target = resolveConfiguredRootDomain(ctx, req.Config, clientProvider, resp.Diagnostics);
+  if (!target) return;
+  auto records = target->api->ListDNSRecords(ctx, target->root.ID);
   if (records.err) {
     resp.Diagnostics.AddError(diagnosticSummary("Unable to list Ruvo DNS records", records.err),
                               records.err.Text());
@@ -105,9 +100,9 @@ void dnsRecordsDataSource::Read(framework::Context ctx,
   sortDNSRecords(records.value);
 
   dnsRecordsDataSourceModel state{
-      .Hostname = framework::StringValue::Of(*hostname),
-      .DomainID = framework::Int64Value::Of(root->ID),
-      .DomainName = framework::StringValue::Of(root->Name),
+      .Hostname = framework::StringValue::Of(target->hostname),
+      .DomainID = framework::Int64Value::Of(target->root.ID),
+      .DomainName = framework::StringValue::Of(target->root.Name),
   };
   state.Records.reserve(records.value.size());
   for (const client::DNSRecord& record : records.value) {

@@ -14,9 +14,9 @@ const RE2& hostnameValidator() {
   return pattern;
 }
 
-std::optional<std::string> requireConfiguredHostname(framework::Context ctx,
-                                                     const framework::Config& config,
-                                                     framework::Diagnostics& diags) {
+std::optional<configuredRootDomain> resolveConfiguredRootDomain(
+    framework::Context ctx, const framework::Config& config,
+    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags) {
   auto hostname = hostnameFromConfig(ctx, config);
   if (hostname.err) {
     diags.AddError("Unable to parse data source configuration", hostname.err.Text());
@@ -27,7 +27,11 @@ std::optional<std::string> requireConfiguredHostname(framework::Context ctx,
                             "The hostname must be known and non-null.");
     return std::nullopt;
   }
-  return hostname.value.Get();
+  const client::Client* api = clientOf(clientProvider, diags);
+  if (api == nullptr) return std::nullopt;
+  auto root = resolveRootDomain(ctx, *api, hostname.value.Get(), diags);
+  if (!root) return std::nullopt;
+  return configuredRootDomain{hostname.value.Get(), api, std::move(*root)};
 }
 
 std::unique_ptr<framework::DataSource> NewDomainDataSource() {
@@ -54,14 +58,9 @@ void domainDataSource::Schema(framework::Context, framework::SchemaResponse& res
 
 void domainDataSource::Read(framework::Context ctx, const framework::datasource::ReadRequest& req,
                             framework::datasource::ReadResponse& resp) {
-  auto hostname = requireConfiguredHostname(ctx, req.Config, resp.Diagnostics);
-  if (!hostname) return;
-  const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
-  if (api == nullptr) return;
-
-  auto root = resolveRootDomain(ctx, *api, *hostname, resp.Diagnostics);
-  if (!root) return;
-  auto domain = api->GetDomainByID(ctx, root->ID);
+  auto target = resolveConfiguredRootDomain(ctx, req.Config, clientProvider, resp.Diagnostics);
+  if (!target) return;
+  auto domain = target->api->GetDomainByID(ctx, target->root.ID);
   if (domain.err) {
     resp.Diagnostics.AddError(diagnosticSummary("Unable to get Ruvo domain", domain.err),
                               domain.err.Text());
@@ -71,7 +70,7 @@ void domainDataSource::Read(framework::Context ctx, const framework::datasource:
   resp.Diagnostics.Append(objectDiags);
   if (resp.Diagnostics.HasError()) return;
 
-  domainDataSourceModel state{framework::StringValue::Of(*hostname), std::move(object)};
+  domainDataSourceModel state{framework::StringValue::Of(target->hostname), std::move(object)};
   resp.Diagnostics.Append(resp.State.Set(state));
 }
 

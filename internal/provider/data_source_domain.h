@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <re2/re2.h>
 
@@ -35,10 +37,18 @@ class domainDataSource : public configuredDataSource {
 
 std::unique_ptr<framework::DataSource> NewDomainDataSource();
 
-// Reads the configured "hostname" of a data source and checks it is known;
-// on failure adds the diagnostic and returns nothing.
-std::optional<std::string> requireConfiguredHostname(framework::Context ctx,
-                                                     const framework::Config& config,
-                                                     framework::Diagnostics& diags);
+// Where ruvo_domain and ruvo_dns_records start: the configured hostname, the
+// client, and the root domain the service resolves for the hostname.
+struct configuredRootDomain {
+  std::string hostname;
+  const client::Client* api;
+  client::RootDomain root;
+};
+
+// Reads the configured "hostname" (which must be known) and resolves its
+// root domain; on failure adds the diagnostic and returns nothing.
+std::optional<configuredRootDomain> resolveConfiguredRootDomain(
+    framework::Context ctx, const framework::Config& config,
+    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags);
 
 }  // namespace ruvo::provider

@@ -66,6 +66,18 @@ void dnsRecordResource::Configure(framework::Context, const framework::Configure
   receiveProviderData(req, resp, "Unexpected resource configure type", clientProvider);
 }
 
+dnsRecordResource::StoredRecord dnsRecordResource::storedRecord(
+    const dnsRecordResourceModel& prior, framework::Diagnostics& diags) const {
+  const client::Client* api = clientOf(clientProvider, diags);
+  if (api == nullptr) return {};
+  DNSRecordID id = parseDNSRecordID(prior.ID.Get());
+  if (id.err) {
+    diags.AddError("Invalid resource ID", id.err.Text());
+    return {};
+  }
+  return {api, std::move(id)};
+}
+
 void dnsRecordResource::ValidateConfig(framework::Context,
                                        const framework::ValidateConfigRequest& req,
                                        framework::ValidateConfigResponse& resp) {

@@ -16,18 +16,6 @@ bool isNotFound(const client::Error& err) {
 
 }  // namespace
 
-dnsRecordResource::StoredRecord dnsRecordResource::storedRecord(
-    const dnsRecordResourceModel& prior, framework::Diagnostics& diags) const {
-  const client::Client* api = clientOf(clientProvider, diags);
-  if (api == nullptr) return {};
-  DNSRecordID id = parseDNSRecordID(prior.ID.Get());
-  if (id.err) {
-    diags.AddError("Invalid resource ID", id.err.Text());
-    return {};
-  }
-  return {api, std::move(id)};
-}
-
 void dnsRecordResource::Read(framework::Context ctx, const framework::resource::ReadRequest& req,
                              framework::resource::ReadResponse& resp) {
   dnsRecordResourceModel prior;
