@@ -1,12 +1,17 @@
 // terraform-provider-ruvo: answers a version query, or serves the provider
 // to Terraform until Terraform ends the plugin.
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <string_view>
 
 #include "framework/provider.h"
 #include "internal/provider/provider.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -53,5 +58,12 @@ int main(int argc, char** argv) {
     logLine(*error);
     return 1;
   }
-  return 0;
+  // Served and shut down: end here, as a Go plugin does, without the exit
+  // handlers. OpenSSL's frees its global state, and a thread of a library
+  // that is still winding down could touch it afterwards.
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();  // the exit handler that would have run it is skipped
+#endif
+  std::_Exit(0);
 }
