@@ -41,9 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(!content.IsUnknown());
   if (content.IsNull()) return 0;
+  const std::string upperType = provider::toUpper(provider::trimSpace(type));
   // Only a CNAME can come out empty: its target "." loses its one final dot.
-  FUZZ_CHECK(!content.Get().empty() || provider::toUpper(provider::trimSpace(type)) == "CNAME");
+  FUZZ_CHECK(!content.Get().empty() || upperType == "CNAME");
 
+  // Only A and AAAA content is an address; a CNAME target that merely parses
+  // as one (an IPv6 zone may hold any byte) keeps its text.
+  if (upperType != "A" && upperType != "AAAA") return 0;
   if (std::optional<provider::IPAddress> address = provider::parseIPAddress(content.Get())) {
     const std::string canonical = provider::canonicalIPText(*address);
     FUZZ_CHECK(provider::parseIPAddress(canonical) == address);

@@ -5,7 +5,9 @@
 #      UndefinedBehaviorSanitizer, and the concurrency tests (200 records in
 #      one apply among them) under ThreadSanitizer;
 #   3. each fuzzer, replaying its seed corpus and then fuzzing for
-#      FUZZ_SECONDS (default 20) seconds.
+#      FUZZ_SECONDS (default 20) seconds from the fixed seed FUZZ_SEED
+#      (default 1), so that the outcome depends on the code and not on luck;
+#      open-ended fuzzing is ./scripts/fuzz.sh, which picks a new seed.
 # Passes 2 and 3 rebuild the tree with other flags or compiler, in build
 # directories of their own. QUICK=1 runs pass 1 only.
 set -euo pipefail
@@ -16,4 +18,4 @@ if [ "${QUICK:-0}" != 0 ]; then
   exit 0
 fi
 ./scripts/sanitizers.sh
-./scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
+FUZZ_SEED=${FUZZ_SEED:-1} ./scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

@@ -133,6 +133,7 @@ TEST(NormalizeRecordContentForState, GivesStableContent) {
       {"CNAME", "target.zone.test.", false, "", StringValue::Of("target.zone.test")},
       {"CNAME", "target.zone.test..", false, "", StringValue::Of("target.zone.test.")},
       {"CNAME", "", false, "target.zone.test", StringValue::Null()},
+      {"CNAME", "::01%z.", false, "", StringValue::Of("::01%z")},
       {"CNAME", "x", false, ".", StringValue::Of("")},
   };
   for (const auto& c : cases) {
