@@ -1,6 +1,6 @@
 // Content normalisation on hostile records: the client's reduction of
 // zone-file lines and the state's canonical content. Addresses come out in
-// canonical text, which normalises to itself.
+// canonical text.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -45,15 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Only a CNAME can come out empty: its target "." loses its one final dot.
   FUZZ_CHECK(!content.Get().empty() || upperType == "CNAME");
 
-  // Only A and AAAA content is an address; a CNAME target that merely parses
-  // as one (an IPv6 zone may hold any byte) keeps its text.
+  // A and AAAA content of its family comes out in canonical text. (Running
+  // the result through again need not keep it: a zone may end in a
+  // parenthesis, which the unwrapping of zone-file values removes.) A CNAME
+  // target that merely parses as an address keeps its text.
   if (upperType != "A" && upperType != "AAAA") return 0;
-  if (std::optional<provider::IPAddress> address = provider::parseIPAddress(content.Get())) {
-    const std::string canonical = provider::canonicalIPText(*address);
-    FUZZ_CHECK(provider::parseIPAddress(canonical) == address);
-    const framework::StringValue again =
-        provider::normalizeRecordContentForState(type, content.Get(), false, host);
-    FUZZ_CHECK(again.Get() == content.Get() || again.Get() == canonical);
-  }
+  const std::optional<provider::IPAddress> address = provider::parseIPAddress(content.Get());
+  if (!address || address->is4() != (upperType == "A")) return 0;
+  const std::string canonical = provider::canonicalIPText(*address);
+  FUZZ_CHECK(content.Get() == canonical);
+  FUZZ_CHECK(provider::parseIPAddress(canonical) == address);
   return 0;
 }
