@@ -5,6 +5,7 @@
 #include <grpcpp/health_check_service_interface.h>
 #include <grpcpp/server.h>
 #include <grpcpp/server_builder.h>
+#include <malloc.h>
 
 #include <cerrno>
 #include <chrono>
@@ -79,6 +80,10 @@ std::optional<std::string> Serve(grpc::Service* provider,
   // debugging aid that gRPC's own release builds leave off; it costs each
   // start and every call.
   absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
+  // Calls run on gRPC's pool threads, and glibc would give each thread a heap
+  // arena of its own, each holding partly used pages. The calls allocate
+  // little and briefly; the per-thread caches serve most of it.
+  mallopt(M_ARENA_MAX, 1);
 
   if (auto error = CheckRegistryAddress(options.registryAddress)) return error;
   if (auto error =
