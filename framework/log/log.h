@@ -84,21 +84,10 @@ const Logger& Default();
 
 inline bool Enabled(Level level) { return Default().Enabled(level); }
 
-inline void Trace(std::string_view module, std::string_view message,
+// Writes through the plugin's logger.
+inline void Write(Level level, std::string_view module, std::string_view message,
                   std::initializer_list<Field> fields = {}) {
-  Default().Write(Level::Trace, module, message, fields);
-}
-inline void Debug(std::string_view module, std::string_view message,
-                  std::initializer_list<Field> fields = {}) {
-  Default().Write(Level::Debug, module, message, fields);
-}
-inline void Warn(std::string_view module, std::string_view message,
-                 std::initializer_list<Field> fields = {}) {
-  Default().Write(Level::Warn, module, message, fields);
-}
-inline void Error(std::string_view module, std::string_view message,
-                  std::initializer_list<Field> fields = {}) {
-  Default().Write(Level::Error, module, message, fields);
+  Default().Write(level, module, message, fields);
 }
 
 // Fields that every line written on the calling thread carries until they

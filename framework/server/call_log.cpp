@@ -188,7 +188,7 @@ class CallLog final : public grpc::experimental::Interceptor {
     if (rpc_.subject != Subject::None) context.emplace_back(SubjectKey(rpc_.subject), typeName_);
     log::SetThreadFields(std::move(context));
     if (log::Enabled(CallLevel())) {
-      log::Default().Write(CallLevel(), kModule, Describe("Calling", "Received"),
+      log::Write(CallLevel(), kModule, Describe("Calling", "Received"),
                            {{"tf_operation", operation_}});
     }
   }
@@ -202,7 +202,7 @@ class CallLog final : public grpc::experimental::Interceptor {
       const log::Level level = warning ? log::Level::Warn : log::Level::Error;
       if (!log::Enabled(level)) continue;
       const std::string path = PathText(d.attribute());
-      log::Default().Write(level, kModule,
+      log::Write(level, kModule,
                            warning ? "Response contains warning diagnostic"
                                    : "Response contains error diagnostic",
                            {{"tf_rpc", rpc_.name},
@@ -218,7 +218,7 @@ class CallLog final : public grpc::experimental::Interceptor {
       const auto elapsed = std::chrono::steady_clock::now() - start_;
       const double ms =
           std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / 1000.0;
-      log::Default().Write(CallLevel(), kModule, Describe("Called", "Served"),
+      log::Write(CallLevel(), kModule, Describe("Called", "Served"),
                            {{"tf_operation", operation_},
                             {"duration_ms", ms},
                             {"errors", errors_},

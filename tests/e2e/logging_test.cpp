@@ -1,8 +1,8 @@
 // The provider's lines in Terraform's log: filed under the plugin's name at
 // their own level, filtered by TF_LOG_PROVIDER or TF_LOG, carrying each
 // service request and never the API key or a domain's token.
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "tests/e2e/harness.h"
@@ -45,6 +45,26 @@ bool HasLine(const std::string& log, const std::vector<std::string>& parts) {
   return false;
 }
 
+bool HasStartupLine(const std::string& log) {
+  const std::string head = std::string("[DEBUG] ") + kPrefix;
+  const std::string_view tail = " starting terraform-provider-ruvo version=";
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find(head);
+    if (at == std::string::npos) continue;
+    const std::string_view rest = std::string_view(line).substr(at + head.size());
+    const std::string_view form = "9999/99/99 99:99:99";
+    if (rest.size() < form.size() + tail.size()) continue;
+    bool matches = rest.substr(form.size(), tail.size()) == tail;
+    for (size_t i = 0; matches && i < form.size(); ++i) {
+      matches = form[i] == '9' ? std::isdigit(static_cast<unsigned char>(rest[i])) != 0
+                               : rest[i] == form[i];
+    }
+    if (matches) return true;
+  }
+  return false;
+}
+
 class Logging : public ::testing::Test {
  protected:
   void SetUp() override { REQUIRE_TERRAFORM(); }
@@ -78,10 +98,9 @@ TEST_F(Logging, DebugShowsEveryServiceRequestAndOperation) {
   auto [r, log] = ApplyLogged({{"TF_LOG_PROVIDER", "DEBUG"}});
   ASSERT_EQ(r.exitCode, 0) << Describe(r);
   const std::string debug = std::string("[DEBUG] ") + kPrefix;
-  // The entry point's own start-up line, as Terraform files plain text.
-  EXPECT_TRUE(std::regex_search(
-      log, std::regex(R"(\[DEBUG\] provider\.terraform-provider-ruvo: )"
-                      R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} starting terraform-provider-ruvo version=)")));
+  // The entry point's own start-up line, unchanged, as Terraform files
+  // plain text: "2006/01/02 15:04:05 starting ...".
+  EXPECT_TRUE(HasStartupLine(log));
   const std::vector<std::vector<std::string>> lines = {
       {debug + "Ruvo API request:", "method=GET", "path=/dns/getroot/www.zone.test",
        "status=200", "duration_ms=", "request_bytes=0", "response_bytes="},

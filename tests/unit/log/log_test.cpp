@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +21,16 @@ struct Captured {
     return [this](std::string_view line) { lines.emplace_back(line); };
   }
 };
+
+// Whether `text` has the form of `pattern`, where 9 stands for any digit.
+bool HasForm(std::string_view text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) return false;
+  }
+  return true;
+}
 
 nlohmann::json Parse(const std::string& line) {
   EXPECT_FALSE(line.empty());
@@ -125,14 +134,14 @@ TEST(Logger, TimestampInGoPluginsFormInEveryZone) {
     const char* tz;
     const char* zone;
   };
-  for (const Case& c : {Case{"UTC0", "Z"}, Case{"XST-05:30", "\\+05:30"}, Case{"EST5", "-05:00"}}) {
+  for (const Case& c : {Case{"UTC0", "Z"}, Case{"XST-05:30", "+05:30"}, Case{"EST5", "-05:00"}}) {
     setenv("TZ", c.tz, 1);
     tzset();
     Captured out;
     Logger(Level::Info, out.sink()).Write(Level::Info, "m", "x");
     const std::string stamp = Parse(out.lines.at(0))["@timestamp"];
-    const std::regex form(std::string(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{6})") + c.zone);
-    EXPECT_TRUE(std::regex_match(stamp, form)) << c.tz << ": " << stamp;
+    EXPECT_TRUE(HasForm(stamp, std::string("9999-99-99T99:99:99.999999") + c.zone))
+        << c.tz << ": " << stamp;
   }
   if (saved) {
     setenv("TZ", savedTZ.c_str(), 1);
