@@ -67,22 +67,36 @@ class Logger {
 
   // Writes one line when `level` is enabled, with the calling thread's
   // context fields (SetThreadFields) after `fields`; a key appears once, with
-  // its first value, and a field of empty text is left out. Does nothing
-  // otherwise.
+  // its first value, and a field of empty text is left out. A text longer
+  // than kMaxTextBytes is cut there, so that the line stays one log entry.
+  // Does nothing otherwise.
   void Write(Level level, std::string_view module, std::string_view message,
              std::initializer_list<Field> fields = {}) const;
 
+  // Replaces `secret` by "[REDACTED]" wherever it appears in a later line's
+  // message or texts, whoever wrote them: the last line of defence for a
+  // credential that a diagnostic or an error may quote. Ignores an empty one.
+  void Redact(std::string secret);
+
+  static constexpr size_t kMaxTextBytes = 16 * 1024;
+
  private:
+  std::string Shown(std::string_view text) const;  // redacted and cut
+
   const Level level_;
   const Sink sink_;
-  mutable std::mutex mu_;  // one line at a time through sink_
+  mutable std::mutex mu_;  // guards secrets_; one line at a time through sink_
+  std::vector<std::string> secrets_;
 };
 
 // The plugin's logger: its level from the environment when first used, its
 // lines on standard error.
-const Logger& Default();
+Logger& Default();
 
 inline bool Enabled(Level level) { return Default().Enabled(level); }
+
+// Hides `secret` from every later line of the plugin's logger.
+void Redact(std::string secret);
 
 // Writes through the plugin's logger.
 inline void Write(Level level, std::string_view module, std::string_view message,

@@ -59,7 +59,9 @@ void logExchange(const client::Exchange& exchange) {
 
 }  // namespace
 
-std::optional<client::Option> clientLogOption() {
+std::optional<client::Option> clientLogOption(const std::string& apiKey) {
+  if (!log::Enabled(log::Level::Error)) return std::nullopt;
+  log::Redact(apiKey);
   if (!log::Enabled(log::Level::Debug)) return std::nullopt;
   return client::WithObserver(
       {.onExchange = logExchange, .wantsBodies = log::Enabled(log::Level::Trace)});

@@ -154,6 +154,23 @@ TEST_F(Logging, ErrorLevelCarriesOnlyTheDiagnostics) {
   }
 }
 
+// The service quoting the key back: Terraform shows the diagnostic as it is,
+// but the provider's log lines carry the key redacted, at every level.
+TEST_F(Logging, KeyQuotedByTheServiceIsRedactedInTheLog) {
+  fake.Fault({{"method", "GET"}, {"pathRegex", "^/dns/getroot/"}, {"status", 500},
+              {"count", 1000}, {"contentType", "text/plain"},
+              {"body", std::string("gateway refused key ") + kApiKey}});
+  const std::string logPath = ws.dir() + "/provider.log";
+  ws.Write("main.tf", ProviderBlock(fake) + kConfig);
+  ProcessResult r = Apply(ws, {{"TF_LOG_PROVIDER", "TRACE"}, {"TF_LOG_PATH", logPath}});
+  ASSERT_NE(r.exitCode, 0) << Describe(r);
+  const std::string log = ReadFile(logPath);
+  EXPECT_EQ(log.find(kApiKey), std::string::npos);
+  EXPECT_TRUE(HasLine(log, {"[ERROR] ", "Response contains error diagnostic:",
+                            "gateway refused key [REDACTED]"}));
+  EXPECT_TRUE(HasLine(log, {"[TRACE] ", "Ruvo API response body:", "body=\"gateway refused key [REDACTED]\""}));
+}
+
 TEST_F(Logging, OffAddsNothingToTheTerminal) {
   ws.Write("main.tf", ProviderBlock(fake) + kConfig);
   ProcessResult r = Apply(ws);

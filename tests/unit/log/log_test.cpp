@@ -169,6 +169,38 @@ TEST(Logger, ThreadFieldsFollowTheThreadThatSetThem) {
   EXPECT_FALSE(Parse(out.lines[2]).contains("tf_rpc"));
 }
 
+TEST(Logger, RedactsSecretsWhereverTheyStand) {
+  Captured out;
+  Logger logger(Level::Debug, out.sink());
+  logger.Redact("k3y-secret");
+  logger.Redact("");  // ignored: it would match everywhere
+  SetThreadFields({{"tf_req_id", "k3y-secret"}});
+  logger.Write(Level::Error, "m", "bad key k3y-secret",
+               {{"diagnostic_detail", "quoted: \"k3y-secretk3y-secret\""}, {"n", 1}});
+  ClearThreadFields();
+  ASSERT_EQ(out.lines.size(), 1u);
+  EXPECT_EQ(out.lines[0].find("k3y-secret"), std::string::npos) << out.lines[0];
+  const nlohmann::json line = Parse(out.lines[0]);
+  EXPECT_EQ(line["@message"], "bad key [REDACTED]");
+  EXPECT_EQ(line["diagnostic_detail"], "quoted: \"[REDACTED][REDACTED]\"");
+  EXPECT_EQ(line["tf_req_id"], "[REDACTED]");
+  EXPECT_EQ(line["n"], 1);
+}
+
+// go-plugin's client takes a line longer than 64 KiB for plain text.
+TEST(Logger, CutsLongTextsSoTheLineStaysAnEntry) {
+  Captured out;
+  Logger logger(Level::Debug, out.sink());
+  logger.Redact("SECRET");
+  const std::string longText = std::string(Logger::kMaxTextBytes - 3, 'a') + "SECRET" + "tail";
+  logger.Write(Level::Debug, "m", "long", {{"detail", longText}});
+  ASSERT_EQ(out.lines.size(), 1u);
+  const std::string detail = Parse(out.lines[0])["detail"];
+  EXPECT_EQ(detail.size(), Logger::kMaxTextBytes);
+  EXPECT_EQ(detail.find("SEC"), std::string::npos) << "redacted before it is cut";
+  EXPECT_LT(out.lines[0].size(), 64u * 1024u);
+}
+
 TEST(Logger, LinesFromManyThreadsStayWhole) {
   Captured out;
   const Logger logger(Level::Debug, out.sink());
