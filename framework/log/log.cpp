@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-
 #include <nlohmann/json.hpp>
 
 namespace framework::log {
@@ -20,12 +19,18 @@ thread_local ThreadFields threadFields;
 // hclog's names; go-plugin's client reads the level in any letter case.
 const char* LevelName(Level level) {
   switch (level) {
-    case Level::Trace: return "trace";
-    case Level::Debug: return "debug";
-    case Level::Info: return "info";
-    case Level::Warn: return "warn";
-    case Level::Error: return "error";
-    case Level::Off: break;
+    case Level::Trace:
+      return "trace";
+    case Level::Debug:
+      return "debug";
+    case Level::Info:
+      return "info";
+    case Level::Warn:
+      return "warn";
+    case Level::Error:
+      return "error";
+    case Level::Off:
+      break;
   }
   return "off";
 }
@@ -36,8 +41,9 @@ const char* LevelName(Level level) {
 std::string Timestamp() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                          now.time_since_epoch()).count() % 1000000;
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
+      1000000;
   std::tm local{};
   localtime_r(&seconds, &local);
   char text[64];
@@ -52,7 +58,6 @@ std::string Timestamp() {
   }
   return text;
 }
-
 
 }  // namespace
 
@@ -131,12 +136,11 @@ void Logger::Redact(std::string secret) {
 }
 
 Logger& Default() {
-  static Logger logger(
-      LevelFromSettings(std::getenv("TF_LOG_PROVIDER"), std::getenv("TF_LOG")),
-      [](std::string_view line) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
-      });
+  static Logger logger(LevelFromSettings(std::getenv("TF_LOG_PROVIDER"), std::getenv("TF_LOG")),
+                       [](std::string_view line) {
+                         std::fwrite(line.data(), 1, line.size(), stderr);
+                         std::fflush(stderr);
+                       });
   return logger;
 }
 

@@ -49,8 +49,8 @@ struct Field {
   Field(std::string_view key, bool flag) : key(key), value(flag) {}
   Field(std::string_view key, double number) : key(key), value(number) {}
   template <std::integral Int>
-    requires(!std::same_as<Int, bool>)
-  Field(std::string_view key, Int number) : key(key), value(static_cast<int64_t>(number)) {}
+  requires(!std::same_as<Int, bool>) Field(std::string_view key, Int number)
+      : key(key), value(static_cast<int64_t>(number)) {}
 
   std::string_view key;
   Value value;

@@ -2,15 +2,15 @@
 // form in which go-plugin's client reads a line as a log entry.
 #include "framework/log/log.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace framework::log {
 namespace {
@@ -45,11 +45,11 @@ TEST(ParseLevel, ReadsTerraformsSettings) {
     std::optional<Level> want;
   };
   const Case cases[] = {
-      {nullptr, std::nullopt},   {"", std::nullopt},       {" \t", std::nullopt},
-      {"TRACE", Level::Trace},   {"trace", Level::Trace},  {"DEBUG", Level::Debug},
-      {" Info ", Level::Info},   {"warn", Level::Warn},    {"ERROR", Level::Error},
-      {"off", Level::Off},       {"JSON", Level::Trace},   {"json", Level::Trace},
-      {"1", Level::Trace},       {"verbose", Level::Trace}, {"DEBUGX", Level::Trace},
+      {nullptr, std::nullopt}, {"", std::nullopt},        {" \t", std::nullopt},
+      {"TRACE", Level::Trace}, {"trace", Level::Trace},   {"DEBUG", Level::Debug},
+      {" Info ", Level::Info}, {"warn", Level::Warn},     {"ERROR", Level::Error},
+      {"off", Level::Off},     {"JSON", Level::Trace},    {"json", Level::Trace},
+      {"1", Level::Trace},     {"verbose", Level::Trace}, {"DEBUGX", Level::Trace},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseLevel(c.setting), c.want) << (c.setting ? c.setting : "(unset)");
@@ -63,8 +63,8 @@ TEST(LevelFromSettings, ProviderSettingBeforeTerraformsOwn) {
     Level want;
   };
   const Case cases[] = {
-      {nullptr, nullptr, Level::Off},  {"", "", Level::Off},
-      {nullptr, "INFO", Level::Info},  {" ", "WARN", Level::Warn},
+      {nullptr, nullptr, Level::Off},   {"", "", Level::Off},
+      {nullptr, "INFO", Level::Info},   {" ", "WARN", Level::Warn},
       {"DEBUG", "TRACE", Level::Debug}, {"OFF", "TRACE", Level::Off},
       {"TRACE", "OFF", Level::Trace},
   };
