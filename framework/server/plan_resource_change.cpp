@@ -33,7 +33,7 @@ Value PlanAttributes(const Schema& schema, const Value& prior, const Value& prop
 
 grpc::Status ProviderServer::PlanResourceChange(
     Ctx*, const tfplugin6::PlanResourceChange::Request* req,
-    tfplugin6::PlanResourceChange::Response* resp) {
+    tfplugin6::PlanResourceChange::Response* resp) try {
   Diagnostics diags;
   resp->set_planned_private(req->prior_private());
   const ResourceType* type = FindResource(req->type_name(), diags);
@@ -51,6 +51,8 @@ grpc::Status ProviderServer::PlanResourceChange(
   }
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp);
 }
 
 }  // namespace framework::server
