@@ -6,7 +6,7 @@ namespace framework::server {
 
 grpc::Status ProviderServer::PlanResourceChange(
     Ctx*, const tfplugin6::PlanResourceChange::Request* req,
-    tfplugin6::PlanResourceChange::Response* resp) {
+    tfplugin6::PlanResourceChange::Response* resp) try {
   Diagnostics diags;
   resp->set_planned_private(req->prior_private());
   const ResourceType* type = FindResource(req->type_name(), diags);
@@ -29,6 +29,8 @@ grpc::Status ProviderServer::PlanResourceChange(
   }
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp);
 }
 
 }  // namespace framework::server

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/data_source.h"
 #include "framework/provider.h"
@@ -18,6 +19,10 @@ namespace ruvo::provider {
 // instance; shared read-only.
 struct providerData {
   std::shared_ptr<const client::Client> client;
+  // The provider block's attributes whose values are not known until apply
+  // (during a plan that creates what they come from). While there are any,
+  // `client` is null: no request may go out with a guessed endpoint or key.
+  std::vector<std::string> unknownAttributes;
 };
 
 struct ruvoProviderModel {
@@ -52,7 +57,8 @@ void receiveProviderData(const framework::ConfigureRequest& req,
                          std::shared_ptr<const providerData>& clientProvider);
 
 // The service client of the provider data, or nullptr with an error added
-// when the provider has not been configured.
+// when the provider has not been configured or its configuration is not
+// known yet (one error on each unknown attribute's path).
 const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
                                framework::Diagnostics& diags);
 

@@ -131,8 +131,8 @@ void dnsRecordResource::Create(framework::Context ctx,
     if (usable) created = api->CreateDNSRecord(ctx, root->ID, retryReq);
   }
   if (created.err) {
-    addDNSRecordWriteDiagnostic("create", createReq.RecordType, createReq.Content, created.err,
-                                resp.Diagnostics);
+    addDNSRecordCreateDiagnostic(createReq, *root, plan.Hostname.Get(), created.err,
+                                 resp.Diagnostics);
     return;
   }
 
@@ -195,7 +195,9 @@ void dnsRecordResource::Update(framework::Context ctx,
     return;
   }
 
-  auto fetched = api->GetDNSRecord(ctx, id.domainID, id.recordID);
+  // The write is done: its read-back finishes even when Terraform is stopping,
+  // or the update would be reported as failed.
+  auto fetched = api->GetDNSRecord(std::stop_token(), id.domainID, id.recordID);
   if (fetched.err) {
     resp.Diagnostics.AddError(diagnosticSummary("Unable to read Ruvo DNS record", fetched.err),
                               fetched.err.Text());
