@@ -9,8 +9,6 @@
 #include "framework/values/codec.h"
 
 namespace framework::server {
-namespace {
-
 void ToProto(const Path& path, tfplugin6::AttributePath* out) {
   for (const Path::Step& step : path.steps()) {
     auto* protoStep = out->add_steps();
@@ -23,6 +21,8 @@ void ToProto(const Path& path, tfplugin6::AttributePath* out) {
     }
   }
 }
+
+namespace {
 
 void ToProto(const std::string& name, const Attribute& attribute,
              tfplugin6::Schema::Attribute* out) {

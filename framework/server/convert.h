@@ -17,6 +17,7 @@ namespace framework::server {
 
 void ToProto(const Diagnostics& diags,
              google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>* out);
+void ToProto(const Path& path, tfplugin6::AttributePath* out);
 void ToProto(const Schema& schema, tfplugin6::Schema* out);
 void ToProto(const Value& value, tfplugin6::DynamicValue* out);
 
