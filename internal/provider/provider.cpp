@@ -11,6 +11,11 @@
 
 namespace ruvo::provider {
 
+providerData::providerData(std::shared_ptr<const client::Client> api)
+    : client(std::move(api)),
+      records(std::make_unique<const RecordReader>(client)),
+      rootDomains(std::make_unique<const RootDomainResolver>(client)) {}
+
 void ruvoProvider::Metadata(framework::Context, framework::provider::MetadataResponse& resp) {
   resp.TypeName = "ruvo";
   resp.Version = version_;
@@ -89,10 +94,10 @@ const client::Client* clientOf(const std::shared_ptr<const providerData>& client
 }
 
 std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
-                                                    const client::Client& api,
+                                                    const providerData& data,
                                                     std::string_view hostname,
                                                     framework::Diagnostics& diags) {
-  auto root = api.GetRootDomain(ctx, hostname);
+  auto root = data.rootDomains->Resolve(ctx, hostname);
   if (!root.err) return root.value;
   diags.AddError(diagnosticSummary("Unable to resolve Ruvo domain from hostname", root.err),
                  root.err.Text());

@@ -73,7 +73,7 @@ void dnsRecordResource::Create(framework::Context ctx,
   const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
   if (api == nullptr) return;
 
-  auto root = resolveRootDomain(ctx, *api, plan.Hostname.Get(), resp.Diagnostics);
+  auto root = resolveRootDomain(ctx, *clientProvider, plan.Hostname.Get(), resp.Diagnostics);
   if (!root) return;
 
   const std::string recordType = trimSpace(plan.RecordType.Get());
@@ -99,6 +99,7 @@ void dnsRecordResource::Create(framework::Context ctx,
         applyDynamicBootstrapFallback(ctx, root->ID, createReq, resp.Diagnostics);
     if (usable) created = api->CreateDNSRecord(ctx, root->ID, retryReq);
   }
+  clientProvider->records->Forget(root->ID);
   if (created.err) {
     addDNSRecordWriteDiagnostic("create", createReq.RecordType, createReq.Content, created.err,
                                 resp.Diagnostics);
@@ -127,7 +128,7 @@ void dnsRecordResource::Update(framework::Context ctx,
     domainName = trimSpace(prior.DomainName.Get());
   }
   if (domainName.empty()) {
-    auto root = resolveRootDomain(ctx, *api, plan.Hostname.Get(), resp.Diagnostics);
+    auto root = resolveRootDomain(ctx, *clientProvider, plan.Hostname.Get(), resp.Diagnostics);
     if (!root) return;
     domainName = root->Name;
   }
@@ -160,6 +161,7 @@ void dnsRecordResource::Update(framework::Context ctx,
       updated = api->UpdateDNSRecord(ctx, id.domainID, id.recordID, updateReq);
     }
   }
+  clientProvider->records->Forget(id.domainID);
   if (updated.err) {
     addDNSRecordWriteDiagnostic("update", updateReq.RecordType, updateReq.Content, updated.err,
                                 resp.Diagnostics);
