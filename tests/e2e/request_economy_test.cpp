@@ -20,19 +20,6 @@ constexpr const char* kDelete = "DELETE /dns/{id}/record/{id}";
 constexpr const char* kRootLookup = "GET /dns/getroot/{hostname}";
 constexpr const char* kListDomains = "GET /dns";
 
-// TXT records "e-<i>.<zone>" with content "v<i>-<generation>".
-std::string TXTRecords(int count, const std::string& generation,
-                       const std::string& zone = "zone.test", const std::string& prefix = "e") {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    const std::string name = prefix + "-" + std::to_string(i);
-    out += "resource \"ruvo_dns_record\" \"" + name + "\" {\n  hostname = \"" + name + "." + zone +
-           "\"\n  record_type = \"TXT\"\n  content = \"v" + std::to_string(i) + "-" + generation +
-           "\"\n}\n";
-  }
-  return out;
-}
-
 size_t Occurrences(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -119,16 +106,16 @@ TEST_F(RequestEconomy, LoneRecordCostsWhatItAlwaysDid) {
 TEST_F(RequestEconomy, DriftShowsThroughTheSharedList) {
   Configure(TXTRecords(6, "1"));
   ASSERT_EQ(Apply(ws).exitCode, 0);
-  ChangeBehindTheBack("e-1.zone.test", "changed elsewhere");
-  fake.Control("POST", "/_control/delete-record/" + std::to_string(RecordID("e-2.zone.test")));
+  ChangeBehindTheBack("f-1.zone.test", "changed elsewhere");
+  fake.Control("POST", "/_control/delete-record/" + std::to_string(RecordID("f-2.zone.test")));
 
   ProcessResult planned = Counted(Plan);
   ASSERT_EQ(planned.exitCode, 2) << Describe(planned);
-  EXPECT_NE(planned.out.find("ruvo_dns_record.e-1 will be updated in-place"), std::string::npos)
+  EXPECT_NE(planned.out.find("ruvo_dns_record.f-1 will be updated in-place"), std::string::npos)
       << planned.out;
   EXPECT_NE(planned.out.find("\"changed elsewhere\" -> \"v1-1\""), std::string::npos)
       << planned.out;
-  EXPECT_NE(planned.out.find("ruvo_dns_record.e-2 will be created"), std::string::npos)
+  EXPECT_NE(planned.out.find("ruvo_dns_record.f-2 will be created"), std::string::npos)
       << planned.out;
   EXPECT_NE(planned.out.find("Plan: 1 to add, 1 to change, 0 to destroy."), std::string::npos)
       << planned.out;
@@ -153,7 +140,7 @@ TEST_F(RequestEconomy, UpdateReadsBackWhatItWrote) {
   EXPECT_EQ(Count(kGetOne), kRecords + 1) << "one refresh read, one read-back each: " << counts;
   EXPECT_EQ(Count(kList), 1) << counts;
   for (int i = 0; i < kRecords; ++i) {
-    EXPECT_EQ(ws.Resource("ruvo_dns_record.e-" + std::to_string(i))["content"],
+    EXPECT_EQ(ws.Resource("ruvo_dns_record.f-" + std::to_string(i))["content"],
               "v" + std::to_string(i) + "-2");
   }
   EXPECT_EQ(Plan(ws).exitCode, 0);
@@ -168,7 +155,7 @@ TEST_F(RequestEconomy, ImportedRecordIsReadByItself) {
             "resource \"ruvo_dns_record\" \"www\" {\n  hostname = \"www.zone.test\"\n"
             "  record_type = \"A\"\n  content = \"192.0.2.10\"\n  ttl = 300\n"
             // After the other records' refresh, which lists the zone.
-            "  depends_on = [ruvo_dns_record.e-0, ruvo_dns_record.e-1, ruvo_dns_record.e-2]\n}\n");
+            "  depends_on = [ruvo_dns_record.f-0, ruvo_dns_record.f-1, ruvo_dns_record.f-2]\n}\n");
 
   ProcessResult planned = Counted(Plan);
   EXPECT_NE(planned.exitCode, 1) << Describe(planned);
@@ -181,9 +168,11 @@ TEST_F(RequestEconomy, ImportedRecordIsReadByItself) {
   EXPECT_NE(planned.out.find("1 to import"), std::string::npos) << planned.out;
 }
 
+constexpr const char* kZoneList = "^/dns/1/record$";
+
 struct ListFailure {
   std::string name;
-  json fault;  // on the zone's record list
+  json fault;
   std::string summary;
   std::string detail;
   friend void PrintTo(const ListFailure& c, std::ostream* os) { *os << c.name; }
@@ -198,10 +187,7 @@ TEST_P(ListFails, EveryRecordThatNeededItReportsTheFailure) {
   Configure(TXTRecords(kRecords, "1"));
   ASSERT_EQ(Apply(ws).exitCode, 0);
   const json before = ws.State()["values"];
-  json fault = GetParam().fault;
-  fault["method"] = "GET";
-  fault["pathRegex"] = "^/dns/1/record$";
-  fake.Fault(fault);
+  fake.Fault(GetParam().fault);
 
   ProcessResult refreshed =
       ws.Terraform({"apply", "-refresh-only", "-auto-approve", "-no-color", "-input=false"});
@@ -216,18 +202,12 @@ TEST_P(ListFails, EveryRecordThatNeededItReportsTheFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListFails,
-    ::testing::Values(
-        ListFailure{
-            "Unauthorized",
-            {{"status", 401},
-             {"body",
-              R"({"statusCode":401,"exception":{"statusCode":401,"type":"Unauthorized","message":"Invalid API key."}})"}},
-            "Unable to read Ruvo DNS record (authentication failed)",
-            "ruvo API error 401 (Unauthorized): Invalid API key."},
-        ListFailure{"ServiceUnavailable",
-                    {{"status", 503}, {"body", "<html>busy</html>"}, {"contentType", "text/html"}},
-                    "Unable to read Ruvo DNS record",
-                    "ruvo API returned status 503"}),
+    ::testing::Values(ListFailure{"Unauthorized", Unauthorized("GET", kZoneList),
+                                  "Unable to read Ruvo DNS record (authentication failed)",
+                                  "ruvo API error 401 (Unauthorized): Invalid API key."},
+                      ListFailure{"ServiceUnavailable", HTMLFault("GET", kZoneList, 503),
+                                  "Unable to read Ruvo DNS record",
+                                  "ruvo API returned status 503"}),
     [](const ::testing::TestParamInfo<ListFailure>& info) { return info.param.name; });
 
 // A zone the account's list does not show is looked up by hostname, as
@@ -250,10 +230,10 @@ TEST_F(RequestEconomy, HostnameTheDomainListMissesIsLookedUpByItself) {
   EXPECT_EQ(otherLookups, 2) << counts;
   EXPECT_EQ(Count(kListDomains), 1) << counts;
   for (const char* address :
-       {"ruvo_dns_record.e-0", "ruvo_dns_record.o-0", "ruvo_dns_record.o-1"}) {
+       {"ruvo_dns_record.f-0", "ruvo_dns_record.o-0", "ruvo_dns_record.o-1"}) {
     const json state = ws.Resource(address);
     EXPECT_EQ(state["domain_name"],
-              std::string(address).ends_with("e-0") ? "zone.test" : "other.example")
+              std::string(address).ends_with("f-0") ? "zone.test" : "other.example")
         << address;
   }
 }

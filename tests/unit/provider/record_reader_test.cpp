@@ -122,51 +122,26 @@ TEST_F(RecordReaderTest, ReadFreshNeverAnswersFromTheList) {
   EXPECT_FALSE(reader.ReadFresh({}, 1, 4242).value.has_value()) << "a 404 is no record";
 }
 
-struct ListFailure {
-  std::string name;
-  nlohmann::json fault;  // on the domain's list
-  std::string summary;   // of "Unable to read Ruvo DNS record"
-  std::string detail;
-};
-
-class ListFails : public RecordReaderTest, public ::testing::WithParamInterface<ListFailure> {};
-
-// Every read that needs the failed list reports its failure, as a read of
-// the record itself would have; the list is not asked for again.
-TEST_P(ListFails, EveryReadThatNeedsItReportsTheFailure) {
-  const ListFailure& c = GetParam();
-  nlohmann::json fault = c.fault;
-  fault["method"] = "GET";
-  fault["pathRegex"] = "^/dns/1/record$";
-  fake.AddFault(fault);
-
+// Every read that needs the failed list gets its failure, as a read of the
+// record itself would have; the list is not asked for again.
+TEST_F(RecordReaderTest, EveryReadThatNeedsAFailedListGetsItsFailure) {
+  fake.AddFault(
+      {{"method", "GET"},
+       {"pathRegex", "^/dns/1/record$"},
+       {"status", 401},
+       {"body",
+        R"({"statusCode":401,"exception":{"statusCode":401,"type":"Unauthorized","message":"Invalid API key."}})"}});
   ContentOf(100);
   for (int64_t id : {101, 102, 100}) {
     auto read = reader.Read({}, 1, id);
     ASSERT_TRUE(read.err) << id;
-    EXPECT_EQ(diagnosticSummary("Unable to read Ruvo DNS record", read.err), c.summary) << id;
-    EXPECT_NE(read.err.Text().find(c.detail), std::string::npos) << read.err.Text();
+    EXPECT_EQ(diagnosticSummary("Unable to read Ruvo DNS record", read.err),
+              "Unable to read Ruvo DNS record (authentication failed)");
+    EXPECT_EQ(read.err.Text(), "ruvo API error 401 (Unauthorized): Invalid API key.");
   }
   EXPECT_EQ(fake.Requests(kList), 1);
   EXPECT_EQ(fake.Requests(kGetOne), 1);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ListFails,
-    ::testing::Values(
-        ListFailure{
-            "Unauthorized",
-            {{"status", 401},
-             {"body",
-              R"({"statusCode":401,"exception":{"statusCode":401,"type":"Unauthorized","message":"Invalid API key."}})"}},
-            "Unable to read Ruvo DNS record (authentication failed)",
-            "ruvo API error 401 (Unauthorized): Invalid API key."},
-        ListFailure{
-            "GatewayPage",
-            {{"status", 502}, {"body", "<html>bad gateway</html>"}, {"contentType", "text/html"}},
-            "Unable to read Ruvo DNS record",
-            "ruvo API returned status 502"}),
-    [](const ::testing::TestParamInfo<ListFailure>& info) { return info.param.name; });
 
 // A list the service reports as not found decides nothing about a record:
 // each is asked for by itself.
