@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the tools need.
+#   --bench  also what bench/run.sh's plot needs (not part of the test run)
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   curl unzip zip openssl
   clang libclang-rt-dev
 )
+if [ "${1:-}" = "--bench" ]; then packages+=(gnuplot-nox); fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

@@ -41,6 +41,13 @@ bool acceptBaseURL(const framework::StringValue& baseURL, framework::Diagnostics
 
 }  // namespace
 
+providerData::providerData(std::shared_ptr<const client::Client> api,
+                           std::vector<std::string> unknown)
+    : client(std::move(api)),
+      records(std::make_unique<const RecordReader>(client)),
+      rootDomains(std::make_unique<const RootDomainResolver>(client)),
+      unknownAttributes(std::move(unknown)) {}
+
 void ruvoProvider::Metadata(framework::Context, framework::provider::MetadataResponse& resp) {
   resp.TypeName = "ruvo";
   resp.Version = version_;
@@ -87,13 +94,13 @@ void ruvoProvider::Configure(framework::Context, const framework::provider::Conf
   }
   if (!acceptBaseURL(config.BaseURL, resp.Diagnostics)) return;
 
-  providerData data;
+  std::vector<std::string> unknown;
   for (const auto& [name, value] :
        {std::pair{"api_key", &config.APIKey}, std::pair{"base_url", &config.BaseURL}}) {
-    if (value->IsUnknown()) data.unknownAttributes.emplace_back(name);
+    if (value->IsUnknown()) unknown.emplace_back(name);
   }
-  if (data.unknownAttributes.empty()) data.client = newRuvoClient(apiKey, config.BaseURL);
-  auto shared = std::make_shared<const providerData>(std::move(data));
+  auto shared = std::make_shared<const providerData>(
+      unknown.empty() ? newRuvoClient(apiKey, config.BaseURL) : nullptr, std::move(unknown));
   resp.DataSourceData = shared;
   resp.ResourceData = shared;
 }
@@ -145,10 +152,10 @@ const client::Client* clientOf(const std::shared_ptr<const providerData>& client
 }
 
 std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
-                                                    const client::Client& api,
+                                                    const providerData& data,
                                                     std::string_view hostname,
                                                     framework::Diagnostics& diags) {
-  auto root = api.GetRootDomain(ctx, hostname);
+  auto root = data.rootDomains->Resolve(ctx, hostname);
   if (!root.err) return root.value;
   diags.AddError(diagnosticSummary("Unable to resolve Ruvo domain from hostname", root.err),
                  root.err.Text());
