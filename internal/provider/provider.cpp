@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "internal/provider/client_log.h"
 #include "internal/provider/data_source_dns_records.h"
 #include "internal/provider/data_source_domain.h"
 #include "internal/provider/data_source_domains.h"
@@ -174,8 +175,10 @@ std::string resolveAPIKey(const framework::StringValue& configValue, const std::
 std::shared_ptr<const client::Client> newRuvoClient(const std::string& apiKey,
                                                     const framework::StringValue& baseURL) {
   const std::string url = baseURL.IsKnown() ? trimSpace(baseURL.Get()) : "";
-  if (url.empty()) return client::Client::New(apiKey);
-  return client::Client::New(apiKey, {client::WithBaseURL(url)});
+  std::vector<client::Option> options;
+  if (!url.empty()) options.push_back(client::WithBaseURL(url));
+  if (auto logOption = clientLogOption()) options.push_back(std::move(*logOption));
+  return client::Client::New(apiKey, options);
 }
 
 }  // namespace ruvo::provider
