@@ -58,27 +58,9 @@ class Faults : public ::testing::Test {
     return ws.Terraform({"apply", "-refresh-only", "-auto-approve", "-no-color", "-input=false"});
   }
 
-  // "<domain>/<record>" of every record in state.
-  std::set<std::string> StateIDs() const {
-    std::set<std::string> ids;
-    const json resources = ws.State()["values"]["root_module"]["resources"];
-    if (!resources.is_array()) return ids;
-    for (const auto& resource : resources) {
-      if (resource["mode"] == "managed") ids.insert(resource["values"]["id"].get<std::string>());
-    }
-    return ids;
-  }
-  // "<domain>/<record>" of the service's records this test made (their host
-  // names start with "f-").
-  std::set<std::string> ServiceIDs() const {
-    std::set<std::string> ids;
-    for (const auto& record : fake.Records()) {
-      if (record["hostname"].get<std::string>().rfind("f-", 0) != 0) continue;
-      ids.insert(std::to_string(record["domainId"].get<int64_t>()) + "/" +
-                 std::to_string(record["id"].get<int64_t>()));
-    }
-    return ids;
-  }
+  std::set<std::string> StateIDs() const { return StateRecordIDs(ws); }
+  // The service's records this test made: their host names start with "f-".
+  std::set<std::string> ServiceIDs() const { return ServiceRecordIDs(fake, "f-"); }
   void ExpectStateMatchesService() const { EXPECT_EQ(StateIDs(), ServiceIDs()); }
 
   void ExpectFailureNaming(const ProcessResult& r, const std::vector<std::string>& texts) const {
