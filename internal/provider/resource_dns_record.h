@@ -1,8 +1,9 @@
 // The managed resource ruvo_dns_record: one DNS record under the root
 // domain that the service hosts for the configured hostname.
 //
-// An instance holds only the shared, read-only provider data; the framework
-// makes a fresh instance per request, so instances never share mutable state.
+// An instance holds only the shared provider data; the framework makes a
+// fresh instance per request, so instances share nothing but that data's
+// client and its thread-safe lookups.
 #pragma once
 
 #include <memory>

@@ -101,7 +101,7 @@ void dnsRecordResource::Create(framework::Context ctx,
   const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
   if (api == nullptr) return;
 
-  auto root = resolveRootDomain(ctx, *api, plan.Hostname.Get(), resp.Diagnostics);
+  auto root = resolveRootDomain(ctx, *clientProvider, plan.Hostname.Get(), resp.Diagnostics);
   if (!root) return;
   if (!checkNodeNameMatchesHostname(plan, root->Name, resp.Diagnostics)) return;
 
@@ -130,6 +130,7 @@ void dnsRecordResource::Create(framework::Context ctx,
     if (plan.Group.IsKnown()) retryReq.Group = createReq.Group;
     if (usable) created = api->CreateDNSRecord(ctx, root->ID, retryReq);
   }
+  clientProvider->records->Forget(root->ID);
   if (created.err) {
     addDNSRecordCreateDiagnostic(createReq, *root, plan.Hostname.Get(), created.err,
                                  resp.Diagnostics);
@@ -159,7 +160,7 @@ void dnsRecordResource::Update(framework::Context ctx,
     domainName = trimSpace(prior.DomainName.Get());
   }
   if (domainName.empty()) {
-    auto root = resolveRootDomain(ctx, *api, plan.Hostname.Get(), resp.Diagnostics);
+    auto root = resolveRootDomain(ctx, *clientProvider, plan.Hostname.Get(), resp.Diagnostics);
     if (!root) return;
     domainName = root->Name;
   }
@@ -190,6 +191,7 @@ void dnsRecordResource::Update(framework::Context ctx,
       updated = api->UpdateDNSRecord(ctx, id.domainID, id.recordID, updateReq);
     }
   }
+  clientProvider->records->Forget(id.domainID);
   if (updated.err) {
     addDNSRecordWriteDiagnostic("update", updateReq.RecordType, updateReq.Content, updated.err,
                                 resp.Diagnostics);

@@ -13,38 +13,14 @@ using nlohmann::json;
 
 constexpr const char* kRecordPath = "^/dns/\\d+/record$";
 constexpr const char* kOneRecordPath = "^/dns/\\d+/record/\\d+$";
-constexpr const char* kHTMLPage = "<html><body><h1>502 Bad Gateway</h1></body></html>";
-
-json HTMLFault(const std::string& method, const std::string& path, int status) {
-  return {{"method", method}, {"pathRegex", path}, {"status", status},
-          {"body", kHTMLPage}, {"contentType", "text/html"}};
-}
 
 json BodyFault(const std::string& method, const std::string& path, const std::string& body) {
   return {{"method", method}, {"pathRegex", path}, {"status", 200}, {"body", body}};
 }
 
-json Unauthorized(const std::string& method, const std::string& path) {
-  return {{"method", method}, {"pathRegex", path}, {"status", 401}, {"count", 1000},
-          {"body", R"({"statusCode":401,"exception":{"statusCode":401,"type":"Unauthorized","message":"Invalid API key."}})"}};
-}
-
 json After(json fault) {
   fault["mode"] = "after";
   return fault;
-}
-
-// TXT records "f-<i>.<zone>" with content "v<i>-<generation>".
-std::string TXTRecords(int count, const std::string& generation,
-                       const std::string& zone = "zone.test", const std::string& prefix = "f") {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    const std::string name = prefix + "-" + std::to_string(i);
-    out += "resource \"ruvo_dns_record\" \"" + name + "\" {\n  hostname = \"" + name + "." + zone +
-           "\"\n  record_type = \"TXT\"\n  content = \"v" + std::to_string(i) + "-" + generation +
-           "\"\n}\n";
-  }
-  return out;
 }
 
 class Faults : public ::testing::Test {

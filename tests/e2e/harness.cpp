@@ -152,6 +152,28 @@ std::string ProviderBlock(const FakeRuvo& fake, const std::string& apiKey) {
          apiKey + "\"\n  base_url = \"" + fake.url() + "\"\n}\n";
 }
 
+std::string TXTRecords(int count, const std::string& generation, const std::string& zone,
+                       const std::string& prefix) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = prefix + "-" + std::to_string(i);
+    out += "resource \"ruvo_dns_record\" \"" + name + "\" {\n  hostname = \"" + name + "." + zone +
+           "\"\n  record_type = \"TXT\"\n  content = \"v" + std::to_string(i) + "-" + generation +
+           "\"\n}\n";
+  }
+  return out;
+}
+
+nlohmann::json HTMLFault(const std::string& method, const std::string& path, int status) {
+  return {{"method", method}, {"pathRegex", path}, {"status", status},
+          {"body", kHTMLPage}, {"contentType", "text/html"}};
+}
+
+nlohmann::json Unauthorized(const std::string& method, const std::string& path) {
+  return {{"method", method}, {"pathRegex", path}, {"status", 401}, {"count", 1000},
+          {"body", R"({"statusCode":401,"exception":{"statusCode":401,"type":"Unauthorized","message":"Invalid API key."}})"}};
+}
+
 std::string Describe(const ProcessResult& r) {
   return "exit " + std::to_string(r.exitCode) + "\n--- stdout ---\n" + r.out +
          "\n--- stderr ---\n" + r.err;

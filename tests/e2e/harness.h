@@ -76,6 +76,17 @@ std::set<std::string> ServiceRecordIDs(const FakeRuvo& fake, const std::string& 
 // The provider block pointing at the fake service.
 std::string ProviderBlock(const FakeRuvo& fake, const std::string& apiKey = kApiKey);
 
+// TXT records "<prefix>-<i>.<zone>" with content "v<i>-<generation>", as
+// resources named "<prefix>-<i>".
+std::string TXTRecords(int count, const std::string& generation,
+                       const std::string& zone = "zone.test", const std::string& prefix = "f");
+
+// Fault rules for FakeRuvo::Fault: a gateway's HTML page in place of the
+// service's answer, once; the service refusing the API key, every time.
+inline constexpr const char* kHTMLPage = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+nlohmann::json HTMLFault(const std::string& method, const std::string& path, int status);
+nlohmann::json Unauthorized(const std::string& method, const std::string& path);
+
 // Skips the test when terraform is not installed, unless CI is set, where
 // a missing terraform fails it.
 #define REQUIRE_TERRAFORM()                                                    \
