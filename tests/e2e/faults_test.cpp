@@ -204,17 +204,23 @@ TEST_P(CreateAnswerLost, RecordStaysAtServiceAndImportRecoversIt) {
   EXPECT_EQ(ServiceIDs(), orphans);
 }
 
+// The error says how to get the record into state.
+const std::string kRecovery =
+    "Look for it first, for example with a ruvo_dns_records data source for hostname "
+    "\"f-0.zone.test\" (root domain \"zone.test\", domain ID 1), and import what you find: "
+    "terraform import <address of this resource> 1/<record ID>.";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CreateAnswerLost,
     ::testing::Values(
         LostAnswer{"GarbledBody", After(BodyFault("POST", kRecordPath, R"({"statusCode":200,"id":)")),
-                   {kCreate, kDecode}},
+                   {kCreate, kDecode, kRecovery}},
         LostAnswer{"GatewayError", After(HTMLFault("POST", kRecordPath, 502)),
-                   {kCreate, "ruvo API returned status 502"}},
+                   {kCreate, "ruvo API returned status 502", kRecovery}},
         // The one case that waits out the client's 30-second limit.
         LostAnswer{"SlowerThanTheTimeLimit",
                    After({{"method", "POST"}, {"pathRegex", kRecordPath}, {"delayMs", 31000}}),
-                   {kCreate, "Timeout was reached"}}),
+                   {kCreate, "Timeout was reached", kRecovery}}),
     [](const ::testing::TestParamInfo<LostAnswer>& info) { return info.param.name; });
 
 // A service that sends bytes that are not UTF-8: a record's value reads
