@@ -344,7 +344,7 @@ TEST(DoRequest, AStoppedCallerSendsNothing) {
 // the service and may be done there, so it waits for its answer.
 TEST(DoRequest, AStopCancelsReadsButNotWritesInFlight) {
   LocalServer slow([](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     res.set_content(R"({"id":9,"domainId":1,"recordType":"TXT","content":"v"})", "application/json");
   });
   auto client = clientFor(slow.url());
@@ -364,7 +364,8 @@ TEST(DoRequest, AStopCancelsReadsButNotWritesInFlight) {
   const auto readTime = std::chrono::steady_clock::now() - start;
   readStopper.join();
   EXPECT_EQ(readErr.Text(), "GET \"" + slow.url() + "/dns\": request cancelled");
-  EXPECT_LT(readTime, std::chrono::milliseconds(1200));
+  // curl looks at the stop at least once a second while it waits.
+  EXPECT_LT(readTime, std::chrono::milliseconds(2500));
 
   std::stop_source createStop;
   std::thread createStopper = stopSoon(createStop);
