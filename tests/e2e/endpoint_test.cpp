@@ -2,74 +2,20 @@
 // HTTP(S), and nowhere while the endpoint is not known yet. Every request
 // that would leave for any other host is caught by a local listener that
 // stands in as the HTTP(S) proxy, so nothing reaches the network.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <mutex>
-#include <thread>
-
 #include "tests/e2e/harness.h"
+#include "tests/silent_listener.h"
 
 namespace e2e {
 namespace {
 
-// Accepts connections, keeps the first line of each (a proxy request such
-// as "CONNECT api.ruvo.com:443 HTTP/1.1") and closes them unanswered.
-class ProxyListener {
- public:
-  ProxyListener() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), length) != 0 ||
-        listen(listener_, 16) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-      throw std::runtime_error("proxy listener cannot listen");
-    }
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] {
-      while (true) {
-        const int conn = accept(listener_, nullptr, nullptr);
-        if (conn < 0) return;
-        std::string line;
-        char c;
-        while (line.size() < 512 && recv(conn, &c, 1, 0) == 1 && c != '\n') line += c;
-        close(conn);
-        std::lock_guard lock(mu_);
-        lines_.push_back(line.empty() ? "(connection)" : line);
-      }
-    });
-  }
-  ~ProxyListener() {
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
-    thread_.join();
-  }
-
-  // Every HTTP client in the run (curl in the provider, Go in Terraform)
-  // sends whatever is not for 127.0.0.1 here.
-  Environment Env() const {
-    const std::string url = "http://127.0.0.1:" + std::to_string(port_);
-    return {{"http_proxy", url}, {"https_proxy", url}, {"HTTPS_PROXY", url},
-            {"all_proxy", url},  {"ALL_PROXY", url},   {"no_proxy", "127.0.0.1"},
-            {"NO_PROXY", "127.0.0.1"}};
-  }
-  std::vector<std::string> Lines() const {
-    std::lock_guard lock(mu_);
-    return lines_;
-  }
-
- private:
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-  mutable std::mutex mu_;
-  std::vector<std::string> lines_;
-};
+// Every HTTP client in a run (curl in the provider, Go in Terraform) sends
+// whatever is not for 127.0.0.1 to `proxy`.
+Environment ProxiedThrough(const testsupport::SilentListener& proxy) {
+  const std::string url = proxy.url();
+  return {{"http_proxy", url}, {"https_proxy", url}, {"HTTPS_PROXY", url},
+          {"all_proxy", url},  {"ALL_PROXY", url},   {"no_proxy", "127.0.0.1"},
+          {"NO_PROXY", "127.0.0.1"}};
+}
 
 constexpr const char* kHeader =
     "terraform {\n  required_providers {\n    ruvo = { source = \"ruvo/ruvo\" }\n  }\n}\n";
@@ -90,7 +36,7 @@ class Endpoint : public ::testing::Test {
 
   ProcessResult Run(std::vector<std::string> args) const {
     args.insert(args.end(), {"-no-color", "-input=false"});
-    return ws.Terraform(args, proxy.Env());
+    return ws.Terraform(args, ProxiedThrough(proxy));
   }
   int ServiceRequests() const {
     int count = 0;
@@ -107,7 +53,7 @@ class Endpoint : public ::testing::Test {
 
   FakeRuvo fake;
   Workspace ws;
-  ProxyListener proxy;
+  testsupport::SilentListener proxy;
 };
 
 TEST_F(Endpoint, TheListenerSeesWhatWouldLeave) {
@@ -119,7 +65,7 @@ TEST_F(Endpoint, TheListenerSeesWhatWouldLeave) {
   EXPECT_EQ(r.exitCode, 1) << Describe(r);
   const std::vector<std::string> lines = proxy.Lines();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0].rfind("CONNECT api.ruvo.com:443 ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0], "CONNECT api.ruvo.com:443 HTTP/1.1");
 }
 
 // base_url comes from a resource that the same apply creates: while the

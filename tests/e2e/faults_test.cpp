@@ -34,27 +34,9 @@ class Faults : public ::testing::Test {
     return ws.Terraform({"apply", "-refresh-only", "-auto-approve", "-no-color", "-input=false"});
   }
 
-  // "<domain>/<record>" of every record in state.
-  std::set<std::string> StateIDs() const {
-    std::set<std::string> ids;
-    const json resources = ws.State()["values"]["root_module"]["resources"];
-    if (!resources.is_array()) return ids;
-    for (const auto& resource : resources) {
-      if (resource["mode"] == "managed") ids.insert(resource["values"]["id"].get<std::string>());
-    }
-    return ids;
-  }
-  // "<domain>/<record>" of the service's records this test made (their host
-  // names start with "f-").
-  std::set<std::string> ServiceIDs() const {
-    std::set<std::string> ids;
-    for (const auto& record : fake.Records()) {
-      if (record["hostname"].get<std::string>().rfind("f-", 0) != 0) continue;
-      ids.insert(std::to_string(record["domainId"].get<int64_t>()) + "/" +
-                 std::to_string(record["id"].get<int64_t>()));
-    }
-    return ids;
-  }
+  std::set<std::string> StateIDs() const { return StateRecordIDs(ws); }
+  // The service's records this test made: their host names start with "f-".
+  std::set<std::string> ServiceIDs() const { return ServiceRecordIDs(fake, "f-"); }
   void ExpectStateMatchesService() const { EXPECT_EQ(StateIDs(), ServiceIDs()); }
 
   void ExpectFailureNaming(const ProcessResult& r, const std::vector<std::string>& texts) const {
@@ -222,17 +204,23 @@ TEST_P(CreateAnswerLost, RecordStaysAtServiceAndImportRecoversIt) {
   EXPECT_EQ(ServiceIDs(), orphans);
 }
 
+// The error says how to get the record into state.
+const std::string kRecovery =
+    "Look for it first, for example with a ruvo_dns_records data source for hostname "
+    "\"f-0.zone.test\" (root domain \"zone.test\", domain ID 1), and import what you find: "
+    "terraform import <address of this resource> 1/<record ID>.";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CreateAnswerLost,
     ::testing::Values(
         LostAnswer{"GarbledBody", After(BodyFault("POST", kRecordPath, R"({"statusCode":200,"id":)")),
-                   {kCreate, kDecode}},
+                   {kCreate, kDecode, kRecovery}},
         LostAnswer{"GatewayError", After(HTMLFault("POST", kRecordPath, 502)),
-                   {kCreate, "ruvo API returned status 502"}},
+                   {kCreate, "ruvo API returned status 502", kRecovery}},
         // The one case that waits out the client's 30-second limit.
         LostAnswer{"SlowerThanTheTimeLimit",
                    After({{"method", "POST"}, {"pathRegex", kRecordPath}, {"delayMs", 31000}}),
-                   {kCreate, "Timeout was reached"}}),
+                   {kCreate, "Timeout was reached", kRecovery}}),
     [](const ::testing::TestParamInfo<LostAnswer>& info) { return info.param.name; });
 
 // A service that sends bytes that are not UTF-8: a record's value reads

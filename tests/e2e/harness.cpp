@@ -126,6 +126,26 @@ nlohmann::json Workspace::Resource(const std::string& address) const {
   return nullptr;
 }
 
+std::set<std::string> StateRecordIDs(const Workspace& ws) {
+  std::set<std::string> ids;
+  const nlohmann::json resources = ws.State()["values"]["root_module"]["resources"];
+  if (!resources.is_array()) return ids;
+  for (const auto& resource : resources) {
+    if (resource["mode"] == "managed") ids.insert(resource["values"]["id"].get<std::string>());
+  }
+  return ids;
+}
+
+std::set<std::string> ServiceRecordIDs(const FakeRuvo& fake, const std::string& hostPrefix) {
+  std::set<std::string> ids;
+  for (const auto& record : fake.Records()) {
+    if (record["hostname"].get<std::string>().rfind(hostPrefix, 0) != 0) continue;
+    ids.insert(std::to_string(record["domainId"].get<int64_t>()) + "/" +
+               std::to_string(record["id"].get<int64_t>()));
+  }
+  return ids;
+}
+
 std::string ProviderBlock(const FakeRuvo& fake, const std::string& apiKey) {
   return "terraform {\n  required_providers {\n    ruvo = { source = \"ruvo/ruvo\" }\n  }\n}\n"
          "provider \"ruvo\" {\n  api_key  = \"" +

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ class Workspace {
   std::string dir_;
   Environment env_;
 };
+
+// "<domain ID>/<record ID>" of every managed resource in the state.
+std::set<std::string> StateRecordIDs(const Workspace& ws);
+// The same of the service's records whose host names start with `hostPrefix`.
+std::set<std::string> ServiceRecordIDs(const FakeRuvo& fake, const std::string& hostPrefix);
 
 // The provider block pointing at the fake service.
 std::string ProviderBlock(const FakeRuvo& fake, const std::string& apiKey = kApiKey);

@@ -28,14 +28,6 @@ class Interrupt : public ::testing::Test {
  protected:
   void SetUp() override { REQUIRE_TERRAFORM(); }
 
-  // "<domain>/<record>" of every record in state.
-  std::set<std::string> StateIDs() const {
-    std::set<std::string> ids;
-    const json resources = ws.State()["values"]["root_module"]["resources"];
-    if (!resources.is_array()) return ids;
-    for (const auto& resource : resources) ids.insert(resource["values"]["id"].get<std::string>());
-    return ids;
-  }
   // How many records the service holds per host name this test uses.
   std::map<std::string, int> ServiceHosts() const {
     std::map<std::string, int> hosts;
@@ -44,15 +36,6 @@ class Interrupt : public ::testing::Test {
       if (host.rfind("i-", 0) == 0) ++hosts[host];
     }
     return hosts;
-  }
-  std::set<std::string> ServiceIDs() const {
-    std::set<std::string> ids;
-    for (const auto& record : fake.Records()) {
-      if (record["hostname"].get<std::string>().rfind("i-", 0) != 0) continue;
-      ids.insert(std::to_string(record["domainId"].get<int64_t>()) + "/" +
-                 std::to_string(record["id"].get<int64_t>()));
-    }
-    return ids;
   }
   int CreatesReceived() const { return fake.Requests("POST", "/dns/1/record"); }
 
@@ -82,8 +65,8 @@ TEST_F(Interrupt, CreatesUnderWayWhenStoppedLandInStateAndNothingIsMadeTwice) {
   // Every record the service holds is in state, and some were left undone.
   // A create the service is still working on would count too.
   std::this_thread::sleep_for(std::chrono::milliseconds(3500));
-  const std::set<std::string> made = ServiceIDs();
-  EXPECT_EQ(StateIDs(), made);
+  const std::set<std::string> made = ServiceRecordIDs(fake, "i-");
+  EXPECT_EQ(StateRecordIDs(ws), made);
   EXPECT_GT(made.size(), 10u);
   EXPECT_LT(made.size(), static_cast<size_t>(kRecords)) << "the stop should leave creates undone";
 
@@ -93,7 +76,7 @@ TEST_F(Interrupt, CreatesUnderWayWhenStoppedLandInStateAndNothingIsMadeTwice) {
   const std::map<std::string, int> hosts = ServiceHosts();
   EXPECT_EQ(hosts.size(), static_cast<size_t>(kRecords));
   for (const auto& [host, count] : hosts) EXPECT_EQ(count, 1) << host << " made twice";
-  EXPECT_EQ(StateIDs(), ServiceIDs());
+  EXPECT_EQ(StateRecordIDs(ws), ServiceRecordIDs(fake, "i-"));
   EXPECT_EQ(Plan(ws).exitCode, 0);
 }
 

@@ -1,8 +1,5 @@
 // The request routine's outcomes, headers and transport rules, against an
 // HTTP server inside the test whose answers each case scripts.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "internal/ruvoclient/client.h"
+#include "tests/silent_listener.h"
 #include "tests/unit/client/local_server.h"
 
 namespace ruvo::client {
@@ -346,7 +344,7 @@ TEST(DoRequest, AStoppedCallerSendsNothing) {
 // the service and may be done there, so it waits for its answer.
 TEST(DoRequest, AStopCancelsReadsButNotWritesInFlight) {
   LocalServer slow([](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     res.set_content(R"({"id":9,"domainId":1,"recordType":"TXT","content":"v"})", "application/json");
   });
   auto client = clientFor(slow.url());
@@ -366,7 +364,8 @@ TEST(DoRequest, AStopCancelsReadsButNotWritesInFlight) {
   const auto readTime = std::chrono::steady_clock::now() - start;
   readStopper.join();
   EXPECT_EQ(readErr.Text(), "GET \"" + slow.url() + "/dns\": request cancelled");
-  EXPECT_LT(readTime, std::chrono::milliseconds(1200));
+  // curl looks at the stop at least once a second while it waits.
+  EXPECT_LT(readTime, std::chrono::milliseconds(2500));
 
   std::stop_source createStop;
   std::thread createStopper = stopSoon(createStop);
@@ -383,44 +382,6 @@ TEST(DoRequest, AStopCancelsReadsButNotWritesInFlight) {
   EXPECT_EQ(slow.requests().size(), 3u);
 }
 
-// Accepts connections, reads what arrives and closes without a word.
-class MuteServer {
- public:
-  MuteServer() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), length) != 0 ||
-        listen(listener_, 8) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-      ADD_FAILURE() << "cannot listen";
-    }
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] {
-      while (true) {
-        const int conn = accept(listener_, nullptr, nullptr);
-        if (conn < 0) return;
-        char buffer[4096];
-        (void)!recv(conn, buffer, sizeof buffer, 0);
-        close(conn);
-      }
-    });
-  }
-  ~MuteServer() {
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
-    thread_.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-};
-
 // Whether a failed write may have taken effect decides whether the provider
 // warns of a record made at the service but missing from state.
 TEST(DoRequest, TransportFailuresTellWhetherTheRequestMayHaveArrived) {
@@ -429,7 +390,7 @@ TEST(DoRequest, TransportFailuresTellWhetherTheRequestMayHaveArrived) {
     ScriptedServer closed;
     closedURL = closed.server().url();
   }
-  MuteServer mute;
+  testsupport::SilentListener mute;
   const DNSRecordRequest req{.RecordType = "TXT", .Content = "v"};
 
   const Error refused = clientFor(closedURL)->CreateDNSRecord({}, 1, req).err;
