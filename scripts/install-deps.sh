@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
-  libcurl4-openssl-dev libssl-dev libre2-dev nlohmann-json3-dev libmsgpack-cxx-dev
+  libcurl4-openssl-dev libssl-dev libre2-dev nlohmann-json3-dev libmsgpack-cxx-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   curl unzip zip openssl
   clang libclang-rt-dev

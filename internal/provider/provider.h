@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/data_source.h"
 #include "framework/provider.h"
@@ -21,11 +22,18 @@ namespace ruvo::provider {
 // immutable; `records` and `rootDomains` keep the lookups that operations
 // share, each thread-safe behind its own lock.
 struct providerData {
+  providerData() = default;
+  // A client with the lookups that share its requests.
   explicit providerData(std::shared_ptr<const client::Client> api);
 
   std::shared_ptr<const client::Client> client;
+  // Null exactly when `client` is.
   std::unique_ptr<const RecordReader> records;
   std::unique_ptr<const RootDomainResolver> rootDomains;
+  // The provider block's attributes whose values are not known until apply
+  // (during a plan that creates what they come from). While there are any,
+  // `client` is null: no request may go out with a guessed endpoint or key.
+  std::vector<std::string> unknownAttributes;
 };
 
 struct ruvoProviderModel {
@@ -60,7 +68,8 @@ void receiveProviderData(const framework::ConfigureRequest& req,
                          std::shared_ptr<const providerData>& clientProvider);
 
 // The service client of the provider data, or nullptr with an error added
-// when the provider has not been configured.
+// when the provider has not been configured or its configuration is not
+// known yet (one error on each unknown attribute's path).
 const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
                                framework::Diagnostics& diags);
 
@@ -75,8 +84,14 @@ class configuredDataSource : public framework::DataSource {
   std::shared_ptr<const providerData> clientProvider;
 };
 
-// The root domain of `hostname` (RootDomainResolver), or nothing with the
-// "Unable to resolve Ruvo domain from hostname" error added.
+// The root domain that the service resolves for `hostname`, or nothing with
+// the "Unable to resolve Ruvo domain from hostname" error added. The data
+// sources ask the service each time; new records, many to an apply, ask the
+// provider's shared RootDomainResolver.
+std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
+                                                    const client::Client& api,
+                                                    std::string_view hostname,
+                                                    framework::Diagnostics& diags);
 std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
                                                     const providerData& data,
                                                     std::string_view hostname,

@@ -50,6 +50,16 @@ nlohmann::json FakeRuvo::Control(const std::string& method, const std::string& p
   return nlohmann::json::parse(res->body, nullptr, false);
 }
 
+nlohmann::json FakeRuvo::UpdateRecord(int64_t domainID, int64_t recordID,
+                                      const nlohmann::json& payload) const {
+  httplib::Client client("127.0.0.1", port_);
+  const std::string path = "/dns/" + std::to_string(domainID) + "/record/" + std::to_string(recordID);
+  httplib::Result res =
+      client.Post(path.c_str(), {{"API-Key", kApiKey}}, payload.dump(), "application/json");
+  if (!res) throw std::runtime_error("update request failed: " + path);
+  return nlohmann::json::parse(res->body, nullptr, false);
+}
+
 int FakeRuvo::Requests(const std::string& method, const std::string& path) const {
   int count = 0;
   for (const auto& entry : Log()) {

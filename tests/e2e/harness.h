@@ -2,6 +2,7 @@
 // workspace whose CLI configuration points `ruvo/ruvo` at our built binary.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ class FakeRuvo {
   nlohmann::json RecordsOf(const std::string& hostname) const;
   nlohmann::json Log() const { return Control("GET", "/_control/log"); }
   void Fault(const nlohmann::json& fault) const { Control("POST", "/_control/fault", fault); }
+  // Changes a record through the service's own API, as another client
+  // would behind Terraform's back; returns the service's answer.
+  nlohmann::json UpdateRecord(int64_t domainID, int64_t recordID,
+                              const nlohmann::json& payload) const;
   void Stop() { process_->Stop(); }
 
  private:
