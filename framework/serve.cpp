@@ -5,13 +5,18 @@
 
 #include "framework/plugin/serve.h"
 #include "framework/provider.h"
+#include "framework/server/call_log.h"
 #include "framework/server/provider_server.h"
 
 namespace framework {
 
 std::optional<std::string> Serve(ProviderFactory factory, const ServeOptions& options) {
   server::ProviderServer service(std::move(factory));
-  return plugin::Serve(&service, plugin::ServeOptions{options.Address});
+  plugin::ServeOptions serveOptions{options.Address, {}};
+  if (auto callLog = server::NewCallLogFactory()) {
+    serveOptions.interceptors.push_back(std::move(callLog));
+  }
+  return plugin::Serve(&service, std::move(serveOptions));
 }
 
 std::string TypeName(const std::any& value) {

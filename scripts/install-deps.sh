@@ -8,7 +8,7 @@ packages=(
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
   libcurl4-openssl-dev libssl-dev libre2-dev nlohmann-json3-dev libmsgpack-cxx-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  curl unzip zip openssl
+  curl unzip zip openssl gnupg
   clang libclang-rt-dev
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(gnuplot-nox); fi

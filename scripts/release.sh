@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds a release of the provider for the Terraform Registry:
 #
-#   scripts/release.sh VERSION      e.g. v1.2.3: build, package and verify
-#   scripts/release.sh --verify     verify every release already in dist/
+#   scripts/release.sh VERSION               e.g. v1.2.3: build, package, sign, verify
+#   scripts/release.sh --unsigned VERSION    the same without a signature (not for publishing)
+#   scripts/release.sh --verify [--unsigned] verify every release already in dist/
 #
 # The executable links every dependency statically except glibc (RUVO_STATIC),
 # so it runs on machines without gRPC, protobuf, abseil, RE2, libcurl or
@@ -12,9 +13,18 @@
 # against OpenSSL and zlib.
 #
 # Output in dist/: terraform-provider-ruvo_<version>_linux_amd64.zip (holding
-# terraform-provider-ruvo_v<version>), terraform-provider-ruvo_<version>_SHA256SUMS
+# terraform-provider-ruvo_v<version>), terraform-provider-ruvo_<version>_SHA256SUMS,
+# its detached binary signature terraform-provider-ruvo_<version>_SHA256SUMS.sig
 # and terraform-provider-ruvo_<version>_manifest.json. BUILD_DIR (default
 # build-release) holds the build.
+#
+# Signing (scripts/release-signing.sh): GPG_FINGERPRINT names the key, which
+# must be the one registered with the Terraform Registry; GPG_PASSPHRASE, if
+# set, unlocks it. A release is never built unsigned unless --unsigned says
+# so, and --verify fails on a release without a valid signature unless
+# --unsigned is given there too. --verify checks the signature against
+# GPG_PUBLIC_KEY (the registered public key's file) or else the public part
+# of GPG_FINGERPRINT's key.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -24,6 +34,9 @@ dist="$root/dist"
 allowed_libs='^(linux-vdso\.so\.1|libc\.so\.6|libm\.so\.6|libpthread\.so\.0|libdl\.so\.2|librt\.so\.1|/lib64/ld-linux-x86-64\.so\.2)$'
 
 die() { echo "release: $*" >&2; exit 1; }
+
+signing="$root/scripts/release-signing.sh"
+unsigned=0
 
 # Checks one release: checksums, archive contents, linked libraries and the
 # version line. Prints what it checked.
@@ -35,6 +48,9 @@ verify_release() {
   [ -f "$zip" ] && [ -f "$sums" ] && [ -f "$dist/${name}_manifest.json" ] || die "release $version is incomplete in dist/"
   (cd "$dist" && sha256sum --quiet -c "$sums") || die "checksums of $version do not match"
   cmp -s "$dist/${name}_manifest.json" terraform-registry-manifest.json || die "manifest of $version differs"
+  if [ -f "$sums.sig" ] || [ "$unsigned" = 0 ]; then
+    "$signing" verify "$sums" || die "the signature of $version does not hold"
+  fi
   [ "$(unzip -Z1 "$zip")" = "terraform-provider-ruvo_v$v" ] || die "$zip must hold exactly terraform-provider-ruvo_v$v"
   unzip -q "$zip" -d "$tmp"
   local bin="$tmp/terraform-provider-ruvo_v$v"
@@ -47,7 +63,14 @@ verify_release() {
   echo "verified $version: $line; links only $(echo $libs)"
 }
 
+args=()
+for arg in "$@"; do
+  if [ "$arg" = "--unsigned" ]; then unsigned=1; else args+=("$arg"); fi
+done
+set -- "${args[@]+"${args[@]}"}"
+
 if [ "${1:-}" = "--verify" ]; then
+  [ $# -eq 1 ] || die "usage: $0 --verify [--unsigned]"
   shopt -s nullglob
   sums_files=("$dist"/terraform-provider-ruvo_*_SHA256SUMS)
   [ ${#sums_files[@]} -gt 0 ] || { echo "release: no release in dist/"; exit 77; }
@@ -58,13 +81,20 @@ if [ "${1:-}" = "--verify" ]; then
   exit 0
 fi
 
-[ $# -eq 1 ] || die "usage: $0 VERSION (e.g. v1.2.3) | --verify"
+[ $# -eq 1 ] || die "usage: $0 [--unsigned] VERSION (e.g. v1.2.3) | --verify [--unsigned]"
 [[ "$1" =~ ^v?([0-9]+\.[0-9]+\.[0-9]+)$ ]] || die "VERSION must be vMAJOR.MINOR.PATCH, got $1"
 v=${BASH_REMATCH[1]}
 version="v$v"
 [ "$(uname -s)_$(uname -m)" = "Linux_x86_64" ] || die "releases are built on linux_amd64"
 
+# Before the long build: a release to publish needs its signing key.
+if [ "$unsigned" = 0 ] && [ -z "${GPG_FINGERPRINT:-}" ]; then
+  die "GPG_FINGERPRINT is not set: the Terraform Registry takes only signed releases" \
+      "(see README, Releases); --unsigned builds one for local use"
+fi
+
 ./scripts/install-deps.sh
+[ "$unsigned" = 1 ] || "$signing" check-key
 build_dir=$(mkdir -p "${BUILD_DIR:-build-release}" && cd "${BUILD_DIR:-build-release}" && pwd)
 
 # A static libcurl with HTTP and HTTPS only, from Debian's curl source.
@@ -114,6 +144,11 @@ rm -f "$dist/${name}"_*
 (cd "$stage" && zip -q -X "$dist/${name}_linux_amd64.zip" "terraform-provider-ruvo_v$v")
 cp terraform-registry-manifest.json "$dist/${name}_manifest.json"
 (cd "$dist" && sha256sum "${name}_linux_amd64.zip" "${name}_manifest.json" >"${name}_SHA256SUMS")
+if [ "$unsigned" = 0 ]; then
+  "$signing" sign "$dist/${name}_SHA256SUMS"
+else
+  echo "release: $version is unsigned; the Terraform Registry will not take it" >&2
+fi
 
 verify_release "$version"
 ls -l "$dist/${name}"_*

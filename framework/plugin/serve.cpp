@@ -67,8 +67,7 @@ std::optional<std::string> WriteHandshakeLine(const std::string& line) {
 
 }  // namespace
 
-std::optional<std::string> Serve(grpc::Service* provider,
-                                 const ServeOptions& options) {
+std::optional<std::string> Serve(grpc::Service* provider, ServeOptions options) {
   if (!HasMagicCookie(std::getenv(kMagicCookieKey.data()))) {
     std::fwrite(kNotStartedByTerraformNotice.data(), 1,
                 kNotStartedByTerraformNotice.size(), stderr);
@@ -114,6 +113,7 @@ std::optional<std::string> Serve(grpc::Service* provider,
   builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS,
                               kMaxIdlePollers);
   builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::NUM_CQS, 1);
+  builder.experimental().SetInterceptorCreators(std::move(options.interceptors));
   builder.RegisterService(provider);
   builder.RegisterService(&controller);
   builder.RegisterService(&stdio);

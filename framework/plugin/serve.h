@@ -6,15 +6,21 @@
 #pragma once
 
 #include <grpcpp/impl/service_type.h>
+#include <grpcpp/support/server_interceptor.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace framework::plugin {
 
 struct ServeOptions {
   // "hostname/namespace/type", e.g. "registry.terraform.io/ruvo/ruvo".
   std::string registryAddress;
+  // Run around every call of every service, in this order.
+  std::vector<std::unique_ptr<grpc::experimental::ServerInterceptorFactoryInterface>>
+      interceptors;
 };
 
 // Serves `provider` (the tfplugin6.Provider gRPC service; not owned, must
@@ -27,7 +33,6 @@ struct ServeOptions {
 // status 1. Interrupt signals are ignored from the start: Terraform ends the
 // plugin through the protocol, and a Ctrl-C must not cut off an operation
 // under way. Standard output carries the handshake line and nothing else.
-std::optional<std::string> Serve(grpc::Service* provider,
-                                 const ServeOptions& options);
+std::optional<std::string> Serve(grpc::Service* provider, ServeOptions options);
 
 }  // namespace framework::plugin

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "internal/provider/client_log.h"
 #include "internal/provider/data_source_dns_records.h"
 #include "internal/provider/data_source_domain.h"
 #include "internal/provider/data_source_domains.h"
@@ -49,10 +50,12 @@ std::optional<client::RootDomain> rootDomainOrError(client::Result<client::RootD
 
 }  // namespace
 
-providerData::providerData(std::shared_ptr<const client::Client> api)
+providerData::providerData(std::shared_ptr<const client::Client> api,
+                           std::vector<std::string> unknown)
     : client(std::move(api)),
       records(std::make_unique<const RecordReader>(client)),
-      rootDomains(std::make_unique<const RootDomainResolver>(client)) {}
+      rootDomains(std::make_unique<const RootDomainResolver>(client)),
+      unknownAttributes(std::move(unknown)) {}
 
 void ruvoProvider::Metadata(framework::Context, framework::provider::MetadataResponse& resp) {
   resp.TypeName = "ruvo";
@@ -100,13 +103,13 @@ void ruvoProvider::Configure(framework::Context, const framework::provider::Conf
   }
   if (!acceptBaseURL(config.BaseURL, resp.Diagnostics)) return;
 
-  providerData data;
+  std::vector<std::string> unknown;
   for (const auto& [name, value] :
        {std::pair{"api_key", &config.APIKey}, std::pair{"base_url", &config.BaseURL}}) {
-    if (value->IsUnknown()) data.unknownAttributes.emplace_back(name);
+    if (value->IsUnknown()) unknown.emplace_back(name);
   }
-  if (data.unknownAttributes.empty()) data = providerData(newRuvoClient(apiKey, config.BaseURL));
-  auto shared = std::make_shared<const providerData>(std::move(data));
+  auto shared = std::make_shared<const providerData>(
+      unknown.empty() ? newRuvoClient(apiKey, config.BaseURL) : nullptr, std::move(unknown));
   resp.DataSourceData = shared;
   resp.ResourceData = shared;
 }
@@ -183,8 +186,10 @@ std::string resolveAPIKey(const framework::StringValue& configValue, const std::
 std::shared_ptr<const client::Client> newRuvoClient(const std::string& apiKey,
                                                     const framework::StringValue& baseURL) {
   const std::string url = baseURL.IsKnown() ? trimSpace(baseURL.Get()) : "";
-  if (url.empty()) return client::Client::New(apiKey);
-  return client::Client::New(apiKey, {client::WithBaseURL(url)});
+  std::vector<client::Option> options;
+  if (!url.empty()) options.push_back(client::WithBaseURL(url));
+  if (auto logOption = clientLogOption()) options.push_back(std::move(*logOption));
+  return client::Client::New(apiKey, options);
 }
 
 }  // namespace ruvo::provider

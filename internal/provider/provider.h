@@ -22,12 +22,11 @@ namespace ruvo::provider {
 // immutable; `records` and `rootDomains` keep the lookups that operations
 // share, each thread-safe behind its own lock.
 struct providerData {
-  providerData() = default;
-  // A client with the lookups that share its requests.
-  explicit providerData(std::shared_ptr<const client::Client> api);
+  // A null `api` goes with the attributes that kept it from being built.
+  explicit providerData(std::shared_ptr<const client::Client> api,
+                        std::vector<std::string> unknownAttributes = {});
 
   std::shared_ptr<const client::Client> client;
-  // Null exactly when `client` is.
   std::unique_ptr<const RecordReader> records;
   std::unique_ptr<const RootDomainResolver> rootDomains;
   // The provider block's attributes whose values are not known until apply

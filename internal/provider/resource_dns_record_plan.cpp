@@ -57,6 +57,15 @@ void planHost(const dnsRecordResourceModel& config, const dnsRecordResourceModel
   if (typeChanged || (isCNAME && plan.Content != prior.Content)) plan.Host = StringValue::Unknown();
 }
 
+// A configured TTL of 0 leaves the TTL to the service: an existing record
+// keeps the TTL it has (the one the last refresh read), rather than being
+// planned back to a 0 that no request can restore. Terraform accepts the
+// prior value for a configured one.
+void planServiceTTL(const dnsRecordResourceModel& config, const dnsRecordResourceModel& prior,
+                    dnsRecordResourceModel& plan) {
+  if (config.TTL.IsKnown() && config.TTL.Get() == 0 && prior.TTL.IsKnown()) plan.TTL = prior.TTL;
+}
+
 // The service stamps every write: updated_on is unknown exactly when the
 // plan changes something.
 framework::Value planUpdatedOn(const framework::Value& planned, const framework::Value& prior) {
@@ -97,6 +106,7 @@ void dnsRecordResource::ModifyPlan(framework::Context,
     checkNodeNameMatchesHostname(config, domain, resp.Diagnostics);
     checkGroupNotCleared(config, prior, resp.Diagnostics);
     planHost(config, prior, plan);
+    planServiceTTL(config, prior, plan);
   }
   if (resp.Diagnostics.HasError()) return;
   resp.Diagnostics.Append(resp.Plan.Set(plan));

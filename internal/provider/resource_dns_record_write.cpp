@@ -141,6 +141,7 @@ void dnsRecordResource::Create(framework::Context ctx,
   state.ID = framework::StringValue::Of(std::to_string(created.value.DomainID) + "/" +
                                         std::to_string(created.value.ID));
   keepEquivalentValues(plan, state);
+  keepPlannedServiceTTL(plan, state);
   resp.Diagnostics.Append(resp.State.Set(state));
 }
 
@@ -208,6 +209,7 @@ void dnsRecordResource::Update(framework::Context ctx,
   dnsRecordResourceModel nextState = mapDNSRecordToState(fetched.value, dynamicIntent);
   nextState.ID = prior.ID;
   keepEquivalentValues(plan, nextState);
+  keepPlannedServiceTTL(plan, nextState);
   resp.Diagnostics.Append(resp.State.Set(nextState));
 }
 

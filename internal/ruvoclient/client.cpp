@@ -4,6 +4,7 @@
 
 #include "internal/ruvoclient/api_exception.h"
 #include "internal/ruvoclient/http.h"
+#include "internal/ruvoclient/redact.h"
 #include "internal/ruvoclient/request.h"
 #include "internal/ruvoclient/trim.h"
 
@@ -22,6 +23,32 @@ bool isValidHeaderValue(std::string_view value) {
 
 bool isSuccess(long status) { return status >= 200 && status <= 299; }
 
+void observe(const Observer& observer, std::string_view apiKey, std::string_view method,
+             std::string_view path, const std::string& requestBody,
+             const Result<HTTPResponse>& response, std::chrono::steady_clock::time_point started) {
+  Exchange exchange{.method = method,
+                    .path = path,
+                    .duration = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - started),
+                    .requestBytes = requestBody.size()};
+  if (response.err) {
+    exchange.failure = response.err.Text();
+  } else {
+    exchange.status = response.value.status;
+    exchange.responseBytes = response.value.body.size();
+  }
+  std::string requestShown, responseShown;
+  if (observer.wantsBodies) {
+    requestShown = redactBody(requestBody, apiKey);
+    exchange.requestBody = requestShown;
+    if (!response.err) {
+      responseShown = redactBody(response.value.body, apiKey);
+      exchange.responseBody = responseShown;
+    }
+  }
+  observer.onExchange(exchange);
+}
+
 }  // namespace
 
 Option WithBaseURL(std::string baseURL) {
@@ -29,6 +56,10 @@ Option WithBaseURL(std::string baseURL) {
     const size_t end = baseURL.find_last_not_of('/');
     client.baseURL_ = end == std::string::npos ? std::string() : baseURL.substr(0, end + 1);
   };
+}
+
+Option WithObserver(Observer observer) {
+  return [observer = std::move(observer)](Client& client) { client.observer_ = observer; };
 }
 
 Client::Client() : baseURL_(kDefaultBaseURL), httpClient_(std::make_unique<HTTP>()) {}
@@ -65,7 +96,9 @@ Error Client::doRequest(std::stop_token ctx, std::string_view method, const std:
     request.headers.push_back("Expect:");  // no "100-continue" round trip for larger bodies
   }
 
+  const auto started = std::chrono::steady_clock::now();
   Result<HTTPResponse> response = httpClient_->Do(ctx, request);
+  if (observer_.onExchange) observe(observer_, apiKey_, method, path, encodedBody, response, started);
   if (response.err) return response.err;
   const std::string& body = response.value.body;
 

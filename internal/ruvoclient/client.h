@@ -9,6 +9,7 @@
 // service goes unrecorded.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,12 +76,36 @@ struct RootDomain {
   std::string Name;
 };
 
+// One exchange with the service, as a Client reports it to its observer.
+struct Exchange {
+  std::string_view method;
+  std::string_view path;  // as appended to the base URL
+  long status = 0;        // the HTTP status; 0 when no response arrived
+  std::string_view failure;  // why no response arrived
+  std::chrono::microseconds duration{};
+  size_t requestBytes = 0;
+  size_t responseBytes = 0;
+  // Only when the observer asks for bodies: both with the API key and every
+  // token redacted (redact.h).
+  std::string_view requestBody;
+  std::string_view responseBody;
+};
+
+// Told of every exchange once it has ended, on the thread that made it;
+// must be safe to call from several threads at once.
+struct Observer {
+  std::function<void(const Exchange&)> onExchange;
+  bool wantsBodies = false;  // each redacted body costs a copy
+};
+
 class Client;
 // Changes a Client while New() builds it.
 using Option = std::function<void(Client&)>;
 
 // Makes the client use baseURL less every trailing "/".
 Option WithBaseURL(std::string baseURL);
+// Reports every exchange to `observer` (for a log, say).
+Option WithObserver(Observer observer);
 
 class Client {
  public:
@@ -107,6 +132,7 @@ class Client {
 
  private:
   friend Option WithBaseURL(std::string baseURL);
+  friend Option WithObserver(Observer observer);
   class HTTP;            // pooled libcurl handles (http.h)
   struct RequestBody;    // a JSON value to send (request.h)
   struct ResponseTarget; // decodes a success body into a record (request.h)
@@ -121,6 +147,7 @@ class Client {
   std::string apiKey_;
   std::string baseURL_;
   std::unique_ptr<HTTP> httpClient_;
+  Observer observer_;
 };
 
 }  // namespace ruvo::client

@@ -39,7 +39,9 @@ class Faults : public ::testing::Test {
     std::set<std::string> ids;
     const json resources = ws.State()["values"]["root_module"]["resources"];
     if (!resources.is_array()) return ids;
-    for (const auto& resource : resources) ids.insert(resource["values"]["id"].get<std::string>());
+    for (const auto& resource : resources) {
+      if (resource["mode"] == "managed") ids.insert(resource["values"]["id"].get<std::string>());
+    }
     return ids;
   }
   // "<domain>/<record>" of the service's records this test made (their host
@@ -232,6 +234,46 @@ INSTANTIATE_TEST_SUITE_P(
                    After({{"method", "POST"}, {"pathRegex", kRecordPath}, {"delayMs", 31000}}),
                    {kCreate, "Timeout was reached"}}),
     [](const ::testing::TestParamInfo<LostAnswer>& info) { return info.param.name; });
+
+// A service that sends bytes that are not UTF-8: a record's value reads
+// with U+FFFD in their place, and an error page reaches the diagnostic the
+// same way, instead of failing the refresh or the whole protocol call.
+TEST_F(Faults, BytesThatAreNotUTF8ReadWithReplacementCharacters) {
+  const std::string kFFFD = "\xef\xbf\xbd";
+  Configure(TXTRecords(1, "1") + "data \"ruvo_dns_records\" \"zone\" {\n  hostname = \"zone.test\"\n}\n");
+  ASSERT_EQ(Apply(ws).exitCode, 0);
+  json record = fake.RecordsOf("f-0.zone.test")[0];
+  record["content"] = "caf\u00e9 \u00ff";
+  auto latin1 = [](json fault) {
+    fault["latin1"] = true;
+    return fault;
+  };
+  json answer = record;
+  answer["statusCode"] = 200;
+  fake.Fault(latin1(BodyFault("GET", kOneRecordPath, answer.dump())));
+  fake.Fault(latin1(BodyFault(
+      "GET", kRecordPath, json{{"statusCode", 200}, {"dnsRecords", json::array({record})}}.dump())));
+
+  ProcessResult refreshed = RefreshOnly();
+  ASSERT_EQ(refreshed.exitCode, 0) << Describe(refreshed);
+  EXPECT_EQ(ws.Resource("ruvo_dns_record.f-0")["content"], "caf" + kFFFD + " " + kFFFD);
+  const json zone = ws.State()["values"]["root_module"]["resources"];
+  bool listed = false;
+  for (const auto& resource : zone) {
+    if (resource["address"] != "data.ruvo_dns_records.zone") continue;
+    for (const auto& item : resource["values"]["records"]) {
+      listed = listed || item["content"] == "caf" + kFFFD + " " + kFFFD;
+    }
+  }
+  EXPECT_TRUE(listed) << zone;
+
+  json page = HTMLFault("GET", kOneRecordPath, 503);
+  page["body"] = "<h1>Dienst \u00fcberlastet</h1>";
+  fake.Fault(latin1(page));
+  ExpectFailureNaming(RefreshOnly(),
+                      {kRead, "ruvo API returned status 503: <h1>Dienst " + kFFFD + "berlastet</h1>"});
+  ExpectConvergesOnceFaultClears();
+}
 
 TEST_F(Faults, RecordGoneAtServiceIsCreatedAgainOnNextApply) {
   Configure(TXTRecords(2, "1"));

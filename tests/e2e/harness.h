@@ -53,8 +53,10 @@ class Workspace {
   void Write(const std::string& name, const std::string& content) const;
   // Runs terraform with the given arguments; `extraEnv` adds to or
   // overrides the workspace's environment.
+  // `interruptWhen`: see Run.
   ProcessResult Terraform(const std::vector<std::string>& args,
-                          const Environment& extraEnv = {}) const;
+                          const Environment& extraEnv = {},
+                          const std::function<bool()>& interruptWhen = {}) const;
   // `terraform show -json` of the current state.
   nlohmann::json State() const;
   // The attribute values of one resource address in the state, or null.
