@@ -262,7 +262,8 @@ if [[ -n ${PLOT:-} ]]; then
     echo "set output '$PLOT'"
     echo "set multiplot layout 1,3 title 'Wall time against N: service latency $LATENCY_MS ms, parallelism $PARALLELISM'"
     echo "set xlabel 'records (N)'; set ylabel 'seconds'; set key top left; set grid"
-    echo "set logscale x; set xtics ($(echo $SIZES | tr ' ' ','))"
+    set -- $SIZES
+    echo "set logscale x; set xtics ($(echo $SIZES | tr ' ' ',')); set xrange [$1*0.8:${!#}*1.25]"
     col=2
     for cmd in $COMMANDS; do
       echo "set title '$cmd'"

@@ -32,7 +32,7 @@ std::optional<configuredRootDomain> resolveConfiguredRootDomain(
   }
   const client::Client* api = clientOf(clientProvider, diags);
   if (api == nullptr) return std::nullopt;
-  auto root = resolveRootDomain(ctx, *clientProvider, hostname.value.Get(), diags);
+  auto root = resolveRootDomain(ctx, *api, hostname.value.Get(), diags);
   if (!root) return std::nullopt;
   return configuredRootDomain{hostname.value.Get(), api, std::move(*root)};
 }

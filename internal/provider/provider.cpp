@@ -40,6 +40,14 @@ bool acceptBaseURL(const framework::StringValue& baseURL, framework::Diagnostics
   return true;
 }
 
+std::optional<client::RootDomain> rootDomainOrError(client::Result<client::RootDomain> root,
+                                                    framework::Diagnostics& diags) {
+  if (!root.err) return std::move(root.value);
+  diags.AddError(diagnosticSummary("Unable to resolve Ruvo domain from hostname", root.err),
+                 root.err.Text());
+  return std::nullopt;
+}
+
 }  // namespace
 
 providerData::providerData(std::shared_ptr<const client::Client> api,
@@ -153,14 +161,17 @@ const client::Client* clientOf(const std::shared_ptr<const providerData>& client
 }
 
 std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
+                                                    const client::Client& api,
+                                                    std::string_view hostname,
+                                                    framework::Diagnostics& diags) {
+  return rootDomainOrError(api.GetRootDomain(ctx, hostname), diags);
+}
+
+std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
                                                     const providerData& data,
                                                     std::string_view hostname,
                                                     framework::Diagnostics& diags) {
-  auto root = data.rootDomains->Resolve(ctx, hostname);
-  if (!root.err) return root.value;
-  diags.AddError(diagnosticSummary("Unable to resolve Ruvo domain from hostname", root.err),
-                 root.err.Text());
-  return std::nullopt;
+  return rootDomainOrError(data.rootDomains->Resolve(ctx, hostname), diags);
 }
 
 framework::ProviderFactory New(std::string version) {

@@ -83,8 +83,14 @@ class configuredDataSource : public framework::DataSource {
   std::shared_ptr<const providerData> clientProvider;
 };
 
-// The root domain of `hostname` (RootDomainResolver), or nothing with the
-// "Unable to resolve Ruvo domain from hostname" error added.
+// The root domain that the service resolves for `hostname`, or nothing with
+// the "Unable to resolve Ruvo domain from hostname" error added. The data
+// sources ask the service each time; new records, many to an apply, ask the
+// provider's shared RootDomainResolver.
+std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
+                                                    const client::Client& api,
+                                                    std::string_view hostname,
+                                                    framework::Diagnostics& diags);
 std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
                                                     const providerData& data,
                                                     std::string_view hostname,
