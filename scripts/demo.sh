@@ -20,7 +20,7 @@ step "Installing dependencies"
 
 step "Building the provider and the fake Ruvo service"
 build_dir=${BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Debug}" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target terraform-provider-ruvo fake-ruvo
 provider_bin="$build_dir/terraform-provider-ruvo"
 fake_bin="$build_dir/tests/fake_ruvo/fake-ruvo"

@@ -2,27 +2,35 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-
 #include <nlohmann/json.hpp>
 
 namespace framework::log {
 namespace {
+
+constexpr std::string_view kRedacted = "[REDACTED]";
 
 thread_local ThreadFields threadFields;
 
 // hclog's names; go-plugin's client reads the level in any letter case.
 const char* LevelName(Level level) {
   switch (level) {
-    case Level::Trace: return "trace";
-    case Level::Debug: return "debug";
-    case Level::Info: return "info";
-    case Level::Warn: return "warn";
-    case Level::Error: return "error";
-    case Level::Off: break;
+    case Level::Trace:
+      return "trace";
+    case Level::Debug:
+      return "debug";
+    case Level::Info:
+      return "info";
+    case Level::Warn:
+      return "warn";
+    case Level::Error:
+      return "error";
+    case Level::Off:
+      break;
   }
   return "off";
 }
@@ -33,8 +41,9 @@ const char* LevelName(Level level) {
 std::string Timestamp() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                          now.time_since_epoch()).count() % 1000000;
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
+      1000000;
   std::tm local{};
   localtime_r(&seconds, &local);
   char text[64];
@@ -48,10 +57,6 @@ std::string Timestamp() {
                   std::labs(offset) / 60, std::labs(offset) % 60);
   }
   return text;
-}
-
-nlohmann::ordered_json ToJSON(const Field::Value& value) {
-  return std::visit([](const auto& v) { return nlohmann::ordered_json(v); }, value);
 }
 
 }  // namespace
@@ -81,39 +86,65 @@ Level LevelFromSettings(const char* providerSetting, const char* globalSetting) 
   return ParseLevel(globalSetting).value_or(Level::Off);
 }
 
+std::string Logger::Shown(std::string_view text) const {
+  std::string shown(text);
+  for (const std::string& secret : secrets_) {
+    for (size_t at = shown.find(secret); at != std::string::npos;
+         at = shown.find(secret, at + kRedacted.size())) {
+      shown.replace(at, secret.size(), kRedacted);
+    }
+  }
+  if (shown.size() > kMaxTextBytes) shown.resize(kMaxTextBytes);
+  return shown;
+}
+
 void Logger::Write(Level level, std::string_view module, std::string_view message,
                    std::initializer_list<Field> fields) const {
   if (!Enabled(level)) return;
+  std::lock_guard lock(mu_);
   nlohmann::ordered_json line;
   line["@level"] = LevelName(level);
-  line["@message"] = message;
+  line["@message"] = Shown(message);
   line["@module"] = module;
   line["@timestamp"] = Timestamp();
   for (const Field& field : fields) {
     const auto* text = std::get_if<std::string_view>(&field.value);
     if (text != nullptr && text->empty()) continue;
     const std::string key(field.key);
-    if (!line.contains(key)) line[key] = ToJSON(field.value);
+    if (line.contains(key)) continue;
+    if (text != nullptr) {
+      line[key] = Shown(*text);
+    } else {
+      std::visit([&](const auto& v) { line[key] = v; }, field.value);
+    }
   }
   for (const auto& [key, value] : threadFields) {
-    if (!value.empty() && !line.contains(key)) line[key] = value;
+    if (!value.empty() && !line.contains(key)) line[key] = Shown(value);
   }
-  // Invalid UTF-8 in a value (a service's body, say) must not cost the line.
+  // Invalid UTF-8 in a text (a service's body, say) must not cost the line.
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   text += '\n';
-  std::lock_guard lock(mu_);
   sink_(text);
 }
 
-const Logger& Default() {
-  static const Logger logger(
-      LevelFromSettings(std::getenv("TF_LOG_PROVIDER"), std::getenv("TF_LOG")),
-      [](std::string_view line) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
-      });
+void Logger::Redact(std::string secret) {
+  if (secret.empty()) return;
+  std::lock_guard lock(mu_);
+  if (std::find(secrets_.begin(), secrets_.end(), secret) == secrets_.end()) {
+    secrets_.push_back(std::move(secret));
+  }
+}
+
+Logger& Default() {
+  static Logger logger(LevelFromSettings(std::getenv("TF_LOG_PROVIDER"), std::getenv("TF_LOG")),
+                       [](std::string_view line) {
+                         std::fwrite(line.data(), 1, line.size(), stderr);
+                         std::fflush(stderr);
+                       });
   return logger;
 }
+
+void Redact(std::string secret) { Default().Redact(std::move(secret)); }
 
 void SetThreadFields(ThreadFields fields) { threadFields = std::move(fields); }
 

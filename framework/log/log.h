@@ -49,8 +49,8 @@ struct Field {
   Field(std::string_view key, bool flag) : key(key), value(flag) {}
   Field(std::string_view key, double number) : key(key), value(number) {}
   template <std::integral Int>
-    requires(!std::same_as<Int, bool>)
-  Field(std::string_view key, Int number) : key(key), value(static_cast<int64_t>(number)) {}
+  requires(!std::same_as<Int, bool>) Field(std::string_view key, Int number)
+      : key(key), value(static_cast<int64_t>(number)) {}
 
   std::string_view key;
   Value value;
@@ -67,38 +67,41 @@ class Logger {
 
   // Writes one line when `level` is enabled, with the calling thread's
   // context fields (SetThreadFields) after `fields`; a key appears once, with
-  // its first value, and a field of empty text is left out. Does nothing
-  // otherwise.
+  // its first value, and a field of empty text is left out. A text longer
+  // than kMaxTextBytes is cut there, so that the line stays one log entry.
+  // Does nothing otherwise.
   void Write(Level level, std::string_view module, std::string_view message,
              std::initializer_list<Field> fields = {}) const;
 
+  // Replaces `secret` by "[REDACTED]" wherever it appears in a later line's
+  // message or texts, whoever wrote them: the last line of defence for a
+  // credential that a diagnostic or an error may quote. Ignores an empty one.
+  void Redact(std::string secret);
+
+  static constexpr size_t kMaxTextBytes = 16 * 1024;
+
  private:
+  std::string Shown(std::string_view text) const;  // redacted and cut
+
   const Level level_;
   const Sink sink_;
-  mutable std::mutex mu_;  // one line at a time through sink_
+  mutable std::mutex mu_;  // guards secrets_; one line at a time through sink_
+  std::vector<std::string> secrets_;
 };
 
 // The plugin's logger: its level from the environment when first used, its
 // lines on standard error.
-const Logger& Default();
+Logger& Default();
 
 inline bool Enabled(Level level) { return Default().Enabled(level); }
 
-inline void Trace(std::string_view module, std::string_view message,
+// Hides `secret` from every later line of the plugin's logger.
+void Redact(std::string secret);
+
+// Writes through the plugin's logger.
+inline void Write(Level level, std::string_view module, std::string_view message,
                   std::initializer_list<Field> fields = {}) {
-  Default().Write(Level::Trace, module, message, fields);
-}
-inline void Debug(std::string_view module, std::string_view message,
-                  std::initializer_list<Field> fields = {}) {
-  Default().Write(Level::Debug, module, message, fields);
-}
-inline void Warn(std::string_view module, std::string_view message,
-                 std::initializer_list<Field> fields = {}) {
-  Default().Write(Level::Warn, module, message, fields);
-}
-inline void Error(std::string_view module, std::string_view message,
-                  std::initializer_list<Field> fields = {}) {
-  Default().Write(Level::Error, module, message, fields);
+  Default().Write(level, module, message, fields);
 }
 
 // Fields that every line written on the calling thread carries until they

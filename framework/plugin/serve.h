@@ -19,8 +19,7 @@ struct ServeOptions {
   // "hostname/namespace/type", e.g. "registry.terraform.io/ruvo/ruvo".
   std::string registryAddress;
   // Run around every call of every service, in this order.
-  std::vector<std::unique_ptr<grpc::experimental::ServerInterceptorFactoryInterface>>
-      interceptors;
+  std::vector<std::unique_ptr<grpc::experimental::ServerInterceptorFactoryInterface>> interceptors;
 };
 
 // Serves `provider` (the tfplugin6.Provider gRPC service; not owned, must

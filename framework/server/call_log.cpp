@@ -24,10 +24,14 @@ enum class Subject { None, Resource, DataSource, EphemeralResource };
 
 std::string_view SubjectKey(Subject subject) {
   switch (subject) {
-    case Subject::Resource: return "tf_resource_type";
-    case Subject::DataSource: return "tf_data_source_type";
-    case Subject::EphemeralResource: return "tf_ephemeral_resource_type";
-    case Subject::None: break;
+    case Subject::Resource:
+      return "tf_resource_type";
+    case Subject::DataSource:
+      return "tf_data_source_type";
+    case Subject::EphemeralResource:
+      return "tf_ephemeral_resource_type";
+    case Subject::None:
+      break;
   }
   return {};
 }
@@ -90,26 +94,21 @@ constexpr Rpc kRpcs[] = {
     Entry<tfplugin6::GetProviderSchema>("GetProviderSchema", Subject::None),
     Entry<tfplugin6::ValidateProviderConfig>("ValidateProviderConfig", Subject::None),
     Entry<tfplugin6::ValidateResourceConfig>("ValidateResourceConfig", Subject::Resource),
-    Entry<tfplugin6::ValidateDataResourceConfig>("ValidateDataResourceConfig",
-                                                 Subject::DataSource),
+    Entry<tfplugin6::ValidateDataResourceConfig>("ValidateDataResourceConfig", Subject::DataSource),
     Entry<tfplugin6::UpgradeResourceState>("UpgradeResourceState", Subject::Resource),
     Entry<tfplugin6::ConfigureProvider>("ConfigureProvider", Subject::None),
     Entry<tfplugin6::ReadResource>("ReadResource", Subject::Resource, ReadOperation),
     Entry<tfplugin6::PlanResourceChange>("PlanResourceChange", Subject::Resource),
-    Entry<tfplugin6::ApplyResourceChange>("ApplyResourceChange", Subject::Resource,
-                                          ApplyOperation),
+    Entry<tfplugin6::ApplyResourceChange>("ApplyResourceChange", Subject::Resource, ApplyOperation),
     Entry<tfplugin6::ImportResourceState>("ImportResourceState", Subject::Resource,
                                           ImportOperation),
     Entry<tfplugin6::MoveResourceState>("MoveResourceState", Subject::Resource),
     Entry<tfplugin6::ReadDataSource>("ReadDataSource", Subject::DataSource, ReadOperation),
     Entry<tfplugin6::ValidateEphemeralResourceConfig>("ValidateEphemeralResourceConfig",
                                                       Subject::EphemeralResource),
-    Entry<tfplugin6::OpenEphemeralResource>("OpenEphemeralResource",
-                                            Subject::EphemeralResource),
-    Entry<tfplugin6::RenewEphemeralResource>("RenewEphemeralResource",
-                                             Subject::EphemeralResource),
-    Entry<tfplugin6::CloseEphemeralResource>("CloseEphemeralResource",
-                                             Subject::EphemeralResource),
+    Entry<tfplugin6::OpenEphemeralResource>("OpenEphemeralResource", Subject::EphemeralResource),
+    Entry<tfplugin6::RenewEphemeralResource>("RenewEphemeralResource", Subject::EphemeralResource),
+    Entry<tfplugin6::CloseEphemeralResource>("CloseEphemeralResource", Subject::EphemeralResource),
     Entry<tfplugin6::GetFunctions>("GetFunctions", Subject::None),
     Entry<tfplugin6::CallFunction>("CallFunction", Subject::None),
     Entry<tfplugin6::StopProvider>("StopProvider", Subject::None),
@@ -188,8 +187,8 @@ class CallLog final : public grpc::experimental::Interceptor {
     if (rpc_.subject != Subject::None) context.emplace_back(SubjectKey(rpc_.subject), typeName_);
     log::SetThreadFields(std::move(context));
     if (log::Enabled(CallLevel())) {
-      log::Default().Write(CallLevel(), kModule, Describe("Calling", "Received"),
-                           {{"tf_operation", operation_}});
+      log::Write(CallLevel(), kModule, Describe("Calling", "Received"),
+                 {{"tf_operation", operation_}});
     }
   }
 
@@ -202,14 +201,14 @@ class CallLog final : public grpc::experimental::Interceptor {
       const log::Level level = warning ? log::Level::Warn : log::Level::Error;
       if (!log::Enabled(level)) continue;
       const std::string path = PathText(d.attribute());
-      log::Default().Write(level, kModule,
-                           warning ? "Response contains warning diagnostic"
-                                   : "Response contains error diagnostic",
-                           {{"tf_rpc", rpc_.name},
-                            {SubjectKey(rpc_.subject), typeName_},
-                            {"diagnostic_summary", d.summary()},
-                            {"diagnostic_detail", d.detail()},
-                            {"diagnostic_attribute", path}});
+      log::Write(
+          level, kModule,
+          warning ? "Response contains warning diagnostic" : "Response contains error diagnostic",
+          {{"tf_rpc", rpc_.name},
+           {SubjectKey(rpc_.subject), typeName_},
+           {"diagnostic_summary", d.summary()},
+           {"diagnostic_detail", d.detail()},
+           {"diagnostic_attribute", path}});
     }
   }
 
@@ -218,11 +217,11 @@ class CallLog final : public grpc::experimental::Interceptor {
       const auto elapsed = std::chrono::steady_clock::now() - start_;
       const double ms =
           std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / 1000.0;
-      log::Default().Write(CallLevel(), kModule, Describe("Called", "Served"),
-                           {{"tf_operation", operation_},
-                            {"duration_ms", ms},
-                            {"errors", errors_},
-                            {"warnings", warnings_}});
+      log::Write(CallLevel(), kModule, Describe("Called", "Served"),
+                 {{"tf_operation", operation_},
+                  {"duration_ms", ms},
+                  {"errors", errors_},
+                  {"warnings", warnings_}});
     }
     log::ClearThreadFields();
   }

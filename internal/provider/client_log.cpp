@@ -35,7 +35,7 @@ void logBody(std::string_view message, const client::Exchange& exchange, std::st
     rest.remove_prefix(length);
   }
   for (size_t i = 0; i < parts.size(); ++i) {
-    log::Trace(kModule, message,
+    log::Write(log::Level::Trace, kModule, message,
                {{"method", exchange.method},
                 {"path", exchange.path},
                 {"part", i + 1},
@@ -45,7 +45,7 @@ void logBody(std::string_view message, const client::Exchange& exchange, std::st
 }
 
 void logExchange(const client::Exchange& exchange) {
-  log::Debug(kModule, "Ruvo API request",
+  log::Write(log::Level::Debug, kModule, "Ruvo API request",
              {{"method", exchange.method},
               {"path", exchange.path},
               {"status", exchange.status},
@@ -59,7 +59,9 @@ void logExchange(const client::Exchange& exchange) {
 
 }  // namespace
 
-std::optional<client::Option> clientLogOption() {
+std::optional<client::Option> clientLogOption(const std::string& apiKey) {
+  if (!log::Enabled(log::Level::Error)) return std::nullopt;
+  log::Redact(apiKey);
   if (!log::Enabled(log::Level::Debug)) return std::nullopt;
   return client::WithObserver(
       {.onExchange = logExchange, .wantsBodies = log::Enabled(log::Level::Trace)});

@@ -4,13 +4,15 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "internal/ruvoclient/client.h"
 
 namespace ruvo::provider {
 
-// The client option that logs its exchanges, or nothing when the log is
-// below DEBUG: the client then measures and copies nothing.
-std::optional<client::Option> clientLogOption();
+// Hides `apiKey` from every line of the plugin's log, and returns the client
+// option that logs the client's exchanges, or nothing when the log is below
+// DEBUG: the client then measures and copies nothing.
+std::optional<client::Option> clientLogOption(const std::string& apiKey);
 
 }  // namespace ruvo::provider

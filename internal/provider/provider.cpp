@@ -188,7 +188,7 @@ std::shared_ptr<const client::Client> newRuvoClient(const std::string& apiKey,
   const std::string url = baseURL.IsKnown() ? trimSpace(baseURL.Get()) : "";
   std::vector<client::Option> options;
   if (!url.empty()) options.push_back(client::WithBaseURL(url));
-  if (auto logOption = clientLogOption()) options.push_back(std::move(*logOption));
+  if (auto logOption = clientLogOption(apiKey)) options.push_back(std::move(*logOption));
   return client::Client::New(apiKey, options);
 }
 

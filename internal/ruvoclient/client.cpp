@@ -98,7 +98,9 @@ Error Client::doRequest(std::stop_token ctx, std::string_view method, const std:
 
   const auto started = std::chrono::steady_clock::now();
   Result<HTTPResponse> response = httpClient_->Do(ctx, request);
-  if (observer_.onExchange) observe(observer_, apiKey_, method, path, encodedBody, response, started);
+  if (observer_.onExchange) {
+    observe(observer_, apiKey_, method, path, encodedBody, response, started);
+  }
   if (response.err) return response.err;
   const std::string& body = response.value.body;
 

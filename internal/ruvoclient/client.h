@@ -79,8 +79,8 @@ struct RootDomain {
 // One exchange with the service, as a Client reports it to its observer.
 struct Exchange {
   std::string_view method;
-  std::string_view path;  // as appended to the base URL
-  long status = 0;        // the HTTP status; 0 when no response arrived
+  std::string_view path;     // as appended to the base URL
+  long status = 0;           // the HTTP status; 0 when no response arrived
   std::string_view failure;  // why no response arrived
   std::chrono::microseconds duration{};
   size_t requestBytes = 0;

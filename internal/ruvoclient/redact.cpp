@@ -1,7 +1,6 @@
 #include "internal/ruvoclient/redact.h"
 
 #include <cctype>
-
 #include <nlohmann/json.hpp>
 
 namespace ruvo::client {
@@ -48,8 +47,7 @@ std::string redactBody(std::string_view body, std::string_view apiKey) {
   if (parsed.is_discarded()) return replaceAll(std::string(body), apiKey);
   redactValue(parsed, apiKey);
   // The key may sit in a member's name too.
-  return replaceAll(parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                    apiKey);
+  return replaceAll(parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), apiKey);
 }
 
 }  // namespace ruvo::client

@@ -1,9 +1,9 @@
 // What a Client tells its observer of each exchange, and that the bodies it
 // hands over carry neither the API key nor a domain's token.
+#include <gtest/gtest.h>
+
 #include <mutex>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "internal/ruvoclient/client.h"
 #include "tests/unit/client/local_server.h"
@@ -26,15 +26,15 @@ struct Seen {
 class Observed {
  public:
   Observer observer(bool wantsBodies) {
-    return {.onExchange =
-                [this](const Exchange& e) {
-                  std::lock_guard lock(mu_);
-                  seen_.push_back({std::string(e.method), std::string(e.path),
-                                   std::string(e.failure), std::string(e.requestBody),
-                                   std::string(e.responseBody), e.status, e.requestBytes,
-                                   e.responseBytes, e.duration});
-                },
-            .wantsBodies = wantsBodies};
+    return {
+        .onExchange =
+            [this](const Exchange& e) {
+              std::lock_guard lock(mu_);
+              seen_.push_back({std::string(e.method), std::string(e.path), std::string(e.failure),
+                               std::string(e.requestBody), std::string(e.responseBody), e.status,
+                               e.requestBytes, e.responseBytes, e.duration});
+            },
+        .wantsBodies = wantsBodies};
   }
   std::vector<Seen> seen() const {
     std::lock_guard lock(mu_);
@@ -62,7 +62,8 @@ testing::LocalServer domainServer() {
 TEST(Observer, SeesEveryExchangeWithItsFigures) {
   auto server = domainServer();
   Observed observed;
-  auto client = Client::New(kKey, {WithBaseURL(server.url()), WithObserver(observed.observer(true))});
+  auto client =
+      Client::New(kKey, {WithBaseURL(server.url()), WithObserver(observed.observer(true))});
 
   ASSERT_FALSE(client->GetDomainByID({}, 1).err);
   DNSRecordRequest record{.NodeName = "www", .RecordType = "A", .Content = "192.0.2.9"};

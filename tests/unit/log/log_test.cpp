@@ -2,16 +2,15 @@
 // form in which go-plugin's client reads a line as a log entry.
 #include "framework/log/log.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace framework::log {
 namespace {
@@ -22,6 +21,16 @@ struct Captured {
     return [this](std::string_view line) { lines.emplace_back(line); };
   }
 };
+
+// Whether `text` has the form of `pattern`, where 9 stands for any digit.
+bool HasForm(std::string_view text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) return false;
+  }
+  return true;
+}
 
 nlohmann::json Parse(const std::string& line) {
   EXPECT_FALSE(line.empty());
@@ -36,11 +45,11 @@ TEST(ParseLevel, ReadsTerraformsSettings) {
     std::optional<Level> want;
   };
   const Case cases[] = {
-      {nullptr, std::nullopt},   {"", std::nullopt},       {" \t", std::nullopt},
-      {"TRACE", Level::Trace},   {"trace", Level::Trace},  {"DEBUG", Level::Debug},
-      {" Info ", Level::Info},   {"warn", Level::Warn},    {"ERROR", Level::Error},
-      {"off", Level::Off},       {"JSON", Level::Trace},   {"json", Level::Trace},
-      {"1", Level::Trace},       {"verbose", Level::Trace}, {"DEBUGX", Level::Trace},
+      {nullptr, std::nullopt}, {"", std::nullopt},        {" \t", std::nullopt},
+      {"TRACE", Level::Trace}, {"trace", Level::Trace},   {"DEBUG", Level::Debug},
+      {" Info ", Level::Info}, {"warn", Level::Warn},     {"ERROR", Level::Error},
+      {"off", Level::Off},     {"JSON", Level::Trace},    {"json", Level::Trace},
+      {"1", Level::Trace},     {"verbose", Level::Trace}, {"DEBUGX", Level::Trace},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseLevel(c.setting), c.want) << (c.setting ? c.setting : "(unset)");
@@ -54,8 +63,8 @@ TEST(LevelFromSettings, ProviderSettingBeforeTerraformsOwn) {
     Level want;
   };
   const Case cases[] = {
-      {nullptr, nullptr, Level::Off},  {"", "", Level::Off},
-      {nullptr, "INFO", Level::Info},  {" ", "WARN", Level::Warn},
+      {nullptr, nullptr, Level::Off},   {"", "", Level::Off},
+      {nullptr, "INFO", Level::Info},   {" ", "WARN", Level::Warn},
       {"DEBUG", "TRACE", Level::Debug}, {"OFF", "TRACE", Level::Off},
       {"TRACE", "OFF", Level::Trace},
   };
@@ -125,14 +134,14 @@ TEST(Logger, TimestampInGoPluginsFormInEveryZone) {
     const char* tz;
     const char* zone;
   };
-  for (const Case& c : {Case{"UTC0", "Z"}, Case{"XST-05:30", "\\+05:30"}, Case{"EST5", "-05:00"}}) {
+  for (const Case& c : {Case{"UTC0", "Z"}, Case{"XST-05:30", "+05:30"}, Case{"EST5", "-05:00"}}) {
     setenv("TZ", c.tz, 1);
     tzset();
     Captured out;
     Logger(Level::Info, out.sink()).Write(Level::Info, "m", "x");
     const std::string stamp = Parse(out.lines.at(0))["@timestamp"];
-    const std::regex form(std::string(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{6})") + c.zone);
-    EXPECT_TRUE(std::regex_match(stamp, form)) << c.tz << ": " << stamp;
+    EXPECT_TRUE(HasForm(stamp, std::string("9999-99-99T99:99:99.999999") + c.zone))
+        << c.tz << ": " << stamp;
   }
   if (saved) {
     setenv("TZ", savedTZ.c_str(), 1);
@@ -158,6 +167,38 @@ TEST(Logger, ThreadFieldsFollowTheThreadThatSetThem) {
   EXPECT_FALSE(own.contains("tf_resource_type"));
   EXPECT_FALSE(Parse(out.lines[1]).contains("tf_rpc"));
   EXPECT_FALSE(Parse(out.lines[2]).contains("tf_rpc"));
+}
+
+TEST(Logger, RedactsSecretsWhereverTheyStand) {
+  Captured out;
+  Logger logger(Level::Debug, out.sink());
+  logger.Redact("k3y-secret");
+  logger.Redact("");  // ignored: it would match everywhere
+  SetThreadFields({{"tf_req_id", "k3y-secret"}});
+  logger.Write(Level::Error, "m", "bad key k3y-secret",
+               {{"diagnostic_detail", "quoted: \"k3y-secretk3y-secret\""}, {"n", 1}});
+  ClearThreadFields();
+  ASSERT_EQ(out.lines.size(), 1u);
+  EXPECT_EQ(out.lines[0].find("k3y-secret"), std::string::npos) << out.lines[0];
+  const nlohmann::json line = Parse(out.lines[0]);
+  EXPECT_EQ(line["@message"], "bad key [REDACTED]");
+  EXPECT_EQ(line["diagnostic_detail"], "quoted: \"[REDACTED][REDACTED]\"");
+  EXPECT_EQ(line["tf_req_id"], "[REDACTED]");
+  EXPECT_EQ(line["n"], 1);
+}
+
+// go-plugin's client takes a line longer than 64 KiB for plain text.
+TEST(Logger, CutsLongTextsSoTheLineStaysAnEntry) {
+  Captured out;
+  Logger logger(Level::Debug, out.sink());
+  logger.Redact("SECRET");
+  const std::string longText = std::string(Logger::kMaxTextBytes - 3, 'a') + "SECRET" + "tail";
+  logger.Write(Level::Debug, "m", "long", {{"detail", longText}});
+  ASSERT_EQ(out.lines.size(), 1u);
+  const std::string detail = Parse(out.lines[0])["detail"];
+  EXPECT_EQ(detail.size(), Logger::kMaxTextBytes);
+  EXPECT_EQ(detail.find("SEC"), std::string::npos) << "redacted before it is cut";
+  EXPECT_LT(out.lines[0].size(), 64u * 1024u);
 }
 
 TEST(Logger, LinesFromManyThreadsStayWhole) {
