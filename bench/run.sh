@@ -5,19 +5,26 @@
 #   bench/run.sh [BUILD_DIR]          (or: cmake --build BUILD_DIR --target bench-run)
 #
 # Environment knobs:
-#   SIZES="100 500"      resource counts
+#   SIZES="100 200 1000" resource counts
+#   LATENCY_MS=0         every request to the fake service answered this much later
 #   PARALLELISM=10       terraform -parallelism
 #   REPEAT=3             runs of each terraform command; the median is shown
+#   REPEAT_LARGE=1       runs for sizes above 500
 #   STARTS=30            plugin starts for the exec-to-handshake figure
 #   STATIC_BUILD_DIR=    a directory holding a statically linked terraform-provider-ruvo
 #                        (a -DRUVO_STATIC=ON build), measured beside this build
+#   BASELINE_BUILD_DIR=  a directory holding the terraform-provider-ruvo of an earlier
+#                        commit, measured beside this build as "before"
+#   PLOT=FILE.svg        wall time against N for each plugin and the floor (gnuplot)
 #   KEEP=1               keep the scratch directory
 set -euo pipefail
 
 BUILD_DIR=$(cd "${1:-build}" && pwd)
-SIZES=${SIZES:-"100 500"}
+SIZES=${SIZES:-"100 200 1000"}
+LATENCY_MS=${LATENCY_MS:-0}
 PARALLELISM=${PARALLELISM:-10}
 REPEAT=${REPEAT:-3}
+REPEAT_LARGE=${REPEAT_LARGE:-1}
 STARTS=${STARTS:-30}
 API_KEY=bench-key
 
@@ -29,6 +36,10 @@ for tool in "$PLUGIN" "$FAKE" "$STARTUP" "$PROCWATCH"; do
   [[ -x $tool ]] || { echo "run.sh: $tool is missing; build the bench-run target" >&2; exit 1; }
 done
 command -v terraform >/dev/null || { echo "run.sh: terraform is not on PATH" >&2; exit 1; }
+if [[ -n ${PLOT:-} ]] && ! command -v gnuplot >/dev/null; then
+  echo "run.sh: PLOT needs gnuplot (scripts/install-deps.sh --bench)" >&2; exit 1
+fi
+PLOT=${PLOT:+$(realpath -m "$PLOT")}
 
 SCRATCH=$(mktemp -d /tmp/ruvo-bench-XXXXXX)
 FAKE_PID=
@@ -54,18 +65,38 @@ startup_row() {  # label plugin
 }
 
 # --- fake service and workspaces -------------------------------------------
-"$FAKE" --port 0 --api-key "$API_KEY" >"$SCRATCH/fake.out" 2>"$SCRATCH/fake.err" &
+# Kinds of workspace: "ours" (this build's plugin), "static" and "before" (the
+# plugins of STATIC_BUILD_DIR and BASELINE_BUILD_DIR) and "floor"
+# (terraform_data, no plugin at all). Each plugin kind has a zone of its own,
+# so that no kind's record list holds another's records.
+PLUGIN_KINDS="ours"
+[[ -n ${STATIC_BUILD_DIR:-} ]] && PLUGIN_KINDS="$PLUGIN_KINDS static"
+[[ -n ${BASELINE_BUILD_DIR:-} ]] && PLUGIN_KINDS="$PLUGIN_KINDS before"
+KINDS="$PLUGIN_KINDS floor"
+plugin_dir() {
+  case $1 in
+    static) echo "$STATIC_BUILD_DIR" ;;
+    before) echo "$BASELINE_BUILD_DIR" ;;
+    *) dirname "$PLUGIN" ;;
+  esac
+}
+
+domains=
+id=1
+for kind in $PLUGIN_KINDS; do
+  domains+="${domains:+,}{\"id\": $id, \"name\": \"$kind.test\"}"
+  id=$((id + 1))
+done
+echo "{\"domains\": [$domains], \"records\": []}" >"$SCRATCH/seed.json"
+
+"$FAKE" --port 0 --api-key "$API_KEY" --seed "$SCRATCH/seed.json" --latency-ms "$LATENCY_MS" \
+  >"$SCRATCH/fake.out" 2>"$SCRATCH/fake.err" &
 FAKE_PID=$!
 for _ in $(seq 100); do grep -q listening "$SCRATCH/fake.out" 2>/dev/null && break; sleep 0.05; done
 PORT=$(sed -n 's/^listening on 127.0.0.1://p' "$SCRATCH/fake.out")
 [[ -n $PORT ]] || { echo "run.sh: fake-ruvo did not start" >&2; cat "$SCRATCH/fake.err" >&2; exit 1; }
 BASE_URL=http://127.0.0.1:$PORT
-
-# Kinds of workspace: "ours" (this build's plugin), "static" (the plugin of
-# STATIC_BUILD_DIR) and "floor" (terraform_data, no plugin at all).
-KINDS="ours floor"
-[[ -n ${STATIC_BUILD_DIR:-} ]] && KINDS="ours static floor"
-plugin_dir() { [[ $1 == static ]] && echo "$STATIC_BUILD_DIR" || dirname "$PLUGIN"; }
+control() { curl -fsS -X "$1" -H "Content-Type: application/json" -d "" "$BASE_URL/_control/$2"; }
 
 mkdir -p "$SCRATCH/home"
 for kind in $KINDS; do
@@ -98,7 +129,7 @@ provider "ruvo" {
 }
 resource "ruvo_dns_record" "r" {
   count       = $2
-  hostname    = "r\${count.index}.zone.test"
+  hostname    = "r\${count.index}.$1.test"
   record_type = "A"
   content     = "192.0.2.\${count.index % 250 + 1}"
   ttl         = 300
@@ -109,7 +140,7 @@ TF
 resource "terraform_data" "r" {
   count = $2
   input = {
-    hostname    = "r\${count.index}.zone.test"
+    hostname    = "r\${count.index}.floor.test"
     record_type = "A"
     content     = "192.0.2.\${count.index % 250 + 1}"
     ttl         = 300
@@ -120,11 +151,14 @@ TF
   echo "$dir"
 }
 
-# One terraform command under bench-procwatch; its report is $SCRATCH/reports/<tag>.
+# One terraform command under bench-procwatch; its report is
+# $SCRATCH/reports/<tag>, with the requests the fake service received during
+# it ("requests=", and by route in <tag>.requests).
 measure() {  # kind tag dir expected-exit terraform-args...
   local kind=$1 tag=$2 dir=$3 expected=$4 status=0
   shift 4
   mkdir -p "$SCRATCH/reports"
+  control POST reset-log >/dev/null
   (cd "$dir" && $(tf_env "$kind") "$PROCWATCH" --report "$SCRATCH/reports/$tag" -- \
      terraform "$@" -no-color -input=false -parallelism="$PARALLELISM") \
      >"$SCRATCH/reports/$tag.log" 2>&1 || status=$?
@@ -133,13 +167,19 @@ measure() {  # kind tag dir expected-exit terraform-args...
     tail -30 "$SCRATCH/reports/$tag.log" >&2
     exit 1
   fi
+  control GET log/counts >"$SCRATCH/reports/$tag.requests"
+  echo "requests=$(sed -n 's/.*"total":\([0-9]*\).*/\1/p' "$SCRATCH/reports/$tag.requests")" \
+    >>"$SCRATCH/reports/$tag"
 }
+
+COMMANDS="apply plan destroy"
+repeats_of() { if [[ $1 -gt 500 ]]; then echo "$REPEAT_LARGE"; else echo "$REPEAT"; fi; }
 
 for n in $SIZES; do
   for kind in $KINDS; do write_workspace "$kind" "$n" >/dev/null; done
-  for r in $(seq "$REPEAT"); do
+  for r in $(seq "$(repeats_of "$n")"); do
     # Interleaved so that every kind sees the same machine load.
-    curl -fsS -X POST -H "Content-Type: application/json" -d "" "$BASE_URL/_control/reset" >/dev/null
+    control POST reset >/dev/null
     for kind in $KINDS; do
       rm -f "$SCRATCH/$kind-$n/terraform.tfstate" "$SCRATCH/$kind-$n/terraform.tfstate.backup"
       measure "$kind" "$kind-$n-apply-$r" "$SCRATCH/$kind-$n" 0 apply -auto-approve
@@ -147,39 +187,43 @@ for n in $SIZES; do
     for kind in $KINDS; do
       measure "$kind" "$kind-$n-plan-$r" "$SCRATCH/$kind-$n" 0 plan -detailed-exitcode
     done
+    for kind in $KINDS; do
+      measure "$kind" "$kind-$n-destroy-$r" "$SCRATCH/$kind-$n" 0 destroy -auto-approve
+    done
   done
 done
 
 stat_of() {  # kind n command key
-  for r in $(seq "$REPEAT"); do field "$SCRATCH/reports/$1-$2-$3-$r" "$4"; done | median
+  for r in $(seq "$(repeats_of "$2")"); do field "$SCRATCH/reports/$1-$2-$3-$r" "$4"; done | median
 }
 
 # --- the table --------------------------------------------------------------
 echo "terraform-provider-ruvo benchmarks  $(date -u +%Y-%m-%dT%H:%M:%SZ)"
 echo "machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1), load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "terraform $($(tf_env floor) terraform version | head -1 | cut -d' ' -f2), parallelism $PARALLELISM, median of $REPEAT runs, $STARTS starts"
+echo "terraform $($(tf_env floor) terraform version | head -1 | cut -d' ' -f2), parallelism $PARALLELISM," \
+  "service latency $LATENCY_MS ms, median of $REPEAT runs ($REPEAT_LARGE above N = 500), $STARTS starts"
 echo
 echo "Start-up: exec to handshake line (Terraform environment, mTLS)"
 printf '  %-28s %11s %11s %11s %11s %10s %5s\n' build median p90 min "CPU median" VmHWM libs
-startup_row "dynamic ($(basename "$BUILD_DIR"))" "$PLUGIN"
-if [[ -n ${STATIC_BUILD_DIR:-} ]]; then
-  startup_row "static ($STATIC_BUILD_DIR)" "$STATIC_BUILD_DIR/terraform-provider-ruvo"
-fi
+for kind in $PLUGIN_KINDS; do
+  startup_row "$kind ($(basename "$(plugin_dir "$kind")"))" "$(plugin_dir "$kind")/terraform-provider-ruvo"
+done
 echo
 echo "Terraform runs: ruvo_dns_record vs terraform_data (the floor), wall seconds"
-printf '  %-6s %5s %-6s %8s %8s %7s %10s %12s %8s %8s\n' plugin N cmd time floor ratio \
+printf '  %-6s %5s %-7s %8s %8s %8s %7s %10s %12s %8s %8s\n' plugin N cmd "req/rec" time floor ratio \
   "plugin CPU" "CPU/resource" VmHWM RssAnon
-for kind in ${KINDS% floor}; do
+for kind in $PLUGIN_KINDS; do
   for n in $SIZES; do
-    for cmd in apply plan; do
+    for cmd in $COMMANDS; do
       ours=$(stat_of "$kind" "$n" "$cmd" wall_s)
       floor=$(stat_of floor "$n" "$cmd" wall_s)
+      requests=$(stat_of "$kind" "$n" "$cmd" requests)
       cpu=$(stat_of "$kind" "$n" "$cmd" plugin_cpu_s)
       hwm=$(stat_of "$kind" "$n" "$cmd" plugin_vmhwm_kb)
       anon=$(stat_of "$kind" "$n" "$cmd" plugin_rssanon_kb)
-      printf '  %-6s %5s %-6s %7.2fs %7.2fs %6.2fx %9.2fs %10.2fms %6.1fMB %6.1fMB\n' "$kind" "$n" \
-        "$cmd" "$ours" "$floor" "$(calc %.4f "$ours/$floor")" "$cpu" "$(calc %.4f "1000*$cpu/$n")" \
-        "$(calc %.4f "$hwm/1024")" "$(calc %.4f "$anon/1024")"
+      printf '  %-6s %5s %-7s %8.2f %7.2fs %7.2fs %6.2fx %9.2fs %10.2fms %6.1fMB %6.1fMB\n' "$kind" \
+        "$n" "$cmd" "$(calc %.4f "$requests/$n")" "$ours" "$floor" "$(calc %.4f "$ours/$floor")" \
+        "$cpu" "$(calc %.4f "1000*$cpu/$n")" "$(calc %.4f "$hwm/1024")" "$(calc %.4f "$anon/1024")"
     done
   done
 done
@@ -188,16 +232,52 @@ if [[ $# -ge 2 ]]; then
   small=$1 large=${!#}
   echo
   echo "Growth $small -> $large resources (time at $large / time at $small; N grows $(calc %.1f "$large/$small")x)"
-  printf '  %-6s %-6s %9s %9s %24s %16s %14s\n' plugin cmd time floor "time per extra resource" \
+  printf '  %-6s %-7s %9s %9s %24s %16s %14s\n' plugin cmd time floor "time per extra resource" \
     "floor per extra" "CPU per extra"
-  for kind in ${KINDS% floor}; do
-    for cmd in apply plan; do
+  for kind in $PLUGIN_KINDS; do
+    for cmd in $COMMANDS; do
       o1=$(stat_of "$kind" "$small" "$cmd" wall_s) o2=$(stat_of "$kind" "$large" "$cmd" wall_s)
       f1=$(stat_of floor "$small" "$cmd" wall_s) f2=$(stat_of floor "$large" "$cmd" wall_s)
       c1=$(stat_of "$kind" "$small" "$cmd" plugin_cpu_s) c2=$(stat_of "$kind" "$large" "$cmd" plugin_cpu_s)
-      printf '  %-6s %-6s %8.2fx %8.2fx %21.2f ms %13.2f ms %11.2f ms\n' "$kind" "$cmd" \
+      printf '  %-6s %-7s %8.2fx %8.2fx %21.2f ms %13.2f ms %11.2f ms\n' "$kind" "$cmd" \
         "$(calc %.4f "$o2/$o1")" "$(calc %.4f "$f2/$f1")" "$(calc %.4f "1000*($o2-$o1)/($large-$small)")" \
         "$(calc %.4f "1000*($f2-$f1)/($large-$small)")" "$(calc %.4f "1000*($c2-$c1)/($large-$small)")"
     done
   done
+fi
+
+# --- the plot ---------------------------------------------------------------
+if [[ -n ${PLOT:-} ]]; then
+  # One row per N: for each command, the wall time of each kind, floor last.
+  data=$SCRATCH/plot.dat
+  for n in $SIZES; do
+    row=$n
+    for cmd in $COMMANDS; do
+      for kind in $KINDS; do row+=" $(stat_of "$kind" "$n" "$cmd" wall_s)"; done
+    done
+    echo "$row"
+  done >"$data"
+  {
+    echo "set terminal svg size 1050,380 dynamic font 'sans,11'"
+    echo "set output '$PLOT'"
+    echo "set multiplot layout 1,3 title 'Wall time against N: service latency $LATENCY_MS ms, parallelism $PARALLELISM'"
+    echo "set xlabel 'records (N)'; set ylabel 'seconds'; set key top left; set grid"
+    set -- $SIZES
+    echo "set logscale x; set xtics ($(echo $SIZES | tr ' ' ',')); set xrange [$1*0.8:${!#}*1.25]"
+    col=2
+    for cmd in $COMMANDS; do
+      echo "set title '$cmd'"
+      plot="plot"
+      for kind in $KINDS; do
+        label=$kind
+        [[ $kind == floor ]] && label="floor (terraform_data)"
+        plot+=" '$data' using 1:$col with linespoints title '$label',"
+        col=$((col + 1))
+      done
+      echo "${plot%,}"
+    done
+    echo "unset multiplot"
+  } | gnuplot
+  echo
+  echo "plot: $PLOT"
 fi

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "framework/data.h"
 #include "framework/diag/diagnostics.h"
@@ -75,6 +76,17 @@ struct DeleteRequest {
 struct DeleteResponse {
   framework::Diagnostics Diagnostics;
 };
+struct ModifyPlanRequest {
+  framework::Config Config;
+  framework::State State;  // null when the resource is created
+};
+struct ModifyPlanResponse {
+  // The plan after the framework's rules and the attributes' modifiers; the
+  // resource may change what the configuration leaves to it.
+  framework::Plan Plan;
+  std::vector<Path> RequiresReplace;  // added to what the attributes ask for
+  framework::Diagnostics Diagnostics;
+};
 struct ImportStateRequest {
   std::string ID;
 };
@@ -93,6 +105,11 @@ class Resource {
   virtual void Schema(Context ctx, SchemaResponse& resp) = 0;
   virtual void Configure(Context ctx, const ConfigureRequest& req, ConfigureResponse& resp) = 0;
   virtual void ValidateConfig(Context, const ValidateConfigRequest&, ValidateConfigResponse&) {}
+  // Called on every plan of a resource that is created or kept (never on a
+  // destroy), after attribute defaults and plan modifiers. The default
+  // leaves the plan as it is.
+  virtual void ModifyPlan(Context, const resource::ModifyPlanRequest&,
+                          resource::ModifyPlanResponse&) {}
 
   // Create writes the new state into resp.State (initially the plan); on
   // error the framework keeps nothing of it.

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the tools need.
+#   --bench  also what bench/run.sh's plot needs (not part of the test run)
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
-  libcurl4-openssl-dev libssl-dev libre2-dev nlohmann-json3-dev libmsgpack-cxx-dev
+  libcurl4-openssl-dev libssl-dev libre2-dev nlohmann-json3-dev libmsgpack-cxx-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   curl unzip zip openssl gnupg
   clang libclang-rt-dev
 )
+if [ "${1:-}" = "--bench" ]; then packages+=(gnuplot-nox); fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

@@ -69,20 +69,23 @@ int main(int argc, char** argv) {
 
   bool ok = WritePage(out / "index.md",
                       {tools::PageKind::Provider, "ruvo", terraform["provider"]["block"],
-                       &native.provider, ReadFileOrEmpty(examples / "provider" / "provider.tf"), ""});
+                       &native.provider, ReadFileOrEmpty(examples / "provider" / "provider.tf"), "",
+                       ReadFileOrEmpty(examples / "provider" / "notes.md")});
   const json resources = terraform.value("resource_schemas", json::object());
   const json dataSources = terraform.value("data_source_schemas", json::object());
   for (const auto& [name, schema] : resources.items()) {
     const fs::path dir = examples / "resources" / name;
     ok &= WritePage(out / "resources" / (ShortName(name) + ".md"),
                     {tools::PageKind::Resource, name, schema["block"], Lookup(native.resources, name),
-                     ReadFileOrEmpty(dir / "resource.tf"), ReadFileOrEmpty(dir / "import.sh")});
+                     ReadFileOrEmpty(dir / "resource.tf"), ReadFileOrEmpty(dir / "import.sh"),
+                     ReadFileOrEmpty(dir / "notes.md")});
   }
   for (const auto& [name, schema] : dataSources.items()) {
+    const fs::path dir = examples / "data-sources" / name;
     ok &= WritePage(out / "data-sources" / (ShortName(name) + ".md"),
                     {tools::PageKind::DataSource, name, schema["block"],
-                     Lookup(native.dataSources, name),
-                     ReadFileOrEmpty(examples / "data-sources" / name / "data-source.tf"), ""});
+                     Lookup(native.dataSources, name), ReadFileOrEmpty(dir / "data-source.tf"), "",
+                     ReadFileOrEmpty(dir / "notes.md")});
   }
   if (!ok) {
     std::fprintf(stderr, "%s: failed to write into %s\n", argv[0], out.c_str());

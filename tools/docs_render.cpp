@@ -172,6 +172,11 @@ std::string RenderPage(const Page& page) {
     out << "## Example Usage\n\n";
     RenderCode(out, "terraform", page.example);
   }
+  if (!page.notes.empty()) {
+    out << page.notes;
+    if (!page.notes.ends_with("\n")) out << "\n";
+    out << "\n";
+  }
   RenderSchema(out, page.block, page.native);
   if (!page.importExample.empty()) {
     out << "## Import\n\nImport is supported using the following syntax:\n\n";

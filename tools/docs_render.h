@@ -20,6 +20,7 @@ struct Page {
   const framework::Schema* native = nullptr;  // may be null
   std::string example;        // HCL, may be empty
   std::string importExample;  // shell, may be empty
+  std::string notes;          // markdown shown after the example, may be empty
 };
 
 // The page's markdown, front matter included.

@@ -34,6 +34,29 @@ class Default {
   virtual Value DefaultValue() const = 0;
 };
 
+// Adjusts one attribute's planned value, or asks for the resource to be
+// replaced, while a change is planned. Modifiers run in order, each seeing
+// the plan as the previous one left it.
+struct PlanModifyRequest {
+  Path path;
+  Value config;  // the attribute's configured value
+  Value state;   // its prior state value; null when the resource is created
+  Value plan;    // its planned value so far
+  bool creating = false;  // no prior state: the resource is being created
+};
+struct PlanModifyResponse {
+  Value plan;                    // starts as the request's plan
+  bool requiresReplace = false;
+  Diagnostics diagnostics;
+};
+
+class PlanModifier {
+ public:
+  virtual ~PlanModifier() = default;
+  virtual std::string Description() const = 0;
+  virtual void PlanModify(const PlanModifyRequest& req, PlanModifyResponse& resp) const = 0;
+};
+
 enum class AttributeKind { String, Int64, Bool, SingleNested, ListNested };
 
 struct NamedAttribute;
@@ -50,6 +73,7 @@ struct Attribute {
   std::string description;
   std::vector<std::shared_ptr<const Validator>> validators;  // run in order
   std::shared_ptr<const Default> defaultValue;
+  std::vector<std::shared_ptr<const PlanModifier>> planModifiers;  // run in order
   Attributes nested;  // SingleNested and ListNested: the object's attributes
 
   // The value type of the attribute.

@@ -19,7 +19,7 @@ void CheckNewState(const Value& state, Diagnostics& diags) {
 
 grpc::Status ProviderServer::ApplyResourceChange(
     Ctx*, const tfplugin6::ApplyResourceChange::Request* req,
-    tfplugin6::ApplyResourceChange::Response* resp) {
+    tfplugin6::ApplyResourceChange::Response* resp) try {
   Diagnostics diags;
   resp->set_private_(req->planned_private());
   const ResourceType* type = FindResource(req->type_name(), diags);
@@ -64,6 +64,8 @@ grpc::Status ProviderServer::ApplyResourceChange(
   if (type != nullptr) ToProto(newState, resp->mutable_new_state());
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp, req->prior_state());
 }
 
 }  // namespace framework::server

@@ -7,7 +7,7 @@ namespace framework::server {
 
 grpc::Status ProviderServer::ConfigureProvider(Ctx*,
                                                const tfplugin6::ConfigureProvider::Request* req,
-                                               tfplugin6::ConfigureProvider::Response* resp) {
+                                               tfplugin6::ConfigureProvider::Response* resp) try {
   Diagnostics diags;
   const Catalog& c = catalog();
   if (auto config = FromProto(req->config(), c.providerType, "configuration", diags)) {
@@ -23,6 +23,8 @@ grpc::Status ProviderServer::ConfigureProvider(Ctx*,
   }
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp);
 }
 
 grpc::Status ProviderServer::StopProvider(Ctx*, const tfplugin6::StopProvider::Request*,

@@ -1,30 +1,33 @@
 #include "framework/server/convert.h"
 
+#include <utf8.h>
+
+#include <exception>
 #include <string>
 #include <variant>
 
 #include "framework/values/codec.h"
 
 namespace framework::server {
-namespace {
-
 void ToProto(const Path& path, tfplugin6::AttributePath* out) {
   for (const Path::Step& step : path.steps()) {
     auto* protoStep = out->add_steps();
     if (const auto* name = std::get_if<std::string>(&step)) {
-      protoStep->set_attribute_name(*name);
+      protoStep->set_attribute_name(ProtoText(*name));
     } else if (const auto* index = std::get_if<Path::Index>(&step)) {
       protoStep->set_element_key_int(index->value);
     } else {
-      protoStep->set_element_key_string(std::get<Path::Key>(step).value);
+      protoStep->set_element_key_string(ProtoText(std::get<Path::Key>(step).value));
     }
   }
 }
 
+namespace {
+
 void ToProto(const std::string& name, const Attribute& attribute,
              tfplugin6::Schema::Attribute* out) {
-  out->set_name(name);
-  out->set_description(attribute.description);
+  out->set_name(ProtoText(name));
+  out->set_description(ProtoText(attribute.description));
   out->set_description_kind(tfplugin6::PLAIN);
   out->set_required(attribute.required);
   out->set_optional(attribute.optional);
@@ -45,14 +48,35 @@ void ToProto(const std::string& name, const Attribute& attribute,
 
 }  // namespace
 
+std::string ProtoText(std::string_view text) {
+  if (utf8::is_valid(text)) return std::string(text);
+  return utf8::replace_invalid(text);
+}
+
+Diagnostics EscapedException(const char* rpc) {
+  std::string what = "an exception of unknown type";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  Diagnostics diags;
+  diags.AddError("Unexpected provider failure",
+                 std::string("The provider failed while handling ") + rpc + ": " + what +
+                     ". This is a bug in the provider; please report it with the steps that led "
+                     "here.");
+  return diags;
+}
+
 void ToProto(const Diagnostics& diags,
              google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>* out) {
   for (const Diagnostic& d : diags) {
     auto* proto = out->Add();
     proto->set_severity(d.severity == Severity::Error ? tfplugin6::Diagnostic::ERROR
                                                       : tfplugin6::Diagnostic::WARNING);
-    proto->set_summary(d.summary);
-    proto->set_detail(d.detail);
+    proto->set_summary(ProtoText(d.summary));
+    proto->set_detail(ProtoText(d.detail));
     if (d.path && !d.path->empty()) ToProto(*d.path, proto->mutable_attribute());
   }
 }
@@ -61,7 +85,7 @@ void ToProto(const Schema& schema, tfplugin6::Schema* out) {
   out->set_version(schema.version);
   auto* block = out->mutable_block();
   block->set_version(schema.version);
-  block->set_description(schema.description);
+  block->set_description(ProtoText(schema.description));
   block->set_description_kind(tfplugin6::PLAIN);
   for (const auto& [name, attribute] : schema.attributes) {
     ToProto(name, attribute, block->add_attributes());

@@ -4,7 +4,7 @@
 namespace framework::server {
 
 grpc::Status ProviderServer::GetProviderSchema(Ctx*, const tfplugin6::GetProviderSchema::Request*,
-                                               tfplugin6::GetProviderSchema::Response* resp) {
+                                               tfplugin6::GetProviderSchema::Response* resp) try {
   const Catalog& c = catalog();
   ToProto(c.providerSchema, resp->mutable_provider());
   for (const auto& [name, type] : c.resources) {
@@ -18,10 +18,12 @@ grpc::Status ProviderServer::GetProviderSchema(Ctx*, const tfplugin6::GetProvide
   caps->set_get_provider_schema_optional(true);
   ToProto(c.diagnostics, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp);
 }
 
 grpc::Status ProviderServer::GetMetadata(Ctx*, const tfplugin6::Metadata::Request*,
-                                         tfplugin6::Metadata::Response* resp) {
+                                         tfplugin6::Metadata::Response* resp) try {
   const Catalog& c = catalog();
   for (const auto& entry : c.resources) resp->add_resources()->set_type_name(entry.first);
   for (const auto& entry : c.dataSources) resp->add_data_sources()->set_type_name(entry.first);
@@ -30,6 +32,8 @@ grpc::Status ProviderServer::GetMetadata(Ctx*, const tfplugin6::Metadata::Reques
   caps->set_get_provider_schema_optional(true);
   ToProto(c.diagnostics, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp);
 }
 
 }  // namespace framework::server

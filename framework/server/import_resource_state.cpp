@@ -5,7 +5,7 @@ namespace framework::server {
 
 grpc::Status ProviderServer::ImportResourceState(
     Ctx*, const tfplugin6::ImportResourceState::Request* req,
-    tfplugin6::ImportResourceState::Response* resp) {
+    tfplugin6::ImportResourceState::Response* resp) try {
   Diagnostics diags;
   const ResourceType* type = FindResource(req->type_name(), diags);
   std::unique_ptr<Resource> resource;
@@ -27,6 +27,8 @@ grpc::Status ProviderServer::ImportResourceState(
   }
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp);
 }
 
 }  // namespace framework::server

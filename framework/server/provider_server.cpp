@@ -3,6 +3,8 @@
 #include <shared_mutex>
 #include <utility>
 
+#include "framework/server/convert.h"
+
 namespace framework::server {
 
 ProviderServer::ProviderServer(ProviderFactory factory)
@@ -30,7 +32,7 @@ const ProviderServer::Catalog& ProviderServer::catalog() {
       instance->Schema(ctx, schema);
       catalog_.diagnostics.Append(schema.Diagnostics);
       Type type = schema.Schema.ObjectType();
-      catalog_.resources.emplace(typeName.TypeName,
+      catalog_.resources.emplace(ProtoText(typeName.TypeName),
                                  ResourceType{std::move(factory), std::move(schema.Schema), type});
     }
     for (DataSourceFactory& factory : provider_->DataSources(ctx)) {
@@ -42,7 +44,8 @@ const ProviderServer::Catalog& ProviderServer::catalog() {
       catalog_.diagnostics.Append(schema.Diagnostics);
       Type type = schema.Schema.ObjectType();
       catalog_.dataSources.emplace(
-          typeName.TypeName, DataSourceType{std::move(factory), std::move(schema.Schema), type});
+          ProtoText(typeName.TypeName),
+          DataSourceType{std::move(factory), std::move(schema.Schema), type});
     }
   });
   return catalog_;

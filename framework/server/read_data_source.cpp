@@ -4,7 +4,7 @@
 namespace framework::server {
 
 grpc::Status ProviderServer::ReadDataSource(Ctx*, const tfplugin6::ReadDataSource::Request* req,
-                                            tfplugin6::ReadDataSource::Response* resp) {
+                                            tfplugin6::ReadDataSource::Response* resp) try {
   Diagnostics diags;
   const DataSourceType* type = FindDataSource(req->type_name(), diags);
   std::optional<Value> config;
@@ -26,6 +26,8 @@ grpc::Status ProviderServer::ReadDataSource(Ctx*, const tfplugin6::ReadDataSourc
   }
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp);
 }
 
 }  // namespace framework::server

@@ -4,7 +4,7 @@
 namespace framework::server {
 
 grpc::Status ProviderServer::ReadResource(Ctx*, const tfplugin6::ReadResource::Request* req,
-                                          tfplugin6::ReadResource::Response* resp) {
+                                          tfplugin6::ReadResource::Response* resp) try {
   Diagnostics diags;
   resp->set_private_(req->private_());
   const ResourceType* type = FindResource(req->type_name(), diags);
@@ -29,6 +29,8 @@ grpc::Status ProviderServer::ReadResource(Ctx*, const tfplugin6::ReadResource::R
   }
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp, req->current_state());
 }
 
 }  // namespace framework::server

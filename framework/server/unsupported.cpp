@@ -8,11 +8,13 @@ namespace framework::server {
 namespace {
 
 template <typename Response>
-grpc::Status Unsupported(const std::string& what, Response* resp) {
+grpc::Status Unsupported(const std::string& what, Response* resp) try {
   Diagnostics diags;
   diags.AddError(what + " Not Supported", "This provider does not offer " + what + ".");
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(what.c_str(), resp);
 }
 
 }  // namespace
@@ -52,9 +54,11 @@ grpc::Status ProviderServer::GetFunctions(Ctx*, const tfplugin6::GetFunctions::R
 }
 
 grpc::Status ProviderServer::CallFunction(Ctx*, const tfplugin6::CallFunction::Request* req,
-                                          tfplugin6::CallFunction::Response* resp) {
+                                          tfplugin6::CallFunction::Response* resp) try {
   resp->mutable_error()->set_text("This provider has no function named " + req->name() + ".");
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp);
 }
 
 }  // namespace framework::server

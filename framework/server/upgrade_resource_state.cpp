@@ -6,7 +6,7 @@ namespace framework::server {
 
 grpc::Status ProviderServer::UpgradeResourceState(
     Ctx*, const tfplugin6::UpgradeResourceState::Request* req,
-    tfplugin6::UpgradeResourceState::Response* resp) {
+    tfplugin6::UpgradeResourceState::Response* resp) try {
   Diagnostics diags;
   const ResourceType* type = FindResource(req->type_name(), diags);
   if (type != nullptr) {
@@ -32,6 +32,8 @@ grpc::Status ProviderServer::UpgradeResourceState(
   }
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp);
 }
 
 }  // namespace framework::server

@@ -50,7 +50,7 @@ void ValidateAttributes(const Schema& schema, const Value& config, Diagnostics& 
 
 grpc::Status ProviderServer::ValidateProviderConfig(
     Ctx*, const tfplugin6::ValidateProviderConfig::Request* req,
-    tfplugin6::ValidateProviderConfig::Response* resp) {
+    tfplugin6::ValidateProviderConfig::Response* resp) try {
   Diagnostics diags;
   const Catalog& c = catalog();
   if (auto config = FromProto(req->config(), c.providerType, "configuration", diags)) {
@@ -58,28 +58,34 @@ grpc::Status ProviderServer::ValidateProviderConfig(
   }
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp);
 }
 
 grpc::Status ProviderServer::ValidateResourceConfig(
     Ctx*, const tfplugin6::ValidateResourceConfig::Request* req,
-    tfplugin6::ValidateResourceConfig::Response* resp) {
+    tfplugin6::ValidateResourceConfig::Response* resp) try {
   Diagnostics diags;
   if (const ResourceType* type = FindResource(req->type_name(), diags)) {
     ValidateTypeConfig(*type, req->config(), stopToken(), diags);
   }
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp);
 }
 
 grpc::Status ProviderServer::ValidateDataResourceConfig(
     Ctx*, const tfplugin6::ValidateDataResourceConfig::Request* req,
-    tfplugin6::ValidateDataResourceConfig::Response* resp) {
+    tfplugin6::ValidateDataResourceConfig::Response* resp) try {
   Diagnostics diags;
   if (const DataSourceType* type = FindDataSource(req->type_name(), diags)) {
     ValidateTypeConfig(*type, req->config(), stopToken(), diags);
   }
   ToProto(diags, resp->mutable_diagnostics());
   return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp);
 }
 
 }  // namespace framework::server

@@ -6,11 +6,14 @@
 #include "internal/provider/mappers.h"
 
 namespace ruvo::provider {
+// Labels may hold "_" (service and policy names such as _dmarc, _sip._tcp,
+// s1._domainkey) everywhere but in the last one, and a wildcard record's
+// name begins with "*" as a whole label.
 // Compiled on first use rather than at start-up: every start of the plugin
 // would pay for it, most never validate a host name.
 const RE2& hostnameValidator() {
   static const RE2 pattern(
-      R"(^([a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?\.)+[a-zA-Z]{2,}$)");
+      R"(^(\*\.)?([a-zA-Z0-9_](?:[a-zA-Z0-9_-]{0,61}[a-zA-Z0-9_])?\.)+[a-zA-Z]{2,}$)");
   return pattern;
 }
 

@@ -16,4 +16,9 @@ std::string diagnosticSummary(std::string_view defaultSummary, const client::Err
   return summary;
 }
 
+bool isNotFound(const client::Error& err) {
+  const client::APIError* api = client::FindAPIError(err);
+  return api != nullptr && api->StatusCode == 404;
+}
+
 }  // namespace ruvo::provider

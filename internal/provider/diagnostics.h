@@ -1,4 +1,5 @@
-// The summary rule for diagnostics that report a failed service call.
+// The summary rule for diagnostics that report a failed service call, and
+// the test for the service's not-found answer.
 #pragma once
 
 #include <string>
@@ -13,5 +14,10 @@ namespace ruvo::provider {
 // " (not found)" when it has status 404 and a type that, trimmed and
 // lower-cased, contains "not found". Otherwise `defaultSummary` unchanged.
 std::string diagnosticSummary(std::string_view defaultSummary, const client::Error& err);
+
+// Whether the service reported what was asked for as not found: an APIError
+// with status 404 along err's cause chain. A 404 without the service's error
+// body is a plain failure, not this.
+bool isNotFound(const client::Error& err);
 
 }  // namespace ruvo::provider

@@ -9,8 +9,53 @@
 #include "internal/provider/diagnostics.h"
 #include "internal/provider/resource_dns_record.h"
 #include "internal/provider/text.h"
+#include "internal/ruvoclient/base_url.h"
 
 namespace ruvo::provider {
+namespace {
+
+// The configured base URL, when there is one, must be http or https; plain
+// http to another machine is allowed (a test setup, a private network) but
+// warned about. False when it is refused.
+bool acceptBaseURL(const framework::StringValue& baseURL, framework::Diagnostics& diags) {
+  const std::string url = baseURL.IsKnown() ? trimSpace(baseURL.Get()) : "";
+  if (url.empty()) return true;
+  const framework::Path path = framework::Path::Root("base_url");
+  auto [transport, err] = client::checkBaseURL(url);
+  if (err) {
+    diags.AddAttributeError(path, "Invalid Ruvo base URL",
+                            "base_url " + quote(url) + " is not an http:// or https:// URL (" +
+                                err.Text() + "). Write it in full, for example \"" +
+                                std::string(client::Client::kDefaultBaseURL) + "\".");
+    return false;
+  }
+  if (transport == client::BaseURLTransport::PlainRemote) {
+    diags.Append(framework::Diagnostic{
+        framework::Severity::Warning, "Unencrypted Ruvo base URL",
+        "base_url " + quote(url) +
+            " uses plain http to a host other than this machine: the API key and every record "
+            "travel unencrypted and can be read or changed on the way. Use https://.",
+        path});
+  }
+  return true;
+}
+
+std::optional<client::RootDomain> rootDomainOrError(client::Result<client::RootDomain> root,
+                                                    framework::Diagnostics& diags) {
+  if (!root.err) return std::move(root.value);
+  diags.AddError(diagnosticSummary("Unable to resolve Ruvo domain from hostname", root.err),
+                 root.err.Text());
+  return std::nullopt;
+}
+
+}  // namespace
+
+providerData::providerData(std::shared_ptr<const client::Client> api,
+                           std::vector<std::string> unknown)
+    : client(std::move(api)),
+      records(std::make_unique<const RecordReader>(client)),
+      rootDomains(std::make_unique<const RootDomainResolver>(client)),
+      unknownAttributes(std::move(unknown)) {}
 
 void ruvoProvider::Metadata(framework::Context, framework::provider::MetadataResponse& resp) {
   resp.TypeName = "ruvo";
@@ -43,17 +88,30 @@ void ruvoProvider::Configure(framework::Context, const framework::provider::Conf
   resp.Diagnostics.Append(req.Config.Get(config));
   if (resp.Diagnostics.HasError()) return;
 
-  const char* env = std::getenv("RUVO_API_KEY");
-  const std::string apiKey = resolveAPIKey(config.APIKey, env != nullptr ? env : "");
-  if (apiKey.empty()) {
-    resp.Diagnostics.AddAttributeError(
-        framework::Path::Root("api_key"), "Missing Ruvo API key",
-        "Configure api_key in the provider block or set the RUVO_API_KEY environment variable.");
-    return;
+  // An unknown key stands for the configured one that apply will bring; the
+  // environment's key would be a guess.
+  std::string apiKey;
+  if (!config.APIKey.IsUnknown()) {
+    const char* env = std::getenv("RUVO_API_KEY");
+    apiKey = resolveAPIKey(config.APIKey, env != nullptr ? env : "");
+    if (apiKey.empty()) {
+      resp.Diagnostics.AddAttributeError(
+          framework::Path::Root("api_key"), "Missing Ruvo API key",
+          "Configure api_key in the provider block or set the RUVO_API_KEY environment variable.");
+      return;
+    }
   }
-  auto data = std::make_shared<const providerData>(providerData{newRuvoClient(apiKey, config.BaseURL)});
-  resp.DataSourceData = data;
-  resp.ResourceData = data;
+  if (!acceptBaseURL(config.BaseURL, resp.Diagnostics)) return;
+
+  std::vector<std::string> unknown;
+  for (const auto& [name, value] :
+       {std::pair{"api_key", &config.APIKey}, std::pair{"base_url", &config.BaseURL}}) {
+    if (value->IsUnknown()) unknown.emplace_back(name);
+  }
+  auto shared = std::make_shared<const providerData>(
+      unknown.empty() ? newRuvoClient(apiKey, config.BaseURL) : nullptr, std::move(unknown));
+  resp.DataSourceData = shared;
+  resp.ResourceData = shared;
 }
 
 std::vector<framework::DataSourceFactory> ruvoProvider::DataSources(framework::Context) {
@@ -84,6 +142,19 @@ void configuredDataSource::Configure(framework::Context, const framework::Config
 const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
                                framework::Diagnostics& diags) {
   if (clientProvider && clientProvider->client) return clientProvider->client.get();
+  if (clientProvider && !clientProvider->unknownAttributes.empty()) {
+    for (const std::string& name : clientProvider->unknownAttributes) {
+      diags.AddAttributeError(
+          framework::Path::Root(name), "Ruvo provider configuration not known until apply",
+          "The provider's " + name +
+              " comes from a value that Terraform knows only after it has applied what it "
+              "depends on, so the provider cannot reach Ruvo during this plan and sends it "
+              "nothing. Apply that first, for example with \"terraform apply "
+              "-target=<address of the resource it comes from>\", then plan again; or give " +
+              name + " a value known at plan time.");
+    }
+    return nullptr;
+  }
   diags.AddError("Unconfigured Ruvo provider",
                  "The provider has not been configured, so the service cannot be reached.");
   return nullptr;
@@ -93,11 +164,14 @@ std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
                                                     const client::Client& api,
                                                     std::string_view hostname,
                                                     framework::Diagnostics& diags) {
-  auto root = api.GetRootDomain(ctx, hostname);
-  if (!root.err) return root.value;
-  diags.AddError(diagnosticSummary("Unable to resolve Ruvo domain from hostname", root.err),
-                 root.err.Text());
-  return std::nullopt;
+  return rootDomainOrError(api.GetRootDomain(ctx, hostname), diags);
+}
+
+std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
+                                                    const providerData& data,
+                                                    std::string_view hostname,
+                                                    framework::Diagnostics& diags) {
+  return rootDomainOrError(data.rootDomains->Resolve(ctx, hostname), diags);
 }
 
 framework::ProviderFactory New(std::string version) {

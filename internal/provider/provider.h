@@ -6,18 +6,33 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/data_source.h"
 #include "framework/provider.h"
 #include "framework/values/typed.h"
+#include "internal/provider/record_reader.h"
+#include "internal/provider/root_domain_resolver.h"
 #include "internal/ruvoclient/client.h"
 
 namespace ruvo::provider {
 
 // Handed by the provider's Configure to every resource and data source
-// instance; shared read-only.
+// instance; shared by all of them for the life of the process. The client is
+// immutable; `records` and `rootDomains` keep the lookups that operations
+// share, each thread-safe behind its own lock.
 struct providerData {
+  // A null `api` goes with the attributes that kept it from being built.
+  explicit providerData(std::shared_ptr<const client::Client> api,
+                        std::vector<std::string> unknownAttributes = {});
+
   std::shared_ptr<const client::Client> client;
+  std::unique_ptr<const RecordReader> records;
+  std::unique_ptr<const RootDomainResolver> rootDomains;
+  // The provider block's attributes whose values are not known until apply
+  // (during a plan that creates what they come from). While there are any,
+  // `client` is null: no request may go out with a guessed endpoint or key.
+  std::vector<std::string> unknownAttributes;
 };
 
 struct ruvoProviderModel {
@@ -52,7 +67,8 @@ void receiveProviderData(const framework::ConfigureRequest& req,
                          std::shared_ptr<const providerData>& clientProvider);
 
 // The service client of the provider data, or nullptr with an error added
-// when the provider has not been configured.
+// when the provider has not been configured or its configuration is not
+// known yet (one error on each unknown attribute's path).
 const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
                                framework::Diagnostics& diags);
 
@@ -68,9 +84,15 @@ class configuredDataSource : public framework::DataSource {
 };
 
 // The root domain that the service resolves for `hostname`, or nothing with
-// the "Unable to resolve Ruvo domain from hostname" error added.
+// the "Unable to resolve Ruvo domain from hostname" error added. The data
+// sources ask the service each time; new records, many to an apply, ask the
+// provider's shared RootDomainResolver.
 std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
                                                     const client::Client& api,
+                                                    std::string_view hostname,
+                                                    framework::Diagnostics& diags);
+std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
+                                                    const providerData& data,
                                                     std::string_view hostname,
                                                     framework::Diagnostics& diags);
 

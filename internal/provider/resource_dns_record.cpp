@@ -1,7 +1,10 @@
 #include "internal/provider/resource_dns_record.h"
 
+#include "framework/schema/plan_modifiers.h"
 #include "framework/schema/validators.h"
 #include "internal/provider/config_hostname.h"
+#include "internal/provider/resource_dns_record_consistency.h"
+#include "internal/provider/resource_dns_record_plan.h"
 #include "internal/provider/resource_dns_record_rules.h"
 
 namespace ruvo::provider {
@@ -18,14 +21,27 @@ void dnsRecordResource::Metadata(framework::Context, const framework::MetadataRe
 void dnsRecordResource::Schema(framework::Context, framework::SchemaResponse& resp) {
   using framework::Attribute;
   using framework::AttributeKind;
-  auto computedString = [](const char* description) {
-    return Attribute{.kind = AttributeKind::String, .computed = true, .description = description};
+  // Values an update never changes unless the configuration says so: the
+  // plan keeps the prior ones instead of "known after apply".
+  const auto keepState = framework::UseStateForUnknown();
+  auto computedString = [&](const char* description) {
+    return Attribute{.kind = AttributeKind::String,
+                     .computed = true,
+                     .description = description,
+                     .planModifiers = {keepState}};
   };
-  auto optionalComputed = [](AttributeKind kind, const char* description) {
-    return Attribute{.kind = kind, .optional = true, .computed = true, .description = description};
+  auto optionalComputed = [&](AttributeKind kind, const char* description) {
+    return Attribute{.kind = kind,
+                     .optional = true,
+                     .computed = true,
+                     .description = description,
+                     .planModifiers = {keepState}};
   };
   Attribute ttl = optionalComputed(AttributeKind::Int64, "DNS TTL in seconds.");
   ttl.validators = {framework::Int64AtLeast(0)};
+  Attribute hostname =
+      hostnameAttribute("Fully-qualified hostname under the target root domain.");
+  hostname.planModifiers = {hostnameChangeReplaces()};
   Attribute enabled =
       optionalComputed(AttributeKind::Bool, "Whether this DNS record is enabled/active.");
   enabled.defaultValue = framework::StaticBool(true);
@@ -34,7 +50,7 @@ void dnsRecordResource::Schema(framework::Context, framework::SchemaResponse& re
       .description = "Manages a Ruvo DNS record for the root domain resolved from hostname.",
       .attributes = {
           {"id", computedString("Resource identifier in domain_id/record_id format.")},
-          {"hostname", hostnameAttribute("Fully-qualified hostname under the target root domain.")},
+          {"hostname", hostname},
           {"record_type",
            Attribute{.kind = AttributeKind::String,
                      .required = true,
@@ -55,9 +71,12 @@ void dnsRecordResource::Schema(framework::Context, framework::SchemaResponse& re
            optionalComputed(AttributeKind::String, "Node/label portion of the record.")},
           {"domain_id", Attribute{.kind = AttributeKind::Int64,
                                   .computed = true,
-                                  .description = "Ruvo domain ID resolved from hostname."}},
+                                  .description = "Ruvo domain ID resolved from hostname.",
+                                  .planModifiers = {keepState}}},
           {"domain_name", computedString("Ruvo root domain name resolved from hostname.")},
-          {"updated_on", computedString("Last update timestamp as returned by Ruvo.")},
+          {"updated_on", Attribute{.kind = AttributeKind::String,
+                                   .computed = true,
+                                   .description = "Last update timestamp as returned by Ruvo."}},
       }};
 }
 
@@ -84,6 +103,8 @@ void dnsRecordResource::ValidateConfig(framework::Context,
   dnsRecordResourceModel config;
   resp.Diagnostics.Append(req.Config.Get(config));
   if (resp.Diagnostics.HasError()) return;
+  checkNodeNameMatchesHostname(config, std::nullopt, resp.Diagnostics);
+  checkCNAMEHostMatchesContent(config, resp.Diagnostics);
 
   auto [recordType, typeNotKnown] = knownNormalizedString(config.RecordType);
   if (typeNotKnown) return;

@@ -1,8 +1,9 @@
 // The managed resource ruvo_dns_record: one DNS record under the root
 // domain that the service hosts for the configured hostname.
 //
-// An instance holds only the shared, read-only provider data; the framework
-// makes a fresh instance per request, so instances never share mutable state.
+// An instance holds only the shared provider data; the framework makes a
+// fresh instance per request, so instances share nothing but that data's
+// client and its thread-safe lookups.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,8 @@ class dnsRecordResource : public framework::Resource {
                  framework::ConfigureResponse& resp) override;
   void ValidateConfig(framework::Context ctx, const framework::ValidateConfigRequest& req,
                       framework::ValidateConfigResponse& resp) override;
+  void ModifyPlan(framework::Context ctx, const framework::resource::ModifyPlanRequest& req,
+                  framework::resource::ModifyPlanResponse& resp) override;
   void Create(framework::Context ctx, const framework::resource::CreateRequest& req,
               framework::resource::CreateResponse& resp) override;
   void Read(framework::Context ctx, const framework::resource::ReadRequest& req,
@@ -43,6 +46,13 @@ class dnsRecordResource : public framework::Resource {
       framework::Diagnostics& diags) const;
 
  private:
+  // The address to retry a refused update of a dynamic record with: the
+  // record's own current address, else the root domain's. Nothing when
+  // neither can be had; the reason is reported.
+  std::optional<std::string> dynamicUpdateAddress(framework::Context ctx, const DNSRecordID& id,
+                                                  const client::UpdateDNSRecordRequest& req,
+                                                  framework::Diagnostics& diags) const;
+
   // The record a prior state stands for, and the client that reaches it.
   struct StoredRecord {
     const client::Client* api;

@@ -7,14 +7,6 @@
 #include "internal/provider/resource_dns_record_stable.h"
 
 namespace ruvo::provider {
-namespace {
-
-bool isNotFound(const client::Error& err) {
-  const client::APIError* api = client::FindAPIError(err);
-  return api != nullptr && api->StatusCode == 404;
-}
-
-}  // namespace
 
 void dnsRecordResource::Read(framework::Context ctx, const framework::resource::ReadRequest& req,
                              framework::resource::ReadResponse& resp) {
@@ -24,18 +16,23 @@ void dnsRecordResource::Read(framework::Context ctx, const framework::resource::
   auto [api, id] = storedRecord(prior, resp.Diagnostics);
   if (api == nullptr) return;
 
-  auto fetched = api->GetDNSRecord(ctx, id.domainID, id.recordID);
+  // A state of only an ID was just imported: the user expects the record as
+  // it is now, not as a list fetched earlier in this process saw it.
+  const RecordReader& reader = *clientProvider->records;
+  const bool imported = prior.RecordType.IsNull();
+  auto fetched = imported ? reader.ReadFresh(ctx, id.domainID, id.recordID)
+                          : reader.Read(ctx, id.domainID, id.recordID);
   if (fetched.err) {
-    if (isNotFound(fetched.err)) {
-      resp.State.RemoveResource();
-      return;
-    }
     resp.Diagnostics.AddError(diagnosticSummary("Unable to read Ruvo DNS record", fetched.err),
                               fetched.err.Text());
     return;
   }
+  if (!fetched.value) {
+    resp.State.RemoveResource();
+    return;
+  }
   const bool dynamicIntent = inferDynamicIntentFromState(prior.RecordType, prior.Content, prior.Dynamic);
-  dnsRecordResourceModel nextState = mapDNSRecordToState(fetched.value, dynamicIntent);
+  dnsRecordResourceModel nextState = mapDNSRecordToState(*fetched.value, dynamicIntent);
   nextState.ID = prior.ID;
   keepEquivalentValues(prior, nextState);
   resp.Diagnostics.Append(resp.State.Set(nextState));
@@ -51,6 +48,7 @@ void dnsRecordResource::Delete(framework::Context ctx,
   if (api == nullptr) return;
 
   client::Error err = api->DeleteDNSRecord(ctx, id.domainID, id.recordID);
+  clientProvider->records->Forget(id.domainID);
   if (!err || isNotFound(err)) return;
   resp.Diagnostics.AddError(diagnosticSummary("Unable to delete Ruvo DNS record", err), err.Text());
 }

@@ -44,11 +44,10 @@ void keepEquivalentValues(const dnsRecordResourceModel& reference, dnsRecordReso
                               : normalizeRecordContentForState(type, next.Content.Get(), false, "");
     if (ours == theirs) next.Content = reference.Content;
   }
+}
 
-  // A TTL of 0 asks for the service's default, whatever number that is.
-  if (reference.TTL.IsKnown() && reference.TTL.Get() == 0 && next.TTL.IsKnown()) {
-    next.TTL = reference.TTL;
-  }
+void keepPlannedServiceTTL(const dnsRecordResourceModel& plan, dnsRecordResourceModel& next) {
+  if (plan.TTL.IsKnown() && plan.TTL.Get() == 0 && next.TTL.IsKnown()) next.TTL = plan.TTL;
 }
 
 }  // namespace ruvo::provider

@@ -15,4 +15,11 @@ namespace ruvo::provider {
 
 void keepEquivalentValues(const dnsRecordResourceModel& reference, dnsRecordResourceModel& next);
 
+// A TTL of 0 leaves the TTL to the service. A new record planned so must
+// come out of the apply with the 0 the plan promised, whatever number the
+// service chose; a refresh then records that number, and the plan keeps it
+// while the configuration says 0, so a TTL changed at the service is never
+// hidden behind the 0.
+void keepPlannedServiceTTL(const dnsRecordResourceModel& plan, dnsRecordResourceModel& next);
+
 }  // namespace ruvo::provider

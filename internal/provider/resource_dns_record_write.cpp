@@ -1,11 +1,15 @@
 // Create and Update of ruvo_dns_record, with the dynamic A/AAAA fallback:
 // a record declared without content is first sent without an address; when
-// the service refuses that, it is seeded from the root domain and sent once
-// more.
+// the service refuses that, it is sent once more with an address: on create
+// the root domain's, on update the record's own current one (the root
+// domain's only when the record has none), so an update never moves the
+// address that the service maintains.
 #include <string>
 
 #include "internal/provider/diagnostics.h"
+#include "internal/provider/ip_address.h"
 #include "internal/provider/resource_dns_record.h"
+#include "internal/provider/resource_dns_record_consistency.h"
 #include "internal/provider/resource_dns_record_id.h"
 #include "internal/provider/resource_dns_record_mapping.h"
 #include "internal/provider/resource_dns_record_rules.h"
@@ -24,6 +28,15 @@ bool validateRequest(const client::DNSRecordRequest& req, bool dynamicIntent,
     return false;
   }
   return validateRecordTTLSeconds(req.TTL, diags);
+}
+
+// The address a dynamic record holds at the service now, when its content
+// is an address of the record type's family.
+std::optional<std::string> liveAddress(const client::DNSRecord& record) {
+  const std::string type = toUpper(trimSpace(record.RecordType));
+  const std::optional<IPAddress> address = parseIPAddress(trimSpace(record.Content));
+  if (!address || (type == "A") != address->is4()) return std::nullopt;
+  return canonicalIPText(*address);
 }
 
 }  // namespace
@@ -64,6 +77,21 @@ std::pair<client::CreateDNSRecordRequest, bool> dnsRecordResource::applyDynamicB
   return {std::move(req), true};
 }
 
+std::optional<std::string> dnsRecordResource::dynamicUpdateAddress(
+    framework::Context ctx, const DNSRecordID& id, const client::UpdateDNSRecordRequest& req,
+    framework::Diagnostics& diags) const {
+  auto current = clientProvider->client->GetDNSRecord(ctx, id.domainID, id.recordID);
+  if (current.err) {
+    diags.AddError(diagnosticSummary("Unable to read Ruvo DNS record", current.err),
+                   current.err.Text());
+    return std::nullopt;
+  }
+  if (std::optional<std::string> address = liveAddress(current.value)) return address;
+  auto [seeded, usable] = applyDynamicBootstrapFallback(ctx, id.domainID, req, diags);
+  if (!usable) return std::nullopt;
+  return seeded.Content;
+}
+
 void dnsRecordResource::Create(framework::Context ctx,
                                const framework::resource::CreateRequest& req,
                                framework::resource::CreateResponse& resp) {
@@ -73,8 +101,9 @@ void dnsRecordResource::Create(framework::Context ctx,
   const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
   if (api == nullptr) return;
 
-  auto root = resolveRootDomain(ctx, *api, plan.Hostname.Get(), resp.Diagnostics);
+  auto root = resolveRootDomain(ctx, *clientProvider, plan.Hostname.Get(), resp.Diagnostics);
   if (!root) return;
+  if (!checkNodeNameMatchesHostname(plan, root->Name, resp.Diagnostics)) return;
 
   const std::string recordType = trimSpace(plan.RecordType.Get());
   auto [dynamicIntent, ok] =
@@ -97,11 +126,14 @@ void dnsRecordResource::Create(framework::Context ctx,
   if (created.err && dynamicIntent && isUnsupportedEmptyContentError(created.err)) {
     auto [retryReq, usable] =
         applyDynamicBootstrapFallback(ctx, root->ID, createReq, resp.Diagnostics);
+    // A configured group, even an empty one, is what state must hold.
+    if (plan.Group.IsKnown()) retryReq.Group = createReq.Group;
     if (usable) created = api->CreateDNSRecord(ctx, root->ID, retryReq);
   }
+  clientProvider->records->Forget(root->ID);
   if (created.err) {
-    addDNSRecordWriteDiagnostic("create", createReq.RecordType, createReq.Content, created.err,
-                                resp.Diagnostics);
+    addDNSRecordCreateDiagnostic(createReq, *root, plan.Hostname.Get(), created.err,
+                                 resp.Diagnostics);
     return;
   }
 
@@ -109,6 +141,7 @@ void dnsRecordResource::Create(framework::Context ctx,
   state.ID = framework::StringValue::Of(std::to_string(created.value.DomainID) + "/" +
                                         std::to_string(created.value.ID));
   keepEquivalentValues(plan, state);
+  keepPlannedServiceTTL(plan, state);
   resp.Diagnostics.Append(resp.State.Set(state));
 }
 
@@ -127,7 +160,7 @@ void dnsRecordResource::Update(framework::Context ctx,
     domainName = trimSpace(prior.DomainName.Get());
   }
   if (domainName.empty()) {
-    auto root = resolveRootDomain(ctx, *api, plan.Hostname.Get(), resp.Diagnostics);
+    auto root = resolveRootDomain(ctx, *clientProvider, plan.Hostname.Get(), resp.Diagnostics);
     if (!root) return;
     domainName = root->Name;
   }
@@ -152,21 +185,22 @@ void dnsRecordResource::Update(framework::Context ctx,
 
   auto updated = api->UpdateDNSRecord(ctx, id.domainID, id.recordID, updateReq);
   if (updated.err && dynamicIntent && isUnsupportedEmptyContentError(updated.err)) {
-    auto [retryReq, usable] =
-        applyDynamicBootstrapFallback(ctx, id.domainID, updateReq, resp.Diagnostics);
-    if (usable) {
-      updateReq.Content = retryReq.Content;
-      updateReq.Group = retryReq.Group;
+    if (std::optional<std::string> address =
+            dynamicUpdateAddress(ctx, id, updateReq, resp.Diagnostics)) {
+      updateReq.Content = std::move(address);
       updated = api->UpdateDNSRecord(ctx, id.domainID, id.recordID, updateReq);
     }
   }
+  clientProvider->records->Forget(id.domainID);
   if (updated.err) {
     addDNSRecordWriteDiagnostic("update", updateReq.RecordType, updateReq.Content, updated.err,
                                 resp.Diagnostics);
     return;
   }
 
-  auto fetched = api->GetDNSRecord(ctx, id.domainID, id.recordID);
+  // The write is done: its read-back finishes even when Terraform is stopping,
+  // or the update would be reported as failed.
+  auto fetched = api->GetDNSRecord(std::stop_token(), id.domainID, id.recordID);
   if (fetched.err) {
     resp.Diagnostics.AddError(diagnosticSummary("Unable to read Ruvo DNS record", fetched.err),
                               fetched.err.Text());
@@ -175,6 +209,7 @@ void dnsRecordResource::Update(framework::Context ctx,
   dnsRecordResourceModel nextState = mapDNSRecordToState(fetched.value, dynamicIntent);
   nextState.ID = prior.ID;
   keepEquivalentValues(plan, nextState);
+  keepPlannedServiceTTL(plan, nextState);
   resp.Diagnostics.Append(resp.State.Set(nextState));
 }
 

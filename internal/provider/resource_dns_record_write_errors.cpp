@@ -49,4 +49,24 @@ void addDNSRecordWriteDiagnostic(std::string_view operation, std::string_view re
                                     presence + ".");
 }
 
+void addDNSRecordCreateDiagnostic(const client::CreateDNSRecordRequest& req,
+                                  const client::RootDomain& root, std::string_view hostname,
+                                  const client::Error& err, framework::Diagnostics& diagnostics) {
+  if (!client::IsOutcomeUnknown(err)) {
+    addDNSRecordWriteDiagnostic("create", req.RecordType, req.Content, err, diagnostics);
+    return;
+  }
+  const std::string domainID = std::to_string(root.ID);
+  diagnostics.AddError(
+      diagnosticSummary("Unable to create Ruvo DNS record", err),
+      err.Text() +
+          "\n\nThe request may have reached Ruvo before its answer was lost, so the record may "
+          "exist at Ruvo although Terraform's state does not have it, and applying again would "
+          "create it a second time. Look for it first, for example with a ruvo_dns_records data "
+          "source for hostname " +
+          quote(hostname) + " (root domain " + quote(root.Name) + ", domain ID " + domainID +
+          "), and import what you find: terraform import <address of this resource> " + domainID +
+          "/<record ID>.");
+}
+
 }  // namespace ruvo::provider

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "framework/diag/diagnostics.h"
+#include "internal/ruvoclient/client.h"
 #include "internal/ruvoclient/error.h"
 
 namespace ruvo::provider {
@@ -25,5 +26,14 @@ bool isUnsupportedEmptyContentError(const client::Error& err);
 void addDNSRecordWriteDiagnostic(std::string_view operation, std::string_view recordType,
                                  const std::optional<std::string>& content,
                                  const client::Error& err, framework::Diagnostics& diagnostics);
+
+// Appends the error diagnostic of a failed create of `req` under `root`.
+// When the request may have reached the service all the same
+// (client::IsOutcomeUnknown), the record may exist there without being in
+// state, and a second apply would make it twice: the detail then says how
+// to find and import it.
+void addDNSRecordCreateDiagnostic(const client::CreateDNSRecordRequest& req,
+                                  const client::RootDomain& root, std::string_view hostname,
+                                  const client::Error& err, framework::Diagnostics& diagnostics);
 
 }  // namespace ruvo::provider

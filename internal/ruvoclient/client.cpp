@@ -110,15 +110,21 @@ Error Client::doRequest(std::stop_token ctx, std::string_view method, const std:
     if (target != nullptr && !trimSpace(body).empty()) {
       Result<JSON> parsed = parseJSON(body);
       Error err = parsed.err ? parsed.err : target->decode(parsed.value);
-      if (err) return Error::Wrap("failed to decode ruvo API response: ", err);
+      // The service did the work but its answer cannot be read.
+      if (err) {
+        return Error::OutcomeUnknown(Error::Wrap("failed to decode ruvo API response: ", err));
+      }
     }
     if (apiErr) return Error::FromAPI(std::move(*apiErr));
     return {};
   }
 
   if (apiErr) return Error::FromAPI(std::move(*apiErr));
-  return Error::New("ruvo API returned status " + std::to_string(response.value.status) + ": " +
-                    std::string(trimSpace(body)));
+  Error err = Error::New("ruvo API returned status " + std::to_string(response.value.status) +
+                         ": " + std::string(trimSpace(body)));
+  // A server error without the service's envelope comes from something in
+  // front of it (a gateway, a proxy), which cannot tell what the service did.
+  return response.value.status >= 500 ? Error::OutcomeUnknown(std::move(err)) : err;
 }
 
 }  // namespace ruvo::client

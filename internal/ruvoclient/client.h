@@ -3,8 +3,10 @@
 //
 // A Client is immutable after New() and safe for concurrent use by any
 // number of threads; connections to the service are reused across calls.
-// Every operation takes the caller's stop token: a requested stop cancels
-// the exchange in flight.
+// Every operation takes the caller's stop token: once a stop is requested
+// no further request is sent and a read in flight is cancelled, while a
+// write already sent waits for its answer, so that no change made at the
+// service goes unrecorded.
 #pragma once
 
 #include <chrono>

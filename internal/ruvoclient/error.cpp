@@ -8,6 +8,7 @@ struct Error::Node {
   std::string text;
   Error cause;
   std::optional<APIError> api;
+  bool outcomeUnknown = false;
 };
 
 std::string APIError::Text() const {
@@ -28,6 +29,13 @@ Error Error::Wrap(std::string prefix, Error cause) {
   return Error(std::make_shared<const Node>(Node{std::move(text), std::move(cause), std::nullopt}));
 }
 
+Error Error::OutcomeUnknown(Error err) {
+  if (!err) return err;
+  Node marked = *err.node_;
+  marked.outcomeUnknown = true;
+  return Error(std::make_shared<const Node>(std::move(marked)));
+}
+
 const std::string& Error::Text() const {
   static const std::string kNoError;
   return node_ ? node_->text : kNoError;
@@ -44,6 +52,13 @@ const APIError* FindAPIError(const Error& err) {
     if (const APIError* api = e.AsAPIError()) return api;
   }
   return nullptr;
+}
+
+bool IsOutcomeUnknown(const Error& err) {
+  for (Error e = err; e; e = e.Cause()) {
+    if (e.node_->outcomeUnknown) return true;
+  }
+  return false;
 }
 
 }  // namespace ruvo::client

@@ -29,6 +29,10 @@ class Error {
   // An error whose text is `prefix` followed by the cause's text, keeping
   // the cause reachable: Wrap("failed to decode ruvo API response: ", e).
   static Error Wrap(std::string prefix, Error cause);
+  // `err` (same text, same cause), marked as leaving open whether the
+  // service carried the request out: it may have reached the service, but no
+  // answer that can be read came back.
+  static Error OutcomeUnknown(Error err);
 
   explicit operator bool() const { return node_ != nullptr; }
   const std::string& Text() const;
@@ -38,6 +42,7 @@ class Error {
   const APIError* AsAPIError() const;
 
  private:
+  friend bool IsOutcomeUnknown(const Error& err);
   struct Node;
   explicit Error(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
   std::shared_ptr<const Node> node_;
@@ -45,6 +50,10 @@ class Error {
 
 // The first APIError along err's cause chain (err itself first), or nullptr.
 const APIError* FindAPIError(const Error& err);
+
+// Whether err's cause chain holds an error made by Error::OutcomeUnknown: a
+// write that failed so may have taken effect at the service all the same.
+bool IsOutcomeUnknown(const Error& err);
 
 // A result with its error, as every client operation returns.
 template <typename T>

@@ -15,21 +15,43 @@ size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
   return size * count;
 }
 
+// Aborts a read once the caller stops. Writes never get this: a write that
+// has been sent may already be carried out, and an abandoned answer would
+// leave a change at the service that nobody records.
 int abortWhenStopped(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<const std::stop_token*>(userdata)->stop_requested() ? 1 : 0;
 }
+
+bool isWrite(std::string_view method) { return method != "GET" && method != "HEAD"; }
 
 struct HeaderListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-std::string transportError(const HTTPRequest& request, CURLcode code, const char* detail,
-                           const std::stop_token& ctx) {
-  std::string text = std::string(request.method) + " \"" + request.url + "\": ";
-  if (code == CURLE_ABORTED_BY_CALLBACK && ctx.stop_requested()) return text + "request cancelled";
-  text += curl_easy_strerror(code);
-  if (detail[0] != '\0') text += std::string(": ") + detail;
-  return text;
+std::string requestLabel(const HTTPRequest& request) {
+  return std::string(request.method) + " \"" + request.url + "\": ";
+}
+
+// Whether the failed exchange may have reached the service: curl records
+// the pre-transfer time once the request has been handed to the connection;
+// a send that broke off may have delivered part of it.
+bool maybeSent(CURL* curl, CURLcode code) {
+  curl_off_t pretransfer = 0;
+  curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+  return pretransfer > 0 || code == CURLE_SEND_ERROR;
+}
+
+Error transportError(CURL* curl, const HTTPRequest& request, CURLcode code, const char* detail,
+                     const std::stop_token& ctx) {
+  std::string text = requestLabel(request);
+  if (code == CURLE_ABORTED_BY_CALLBACK && ctx.stop_requested()) {
+    text += "request cancelled";
+  } else {
+    text += curl_easy_strerror(code);
+    if (detail[0] != '\0') text += std::string(": ") + detail;
+  }
+  Error err = Error::New(std::move(text));
+  return maybeSent(curl, code) ? Error::OutcomeUnknown(std::move(err)) : err;
 }
 
 }  // namespace
@@ -63,6 +85,9 @@ void Client::HTTP::release(void* handle) const {
 }
 
 Result<HTTPResponse> Client::HTTP::Do(std::stop_token ctx, const HTTPRequest& request) const {
+  if (ctx.stop_requested()) {
+    return {{}, Error::New(requestLabel(request) + "request cancelled before it was sent")};
+  }
   auto* curl = static_cast<CURL*>(acquire());
   if (curl == nullptr) return {{}, Error::New("cannot create an HTTP handle")};
   auto lease = std::unique_ptr<CURL, std::function<void(CURL*)>>(
@@ -84,6 +109,10 @@ Result<HTTPResponse> Client::HTTP::Do(std::stop_token ctx, const HTTPRequest& re
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // several threads use curl at once
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kExchangeTimeoutMs);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  // Whatever the URL says, nothing but HTTP(S) is spoken: no file reads, no
+  // other protocols, not even after a redirect.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   // The caller escaped the path already; "." and ".." segments are data.
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
   if (method == "GET") {
@@ -99,12 +128,14 @@ Result<HTTPResponse> Client::HTTP::Do(std::stop_token ctx, const HTTPRequest& re
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorDetail);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopped);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ctx);
+  if (!isWrite(method)) {
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopped);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ctx);
+  }
 
   const CURLcode code = curl_easy_perform(curl);
-  if (code != CURLE_OK) return {{}, Error::New(transportError(request, code, errorDetail, ctx))};
+  if (code != CURLE_OK) return {{}, transportError(curl, request, code, errorDetail, ctx)};
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   return {std::move(response), {}};
 }

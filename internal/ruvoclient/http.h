@@ -35,8 +35,12 @@ class Client::HTTP {
   HTTP(const HTTP&) = delete;
   HTTP& operator=(const HTTP&) = delete;
 
-  // One exchange, limited to 30 seconds and cancelled when `ctx` is stopped.
-  // Fails only when no complete response arrives.
+  // One exchange, limited to 30 seconds. A stop requested before it starts
+  // sends nothing; a read in flight is aborted by a stop, but a write once
+  // started runs to its answer (or the limit), because the service may
+  // already have carried it out. Fails only when no complete response
+  // arrives; the error is marked Error::OutcomeUnknown when the request may
+  // have reached the service.
   Result<HTTPResponse> Do(std::stop_token ctx, const HTTPRequest& request) const;
 
  private:

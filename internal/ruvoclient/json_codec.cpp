@@ -1,5 +1,7 @@
 #include "internal/ruvoclient/json_codec.h"
 
+#include <utf8.h>
+
 #include <limits>
 
 namespace ruvo::client {
@@ -22,7 +24,10 @@ bool equalFoldASCII(std::string_view a, std::string_view b) {
 
 Result<JSON> parseJSON(std::string_view text) {
   try {
-    return {JSON::parse(text), {}};
+    if (utf8::is_valid(text)) return {JSON::parse(text), {}};
+    // The service passes on bytes that are not UTF-8 (in a TXT value, say);
+    // each bad sequence costs one U+FFFD rather than the whole answer.
+    return {JSON::parse(utf8::replace_invalid(text)), {}};
   } catch (const JSON::exception& e) {
     return {{}, Error::New(e.what())};
   }

@@ -21,6 +21,7 @@ namespace ruvo::client {
 // writing.
 using JSON = nlohmann::ordered_json;
 
+// Sequences that are not valid UTF-8 are read as U+FFFD, one for each.
 Result<JSON> parseJSON(std::string_view text);
 // Fails on text that is not valid UTF-8.
 Result<std::string> encodeJSON(const JSON& value);

@@ -13,8 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExamples =
-    fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+const fs::path kExamples = fs::path(SOURCE_DIR) / "examples";
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);

@@ -13,38 +13,14 @@ using nlohmann::json;
 
 constexpr const char* kRecordPath = "^/dns/\\d+/record$";
 constexpr const char* kOneRecordPath = "^/dns/\\d+/record/\\d+$";
-constexpr const char* kHTMLPage = "<html><body><h1>502 Bad Gateway</h1></body></html>";
-
-json HTMLFault(const std::string& method, const std::string& path, int status) {
-  return {{"method", method}, {"pathRegex", path}, {"status", status},
-          {"body", kHTMLPage}, {"contentType", "text/html"}};
-}
 
 json BodyFault(const std::string& method, const std::string& path, const std::string& body) {
   return {{"method", method}, {"pathRegex", path}, {"status", 200}, {"body", body}};
 }
 
-json Unauthorized(const std::string& method, const std::string& path) {
-  return {{"method", method}, {"pathRegex", path}, {"status", 401}, {"count", 1000},
-          {"body", R"({"statusCode":401,"exception":{"statusCode":401,"type":"Unauthorized","message":"Invalid API key."}})"}};
-}
-
 json After(json fault) {
   fault["mode"] = "after";
   return fault;
-}
-
-// TXT records "f-<i>.<zone>" with content "v<i>-<generation>".
-std::string TXTRecords(int count, const std::string& generation,
-                       const std::string& zone = "zone.test", const std::string& prefix = "f") {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    const std::string name = prefix + "-" + std::to_string(i);
-    out += "resource \"ruvo_dns_record\" \"" + name + "\" {\n  hostname = \"" + name + "." + zone +
-           "\"\n  record_type = \"TXT\"\n  content = \"v" + std::to_string(i) + "-" + generation +
-           "\"\n}\n";
-  }
-  return out;
 }
 
 class Faults : public ::testing::Test {
@@ -58,25 +34,9 @@ class Faults : public ::testing::Test {
     return ws.Terraform({"apply", "-refresh-only", "-auto-approve", "-no-color", "-input=false"});
   }
 
-  // "<domain>/<record>" of every record in state.
-  std::set<std::string> StateIDs() const {
-    std::set<std::string> ids;
-    const json resources = ws.State()["values"]["root_module"]["resources"];
-    if (!resources.is_array()) return ids;
-    for (const auto& resource : resources) ids.insert(resource["values"]["id"].get<std::string>());
-    return ids;
-  }
-  // "<domain>/<record>" of the service's records this test made (their host
-  // names start with "f-").
-  std::set<std::string> ServiceIDs() const {
-    std::set<std::string> ids;
-    for (const auto& record : fake.Records()) {
-      if (record["hostname"].get<std::string>().rfind("f-", 0) != 0) continue;
-      ids.insert(std::to_string(record["domainId"].get<int64_t>()) + "/" +
-                 std::to_string(record["id"].get<int64_t>()));
-    }
-    return ids;
-  }
+  std::set<std::string> StateIDs() const { return StateRecordIDs(ws); }
+  // The service's records this test made: their host names start with "f-".
+  std::set<std::string> ServiceIDs() const { return ServiceRecordIDs(fake, "f-"); }
   void ExpectStateMatchesService() const { EXPECT_EQ(StateIDs(), ServiceIDs()); }
 
   void ExpectFailureNaming(const ProcessResult& r, const std::vector<std::string>& texts) const {
@@ -244,18 +204,64 @@ TEST_P(CreateAnswerLost, RecordStaysAtServiceAndImportRecoversIt) {
   EXPECT_EQ(ServiceIDs(), orphans);
 }
 
+// The error says how to get the record into state.
+const std::string kRecovery =
+    "Look for it first, for example with a ruvo_dns_records data source for hostname "
+    "\"f-0.zone.test\" (root domain \"zone.test\", domain ID 1), and import what you find: "
+    "terraform import <address of this resource> 1/<record ID>.";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CreateAnswerLost,
     ::testing::Values(
         LostAnswer{"GarbledBody", After(BodyFault("POST", kRecordPath, R"({"statusCode":200,"id":)")),
-                   {kCreate, kDecode}},
+                   {kCreate, kDecode, kRecovery}},
         LostAnswer{"GatewayError", After(HTMLFault("POST", kRecordPath, 502)),
-                   {kCreate, "ruvo API returned status 502"}},
+                   {kCreate, "ruvo API returned status 502", kRecovery}},
         // The one case that waits out the client's 30-second limit.
         LostAnswer{"SlowerThanTheTimeLimit",
                    After({{"method", "POST"}, {"pathRegex", kRecordPath}, {"delayMs", 31000}}),
-                   {kCreate, "Timeout was reached"}}),
+                   {kCreate, "Timeout was reached", kRecovery}}),
     [](const ::testing::TestParamInfo<LostAnswer>& info) { return info.param.name; });
+
+// A service that sends bytes that are not UTF-8: a record's value reads
+// with U+FFFD in their place, and an error page reaches the diagnostic the
+// same way, instead of failing the refresh or the whole protocol call.
+TEST_F(Faults, BytesThatAreNotUTF8ReadWithReplacementCharacters) {
+  const std::string kFFFD = "\xef\xbf\xbd";
+  Configure(TXTRecords(1, "1") + "data \"ruvo_dns_records\" \"zone\" {\n  hostname = \"zone.test\"\n}\n");
+  ASSERT_EQ(Apply(ws).exitCode, 0);
+  json record = fake.RecordsOf("f-0.zone.test")[0];
+  record["content"] = "caf\u00e9 \u00ff";
+  auto latin1 = [](json fault) {
+    fault["latin1"] = true;
+    return fault;
+  };
+  json answer = record;
+  answer["statusCode"] = 200;
+  fake.Fault(latin1(BodyFault("GET", kOneRecordPath, answer.dump())));
+  fake.Fault(latin1(BodyFault(
+      "GET", kRecordPath, json{{"statusCode", 200}, {"dnsRecords", json::array({record})}}.dump())));
+
+  ProcessResult refreshed = RefreshOnly();
+  ASSERT_EQ(refreshed.exitCode, 0) << Describe(refreshed);
+  EXPECT_EQ(ws.Resource("ruvo_dns_record.f-0")["content"], "caf" + kFFFD + " " + kFFFD);
+  const json zone = ws.State()["values"]["root_module"]["resources"];
+  bool listed = false;
+  for (const auto& resource : zone) {
+    if (resource["address"] != "data.ruvo_dns_records.zone") continue;
+    for (const auto& item : resource["values"]["records"]) {
+      listed = listed || item["content"] == "caf" + kFFFD + " " + kFFFD;
+    }
+  }
+  EXPECT_TRUE(listed) << zone;
+
+  json page = HTMLFault("GET", kOneRecordPath, 503);
+  page["body"] = "<h1>Dienst \u00fcberlastet</h1>";
+  fake.Fault(latin1(page));
+  ExpectFailureNaming(RefreshOnly(),
+                      {kRead, "ruvo API returned status 503: <h1>Dienst " + kFFFD + "berlastet</h1>"});
+  ExpectConvergesOnceFaultClears();
+}
 
 TEST_F(Faults, RecordGoneAtServiceIsCreatedAgainOnNextApply) {
   Configure(TXTRecords(2, "1"));

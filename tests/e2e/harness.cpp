@@ -50,6 +50,16 @@ nlohmann::json FakeRuvo::Control(const std::string& method, const std::string& p
   return nlohmann::json::parse(res->body, nullptr, false);
 }
 
+nlohmann::json FakeRuvo::UpdateRecord(int64_t domainID, int64_t recordID,
+                                      const nlohmann::json& payload) const {
+  httplib::Client client("127.0.0.1", port_);
+  const std::string path = "/dns/" + std::to_string(domainID) + "/record/" + std::to_string(recordID);
+  httplib::Result res =
+      client.Post(path.c_str(), {{"API-Key", kApiKey}}, payload.dump(), "application/json");
+  if (!res) throw std::runtime_error("update request failed: " + path);
+  return nlohmann::json::parse(res->body, nullptr, false);
+}
+
 int FakeRuvo::Requests(const std::string& method, const std::string& path) const {
   int count = 0;
   for (const auto& entry : Log()) {
@@ -91,12 +101,13 @@ void Workspace::Write(const std::string& name, const std::string& content) const
 }
 
 ProcessResult Workspace::Terraform(const std::vector<std::string>& args,
-                                   const Environment& extraEnv) const {
+                                   const Environment& extraEnv,
+                                   const std::function<bool()>& interruptWhen) const {
   std::vector<std::string> argv = {TerraformPath()};
   argv.insert(argv.end(), args.begin(), args.end());
   Environment env = env_;
   for (const auto& [k, v] : extraEnv) env[k] = v;
-  return Run(argv, dir_, env);
+  return Run(argv, dir_, env, 300, interruptWhen);
 }
 
 nlohmann::json Workspace::State() const {
@@ -115,10 +126,52 @@ nlohmann::json Workspace::Resource(const std::string& address) const {
   return nullptr;
 }
 
+std::set<std::string> StateRecordIDs(const Workspace& ws) {
+  std::set<std::string> ids;
+  const nlohmann::json resources = ws.State()["values"]["root_module"]["resources"];
+  if (!resources.is_array()) return ids;
+  for (const auto& resource : resources) {
+    if (resource["mode"] == "managed") ids.insert(resource["values"]["id"].get<std::string>());
+  }
+  return ids;
+}
+
+std::set<std::string> ServiceRecordIDs(const FakeRuvo& fake, const std::string& hostPrefix) {
+  std::set<std::string> ids;
+  for (const auto& record : fake.Records()) {
+    if (record["hostname"].get<std::string>().rfind(hostPrefix, 0) != 0) continue;
+    ids.insert(std::to_string(record["domainId"].get<int64_t>()) + "/" +
+               std::to_string(record["id"].get<int64_t>()));
+  }
+  return ids;
+}
+
 std::string ProviderBlock(const FakeRuvo& fake, const std::string& apiKey) {
   return "terraform {\n  required_providers {\n    ruvo = { source = \"ruvo/ruvo\" }\n  }\n}\n"
          "provider \"ruvo\" {\n  api_key  = \"" +
          apiKey + "\"\n  base_url = \"" + fake.url() + "\"\n}\n";
+}
+
+std::string TXTRecords(int count, const std::string& generation, const std::string& zone,
+                       const std::string& prefix) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = prefix + "-" + std::to_string(i);
+    out += "resource \"ruvo_dns_record\" \"" + name + "\" {\n  hostname = \"" + name + "." + zone +
+           "\"\n  record_type = \"TXT\"\n  content = \"v" + std::to_string(i) + "-" + generation +
+           "\"\n}\n";
+  }
+  return out;
+}
+
+nlohmann::json HTMLFault(const std::string& method, const std::string& path, int status) {
+  return {{"method", method}, {"pathRegex", path}, {"status", status},
+          {"body", kHTMLPage}, {"contentType", "text/html"}};
+}
+
+nlohmann::json Unauthorized(const std::string& method, const std::string& path) {
+  return {{"method", method}, {"pathRegex", path}, {"status", 401}, {"count", 1000},
+          {"body", R"({"statusCode":401,"exception":{"statusCode":401,"type":"Unauthorized","message":"Invalid API key."}})"}};
 }
 
 std::string Describe(const ProcessResult& r) {

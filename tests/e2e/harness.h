@@ -2,7 +2,9 @@
 // workspace whose CLI configuration points `ruvo/ruvo` at our built binary.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,10 @@ class FakeRuvo {
   nlohmann::json RecordsOf(const std::string& hostname) const;
   nlohmann::json Log() const { return Control("GET", "/_control/log"); }
   void Fault(const nlohmann::json& fault) const { Control("POST", "/_control/fault", fault); }
+  // Changes a record through the service's own API, as another client
+  // would behind Terraform's back; returns the service's answer.
+  nlohmann::json UpdateRecord(int64_t domainID, int64_t recordID,
+                              const nlohmann::json& payload) const;
   void Stop() { process_->Stop(); }
 
  private:
@@ -48,8 +54,10 @@ class Workspace {
   void Write(const std::string& name, const std::string& content) const;
   // Runs terraform with the given arguments; `extraEnv` adds to or
   // overrides the workspace's environment.
+  // `interruptWhen`: see Run.
   ProcessResult Terraform(const std::vector<std::string>& args,
-                          const Environment& extraEnv = {}) const;
+                          const Environment& extraEnv = {},
+                          const std::function<bool()>& interruptWhen = {}) const;
   // `terraform show -json` of the current state.
   nlohmann::json State() const;
   // The attribute values of one resource address in the state, or null.
@@ -60,8 +68,24 @@ class Workspace {
   Environment env_;
 };
 
+// "<domain ID>/<record ID>" of every managed resource in the state.
+std::set<std::string> StateRecordIDs(const Workspace& ws);
+// The same of the service's records whose host names start with `hostPrefix`.
+std::set<std::string> ServiceRecordIDs(const FakeRuvo& fake, const std::string& hostPrefix);
+
 // The provider block pointing at the fake service.
 std::string ProviderBlock(const FakeRuvo& fake, const std::string& apiKey = kApiKey);
+
+// TXT records "<prefix>-<i>.<zone>" with content "v<i>-<generation>", as
+// resources named "<prefix>-<i>".
+std::string TXTRecords(int count, const std::string& generation,
+                       const std::string& zone = "zone.test", const std::string& prefix = "f");
+
+// Fault rules for FakeRuvo::Fault: a gateway's HTML page in place of the
+// service's answer, once; the service refusing the API key, every time.
+inline constexpr const char* kHTMLPage = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+nlohmann::json HTMLFault(const std::string& method, const std::string& path, int status);
+nlohmann::json Unauthorized(const std::string& method, const std::string& path);
 
 // Skips the test when terraform is not installed, unless CI is set, where
 // a missing terraform fails it.

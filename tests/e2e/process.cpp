@@ -51,7 +51,8 @@ Environment CurrentEnvironment() {
 }
 
 ProcessResult Run(const std::vector<std::string>& argv, const std::string& dir,
-                  const Environment& env, int timeoutSeconds) {
+                  const Environment& env, int timeoutSeconds,
+                  const std::function<bool()>& interruptWhen) {
   char outPath[] = "/tmp/e2e-out-XXXXXX";
   char errPath[] = "/tmp/e2e-err-XXXXXX";
   int outFd = mkstemp(outPath);
@@ -63,6 +64,7 @@ ProcessResult Run(const std::vector<std::string>& argv, const std::string& dir,
 
   pid_t pid = fork();
   if (pid == 0) {
+    if (interruptWhen) setpgid(0, 0);
     dup2(outFd, 1);
     dup2(errFd, 2);
     int devnull = open("/dev/null", O_RDONLY);
@@ -77,9 +79,14 @@ ProcessResult Run(const std::vector<std::string>& argv, const std::string& dir,
   ProcessResult result;
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  bool interrupted = false;
   while (true) {
     pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
+    if (interruptWhen && !interrupted && interruptWhen()) {
+      kill(-pid, SIGINT);
+      interrupted = true;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,9 +19,13 @@ struct ProcessResult {
 using Environment = std::map<std::string, std::string>;
 
 // Runs argv in `dir` with exactly `env`, waits for it (killing it after
-// `timeoutSeconds`) and returns its exit code and output.
+// `timeoutSeconds`) and returns its exit code and output. With
+// `interruptWhen`, the child runs in a process group of its own, which gets
+// one SIGINT (as Ctrl-C in a terminal sends) once `interruptWhen` returns
+// true; it is polled while the child runs.
 ProcessResult Run(const std::vector<std::string>& argv, const std::string& dir,
-                  const Environment& env, int timeoutSeconds = 300);
+                  const Environment& env, int timeoutSeconds = 300,
+                  const std::function<bool()>& interruptWhen = {});
 
 // A background process whose first stdout line is read at start; killed
 // when the object dies.

@@ -99,7 +99,8 @@ TEST(Planning, ValidConfigurationPlansDefaultsAndUnknowns) {
   EXPECT_EQ(change["actions"], nlohmann::json::array({"create"}));
   EXPECT_EQ(change["after"]["enabled"], true);
   EXPECT_EQ(change["after"]["content"], "192.0.2.10");
-  for (const char* computed : {"id", "dynamic", "ttl", "group", "host", "node_name", "domain_id",
+  EXPECT_EQ(change["after"]["dynamic"], false);  // content given: static, known at plan
+  for (const char* computed : {"id", "ttl", "group", "host", "node_name", "domain_id",
                                "domain_name", "updated_on"}) {
     EXPECT_EQ(change["after_unknown"][computed], true) << computed;
   }

@@ -36,6 +36,9 @@ void registerControlRoutes(httplib::Server& server, Store& store, RequestLog& lo
   server.Get("/_control/log", [&log](const httplib::Request&, httplib::Response& res) {
     sendJSON(res, 200, JSON(log.Entries()));
   });
+  server.Get("/_control/log/counts", [&log](const httplib::Request&, httplib::Response& res) {
+    sendJSON(res, 200, JSON(log.Counts()));
+  });
   server.Post("/_control/reset-log", [&log](const httplib::Request&, httplib::Response& res) {
     log.Clear();
     answer(res, {});

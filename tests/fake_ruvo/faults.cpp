@@ -1,6 +1,24 @@
 #include "tests/fake_ruvo/faults.h"
 
+#include <utf8.h>
+
+#include <stdexcept>
+
 namespace fake_ruvo {
+namespace {
+
+// One byte per character: how a server that knows nothing of UTF-8 sends
+// "café". Throws on characters beyond U+00FF.
+std::string toLatin1(const std::string& utf8Text) {
+  std::string bytes;
+  for (const char32_t c : utf8::utf8to32(utf8Text)) {
+    if (c > 0xFF) throw std::invalid_argument("latin1 body holds a character beyond U+00FF");
+    bytes += static_cast<char>(c);
+  }
+  return bytes;
+}
+
+}  // namespace
 
 std::string FaultTable::Add(const nlohmann::json& faultJSON) try {
   if (!faultJSON.is_object()) return "fault must be an object";
@@ -12,6 +30,7 @@ std::string FaultTable::Add(const nlohmann::json& faultJSON) try {
   fault.pathRegex = std::regex(faultJSON.value("pathRegex", std::string(".*")));
   fault.status = faultJSON.value("status", 0);
   fault.body = faultJSON.value("body", std::string());
+  if (faultJSON.value("latin1", false)) fault.body = toLatin1(fault.body);
   fault.contentType = faultJSON.value("contentType", fault.contentType);
   const nlohmann::json headers = faultJSON.value("headers", nlohmann::json::object());
   for (const auto& [name, value] : headers.items()) {

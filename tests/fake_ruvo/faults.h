@@ -31,8 +31,10 @@ struct Fault {
 class FaultTable {
  public:
   // Adds a rule from {"mode": "before"|"after", "method", "pathRegex",
-  // "status", "body", "contentType", "headers": {name: value}, "delayMs",
-  // "count"}; returns an error text, empty on success.
+  // "status", "body", "latin1", "contentType", "headers": {name: value},
+  // "delayMs", "count"}; returns an error text, empty on success. With
+  // "latin1": true the body goes out one byte per character, so that
+  // "caf\u00e9" becomes bytes that are not UTF-8.
   std::string Add(const nlohmann::json& faultJSON);
   void Clear();
   // The first rule of `phase` matching the request, used up by one.

@@ -25,6 +25,7 @@ bool applyFault(const Fault& fault, httplib::Response& res) {
 
 bool Gate::Admit(const httplib::Request& req, httplib::Response& res) const {
   log_.Add(req);
+  std::this_thread::sleep_for(latency_);
   if (std::optional<Fault> fault = faults_.Take(FaultPhase::Before, req.method, pathOf(req))) {
     if (applyFault(*fault, res)) return false;
   }

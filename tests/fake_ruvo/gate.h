@@ -1,8 +1,10 @@
-// What every API request passes before its endpoint runs: it is logged, may
-// meet an injected fault, and needs the API key; and, once the endpoint has
-// answered, the faults that replace that answer.
+// What every API request passes before its endpoint runs: it is logged,
+// waits out the service's latency, may meet an injected fault, and needs the
+// API key; and, once the endpoint has answered, the faults that replace that
+// answer.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include <httplib.h>
@@ -15,8 +17,8 @@ namespace fake_ruvo {
 // Keeps references to the log and the fault table. Thread-safe.
 class Gate {
  public:
-  Gate(std::string apiKey, RequestLog& log, FaultTable& faults)
-      : apiKey_(std::move(apiKey)), log_(log), faults_(faults) {}
+  Gate(std::string apiKey, RequestLog& log, FaultTable& faults, std::chrono::milliseconds latency)
+      : apiKey_(std::move(apiKey)), log_(log), faults_(faults), latency_(latency) {}
 
   // False when the gate has answered the request itself (fault or 401).
   bool Admit(const httplib::Request& req, httplib::Response& res) const;
@@ -27,6 +29,7 @@ class Gate {
   std::string apiKey_;
   RequestLog& log_;
   FaultTable& faults_;
+  std::chrono::milliseconds latency_;
 };
 
 }  // namespace fake_ruvo

@@ -1,9 +1,12 @@
 // fake-ruvo: a stand-in for the Ruvo REST API on 127.0.0.1, for tests.
 //
 //   fake-ruvo --api-key KEY [--port N] [--seed FILE] [--no-require-address]
+//             [--latency-ms L]
 //
-// Prints "listening on 127.0.0.1:<port>" as its first line once it accepts
+// --latency-ms delays every API request by L ms, as a service a network
+// away would (benchmarks). Prints "listening on 127.0.0.1:<port>" as its first line once it accepts
 // connections (--port 0, the default, picks a free port).
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -22,6 +25,7 @@ struct Options {
   std::string apiKey;
   std::string seedFile;
   bool requireAddress = true;
+  int latencyMs = 0;
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -34,6 +38,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.apiKey = argv[++i];
     } else if (arg == "--seed" && hasValue) {
       options.seedFile = argv[++i];
+    } else if (arg == "--latency-ms" && hasValue) {
+      options.latencyMs = std::stoi(argv[++i]);
     } else if (arg == "--no-require-address") {
       options.requireAddress = false;
     } else {
@@ -48,7 +54,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!parseOptions(argc, argv, options)) {
-    std::cerr << "usage: fake-ruvo --api-key KEY [--port N] [--seed FILE] [--no-require-address]\n";
+    std::cerr << "usage: fake-ruvo --api-key KEY [--port N] [--seed FILE] [--no-require-address] "
+                 "[--latency-ms L]\n";
     return 2;
   }
 
@@ -73,7 +80,8 @@ int main(int argc, char** argv) {
   // A response goes out as two writes; without this the second waits for
   // the client's delayed ACK (~40 ms) on every reused connection.
   server.set_tcp_nodelay(true);
-  const fake_ruvo::Gate gate(options.apiKey, log, faults);
+  const fake_ruvo::Gate gate(options.apiKey, log, faults,
+                             std::chrono::milliseconds(options.latencyMs));
   server.set_pre_routing_handler(fake_ruvo::onlyLoopbackControl);
   fake_ruvo::registerAPIRoutes(server, store, gate);
   fake_ruvo::registerControlRoutes(server, store, log, faults, seed);

@@ -10,6 +10,25 @@ namespace {
 // Pseudo headers the HTTP library adds to every request.
 const std::set<std::string> kLibraryHeaders = {"remote_addr", "remote_port", "local_addr", "local_port"};
 
+// `path` with its variable parts named: "/dns/12/record/7" reads
+// "/dns/{id}/record/{id}", "/dns/getroot/a.b.test" reads "/dns/getroot/{hostname}".
+std::string routeOf(const std::string& path) {
+  static const std::string kRootLookup = "/dns/getroot/";
+  if (path.rfind(kRootLookup, 0) == 0) return kRootLookup + "{hostname}";
+  std::string route;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find('/', start + 1);
+    if (end == std::string::npos) end = path.size();
+    std::string segment = path.substr(start, end - start);  // with its leading "/"
+    const bool isID =
+        segment.size() > 1 && segment.find_first_not_of("-0123456789", 1) == std::string::npos;
+    route += isID ? "/{id}" : segment;
+    start = end;
+  }
+  return route;
+}
+
 }  // namespace
 
 void RequestLog::Add(const httplib::Request& req) {
@@ -38,6 +57,18 @@ void RequestLog::Clear() {
 nlohmann::json RequestLog::Entries() const {
   std::lock_guard lock(mu_);
   return entries_;
+}
+
+nlohmann::json RequestLog::Counts() const {
+  std::lock_guard lock(mu_);
+  nlohmann::json byRoute = nlohmann::json::object();
+  for (const nlohmann::json& entry : entries_) {
+    const std::string path = entry["path"].get<std::string>();
+    const std::string key =
+        entry["method"].get<std::string>() + " " + routeOf(path.substr(0, path.find('?')));
+    byRoute[key] = byRoute.value(key, 0) + 1;
+  }
+  return {{"total", entries_.size()}, {"byRoute", byRoute}};
 }
 
 }  // namespace fake_ruvo

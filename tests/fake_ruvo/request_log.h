@@ -17,6 +17,9 @@ class RequestLog {
   //   "headers": {lower-case name: value}}] in arrival order; "headers"
   // leaves out the API key.
   nlohmann::json Entries() const;
+  // {"total": n, "byRoute": {"GET /dns/{id}/record/{id}": n, ...}}: IDs in
+  // paths read as {id}, the host name of a root lookup as {hostname}.
+  nlohmann::json Counts() const;
 
  private:
   mutable std::mutex mu_;

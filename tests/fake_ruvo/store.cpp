@@ -232,42 +232,51 @@ Outcome Store::UpsertRecord(int64_t domainID, std::optional<int64_t> recordID, c
   if (std::string problem = readWriteFields(payload, fields); !problem.empty()) {
     return Outcome::Failure(400, "Validation Exception", problem);
   }
-  Record record;
-  record.nodeName = lower(fields.nodeName);
-  record.recordType = upper(fields.recordType);
-  record.ttl = fields.ttl.value_or(options_.defaultTTL);
-  record.state = fields.state.value_or(true);
-  record.group = fields.group;
-  record.host = fields.host;
-  if (record.recordType.empty()) return Outcome::Failure(400, "Validation Exception", "Record type is required.");
-  if (record.recordType == "A" || record.recordType == "AAAA") {
-    const bool v4 = record.recordType == "A";
-    record.value = v4 ? fields.ipv4Address : fields.ipv6Address;
-    if (record.value.empty() && options_.requireAddress) {
-      return Outcome::Failure(400, "Validation Exception",
-                              v4 ? "IPv4Address is required." : "IPv6Address is required.");
-    }
-  } else if (record.recordType == "CNAME") {
-    if (fields.host.empty()) return Outcome::Failure(400, "Validation Exception", "Host is required.");
-    record.value = withTrailingDot(fields.host);
-  } else {
-    if (fields.content.empty()) return Outcome::Failure(400, "Validation Exception", "Content is required.");
-    record.value = fields.content;
-  }
-  record.updatedOn = now();
+  const std::string recordType = upper(fields.recordType);
+  if (recordType.empty()) return Outcome::Failure(400, "Validation Exception", "Record type is required.");
 
   std::lock_guard lock(mu_);
   if (findDomain(domainID) == nullptr) return domainNotFound();
-  record.domainID = domainID;
+  const Record* existing = nullptr;
   if (recordID) {
     auto it = records_.find(*recordID);
     if (it == records_.end() || it->second.domainID != domainID) {
       return Outcome::Failure(404, "Not Found", "DNS record not found.");
     }
-    record.id = *recordID;
-  } else {
-    record.id = nextRecordID_++;
+    existing = &it->second;
   }
+  // An update keeps every field its payload leaves out, as the service does;
+  // only an address is never taken over.
+  Record record = existing != nullptr ? *existing : Record{};
+  const auto given = [&](const char* key) { return existing == nullptr || payload.contains(key); };
+  if (given("nodeName")) record.nodeName = lower(fields.nodeName);
+  if (given("ttl")) record.ttl = fields.ttl.value_or(options_.defaultTTL);
+  if (given("state")) record.state = fields.state.value_or(true);
+  if (given("group")) record.group = fields.group;
+  if (given("host")) record.host = fields.host;
+  const bool sameType = existing != nullptr && existing->recordType == recordType;
+  record.recordType = recordType;
+  if (recordType == "A" || recordType == "AAAA") {
+    const bool v4 = recordType == "A";
+    record.value = v4 ? fields.ipv4Address : fields.ipv6Address;
+    if (record.value.empty() && options_.requireAddress) {
+      return Outcome::Failure(400, "Validation Exception",
+                              v4 ? "IPv4Address is required." : "IPv6Address is required.");
+    }
+  } else if (recordType == "CNAME") {
+    if (!fields.host.empty()) {
+      record.value = withTrailingDot(fields.host);
+    } else if (!sameType) {
+      return Outcome::Failure(400, "Validation Exception", "Host is required.");
+    }
+  } else if (!fields.content.empty()) {
+    record.value = fields.content;
+  } else if (!sameType) {
+    return Outcome::Failure(400, "Validation Exception", "Content is required.");
+  }
+  record.updatedOn = now();
+  record.domainID = domainID;
+  record.id = recordID ? *recordID : nextRecordID_++;
   records_[record.id] = record;
   JSON out = {{"statusCode", recordID ? 200 : 201}};
   out.update(present(record));

@@ -27,3 +27,16 @@ resource "ruvo_dns_record" "verification" {
   content     = "site-verification=3f1c9a"
   enabled     = false
 }
+
+# Names teams manage: service and policy labels with "_", and wildcards.
+resource "ruvo_dns_record" "dmarc" {
+  hostname    = "_dmarc.example.com"
+  record_type = "TXT"
+  content     = "v=DMARC1; p=reject"
+}
+
+resource "ruvo_dns_record" "wildcard" {
+  hostname    = "*.example.com"
+  record_type = "CNAME"
+  content     = "www.example.com"
+}

@@ -1,7 +1,12 @@
 // The request routine's outcomes, headers and transport rules, against an
 // HTTP server inside the test whose answers each case scripts.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -9,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "internal/ruvoclient/client.h"
+#include "tests/silent_listener.h"
 #include "tests/unit/client/local_server.h"
 
 namespace ruvo::client {
@@ -46,11 +52,13 @@ std::shared_ptr<const Client> clientFor(const std::string& url, std::string apiK
   return Client::New(std::move(apiKey), {WithBaseURL(url)});
 }
 
-// What a call should end in: success, an APIError, or a plain error.
+// What a call should end in: success, an APIError, or a plain error, which
+// may leave open whether the service carried the request out.
 struct Outcome {
   enum Kind { Success, API, Plain } kind;
   APIError api{};
   std::string text{};
+  bool outcomeUnknown = false;
 };
 Outcome success() { return {Outcome::Success}; }
 Outcome apiError(int64_t status, std::string type, std::string message) {
@@ -58,6 +66,8 @@ Outcome apiError(int64_t status, std::string type, std::string message) {
 }
 // A plain error whose text starts with `prefix`.
 Outcome plain(std::string prefix) { return {Outcome::Plain, {}, std::move(prefix)}; }
+// The same, from an answer that does not tell what the service did.
+Outcome unanswered(std::string prefix) { return {Outcome::Plain, {}, std::move(prefix), true}; }
 
 void expectOutcome(const Error& err, const Outcome& want, const std::string& label) {
   switch (want.kind) {
@@ -71,12 +81,14 @@ void expectOutcome(const Error& err, const Outcome& want, const std::string& lab
       EXPECT_EQ(api->StatusCode, want.api.StatusCode) << label;
       EXPECT_EQ(api->Type, want.api.Type) << label;
       EXPECT_EQ(api->Message, want.api.Message) << label;
+      EXPECT_FALSE(IsOutcomeUnknown(err)) << label << ": the service answered";
       break;
     }
     case Outcome::Plain:
       ASSERT_TRUE(err) << label;
       EXPECT_EQ(FindAPIError(err), nullptr) << label << ": " << err.Text();
       EXPECT_EQ(err.Text().substr(0, want.text.size()), want.text) << label;
+      EXPECT_EQ(IsOutcomeUnknown(err), want.outcomeUnknown) << label;
       break;
   }
 }
@@ -109,14 +121,17 @@ TEST(DoRequest, OutcomeFollowsStatusBodyAndEnvelope) {
       {"2xx top-level empty type", 200, R"({"statusCode":400,"type":"","message":"m"})", success()},
       {"2xx wrong shape beats exception", 200,
        R"({"id":"seven","exception":{"statusCode":409,"type":"Conflict","message":"busy"}})",
-       plain(kDecodeFailure)},
-      {"2xx not JSON", 200, "<html>ok</html>", plain(kDecodeFailure)},
-      {"2xx array", 200, "[]", plain(kDecodeFailure)},
-      {"2xx id too large", 200, R"({"id":9223372036854775808})", plain(kDecodeFailure)},
+       unanswered(kDecodeFailure)},
+      {"2xx not JSON", 200, "<html>ok</html>", unanswered(kDecodeFailure)},
+      {"2xx array", 200, "[]", unanswered(kDecodeFailure)},
+      {"2xx id too large", 200, R"({"id":9223372036854775808})", unanswered(kDecodeFailure)},
       {"404 plain text", 404, "not here\n", plain("ruvo API returned status 404: not here")},
-      {"500 empty body", 500, "", plain("ruvo API returned status 500: ")},
-      {"502 html", 502, "  <html>bad gateway</html>\n", plain("ruvo API returned status 502: <html>bad gateway</html>")},
-      {"500 JSON array", 500, R"([{"exception":{}}])", plain("ruvo API returned status 500: [{\"exception\":{}}]")},
+      {"500 empty body", 500, "", unanswered("ruvo API returned status 500: ")},
+      {"502 html", 502, "  <html>bad gateway</html>\n", unanswered("ruvo API returned status 502: <html>bad gateway</html>")},
+      {"500 JSON array", 500, R"([{"exception":{}}])", unanswered("ruvo API returned status 500: [{\"exception\":{}}]")},
+      {"503 nested exception", 503,
+       R"({"exception":{"statusCode":503,"type":"Unavailable","message":"later"}})",
+       apiError(503, "Unavailable", "later")},
       {"400 nested exception, target never decoded", 400,
        R"({"id":"x","exception":{"statusCode":400,"type":"Validation Exception","message":"IPv4Address is required."}})",
        apiError(400, "Validation Exception", "IPv4Address is required.")},
@@ -299,29 +314,115 @@ TEST(DoRequest, TransportFailuresComeBackAsPlainErrors) {
   EXPECT_TRUE(unparsable->ListDomains({}).err);
 }
 
-TEST(DoRequest, StopsWhenTheCallerCancels) {
-  LocalServer slow([](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    res.set_content("{}", "application/json");
-  });
-  auto client = clientFor(slow.url());
-
+TEST(DoRequest, AStoppedCallerSendsNothing) {
+  ScriptedServer scripted;
+  auto client = clientFor(scripted.server().url());
   std::stop_source stopped;
   stopped.request_stop();
-  EXPECT_EQ(client->ListDomains(stopped.get_token()).err.Text(),
-            "GET \"" + slow.url() + "/dns\": request cancelled");
+  const std::string url = scripted.server().url();
+  const DNSRecordRequest req{.RecordType = "TXT", .Content = "v"};
 
-  std::stop_source cancel;
-  std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    cancel.request_stop();
+  const struct {
+    const char* method;
+    std::string path;
+    Error err;
+  } cases[] = {
+      {"GET", "/dns", client->ListDomains(stopped.get_token()).err},
+      {"POST", "/dns/1/record", client->CreateDNSRecord(stopped.get_token(), 1, req).err},
+      {"POST", "/dns/1/record/2", client->UpdateDNSRecord(stopped.get_token(), 1, 2, req).err},
+      {"DELETE", "/dns/1/record/2", client->DeleteDNSRecord(stopped.get_token(), 1, 2)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.err.Text(), std::string(c.method) + " \"" + url + c.path +
+                                "\": request cancelled before it was sent");
+    EXPECT_FALSE(IsOutcomeUnknown(c.err)) << c.err.Text();
+  }
+  EXPECT_TRUE(scripted.server().requests().empty());
+}
+
+// A stop during an exchange: a read gives up at once; a write has reached
+// the service and may be done there, so it waits for its answer.
+TEST(DoRequest, AStopCancelsReadsButNotWritesInFlight) {
+  LocalServer slow([](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    res.set_content(R"({"id":9,"domainId":1,"recordType":"TXT","content":"v"})", "application/json");
   });
+  auto client = clientFor(slow.url());
+  const DNSRecordRequest req{.RecordType = "TXT", .Content = "v"};
+
+  auto stopSoon = [](std::stop_source& source) {
+    return std::thread([&source] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      source.request_stop();
+    });
+  };
+
+  std::stop_source readStop;
+  std::thread readStopper = stopSoon(readStop);
   const auto start = std::chrono::steady_clock::now();
-  const Error err = client->ListDomains(cancel.get_token()).err;
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  canceller.join();
-  EXPECT_EQ(err.Text(), "GET \"" + slow.url() + "/dns\": request cancelled");
-  EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
+  const Error readErr = client->ListDomains(readStop.get_token()).err;
+  const auto readTime = std::chrono::steady_clock::now() - start;
+  readStopper.join();
+  EXPECT_EQ(readErr.Text(), "GET \"" + slow.url() + "/dns\": request cancelled");
+  // curl looks at the stop at least once a second while it waits.
+  EXPECT_LT(readTime, std::chrono::milliseconds(2500));
+
+  std::stop_source createStop;
+  std::thread createStopper = stopSoon(createStop);
+  Result<DNSRecord> created = client->CreateDNSRecord(createStop.get_token(), 1, req);
+  createStopper.join();
+  ASSERT_FALSE(created.err) << created.err.Text();
+  EXPECT_EQ(created.value.ID, 9);
+
+  std::stop_source deleteStop;
+  std::thread deleteStopper = stopSoon(deleteStop);
+  const Error deleteErr = client->DeleteDNSRecord(deleteStop.get_token(), 1, 9);
+  deleteStopper.join();
+  EXPECT_FALSE(deleteErr) << deleteErr.Text();
+  EXPECT_EQ(slow.requests().size(), 3u);
+}
+
+// Whether a failed write may have taken effect decides whether the provider
+// warns of a record made at the service but missing from state.
+TEST(DoRequest, TransportFailuresTellWhetherTheRequestMayHaveArrived) {
+  std::string closedURL;
+  {
+    ScriptedServer closed;
+    closedURL = closed.server().url();
+  }
+  testsupport::SilentListener mute;
+  const DNSRecordRequest req{.RecordType = "TXT", .Content = "v"};
+
+  const Error refused = clientFor(closedURL)->CreateDNSRecord({}, 1, req).err;
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused.Text().find("POST \"" + closedURL + "/dns/1/record\": "), std::string::npos)
+      << refused.Text();
+  EXPECT_FALSE(IsOutcomeUnknown(refused)) << "nothing was connected, nothing sent";
+
+  const Error silent = clientFor(mute.url())->CreateDNSRecord({}, 1, req).err;
+  ASSERT_TRUE(silent);
+  EXPECT_EQ(FindAPIError(silent), nullptr);
+  EXPECT_TRUE(IsOutcomeUnknown(silent)) << silent.Text();
+}
+
+TEST(DoRequest, SpeaksNothingButHTTP) {
+  // What a file:// base URL would read for GetDomainByID(1).
+  char dir[] = "/tmp/ruvo-client-file-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string dnsDir = std::string(dir) + "/dns";
+  ASSERT_EQ(mkdir(dnsDir.c_str(), 0700), 0);
+  std::ofstream(dnsDir + "/1") << R"({"id":42,"domainName":"from-a-file.test"})";
+
+  for (const std::string& base : {"file://" + std::string(dir), std::string("FILE://") + dir,
+                                   std::string("ftp://127.0.0.1:1"),
+                                   std::string("dict://127.0.0.1:1")}) {
+    SCOPED_TRACE(base);
+    const Result<Domain> got = Client::New("k", {WithBaseURL(base)})->GetDomainByID({}, 1);
+    ASSERT_TRUE(got.err);
+    EXPECT_EQ(got.err.Text().find("from-a-file"), std::string::npos) << got.err.Text();
+    EXPECT_NE(got.err.Text().find("Unsupported protocol"), std::string::npos) << got.err.Text();
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -39,5 +39,18 @@ TEST(Error, PlainErrorsCarryNoAPIError) {
   EXPECT_EQ(FindAPIError(plain), nullptr);
 }
 
+TEST(Error, AnUnknownOutcomeStaysFindableAndChangesNothingElse) {
+  const Error decode = Error::Wrap("failed to decode ruvo API response: ", Error::New("bad"));
+  const Error marked = Error::OutcomeUnknown(decode);
+  EXPECT_EQ(marked.Text(), decode.Text());
+  EXPECT_EQ(marked.Cause().Text(), "bad");
+  EXPECT_TRUE(IsOutcomeUnknown(marked));
+  EXPECT_TRUE(IsOutcomeUnknown(Error::Wrap("create: ", marked)));
+  EXPECT_FALSE(IsOutcomeUnknown(decode)) << "the original is not changed";
+  EXPECT_FALSE(IsOutcomeUnknown(Error::FromAPI({500, "Internal", "x"})));
+  EXPECT_FALSE(IsOutcomeUnknown(Error()));
+  EXPECT_FALSE(Error::OutcomeUnknown(Error()));
+}
+
 }  // namespace
 }  // namespace ruvo::client

@@ -68,6 +68,12 @@ void FakeRuvo::Reset() {
 
 nlohmann::json FakeRuvo::Log() const { return control("GET", "/_control/log"); }
 
+int FakeRuvo::Requests(const std::string& route) const {
+  return control("GET", "/_control/log/counts")["byRoute"].value(route, 0);
+}
+
+int FakeRuvo::TotalRequests() const { return control("GET", "/_control/log/counts")["total"]; }
+
 nlohmann::json FakeRuvo::Records() const { return control("GET", "/_control/records"); }
 
 void FakeRuvo::AddFault(const nlohmann::json& fault) { control("POST", "/_control/fault", fault.dump()); }

@@ -27,6 +27,9 @@ class FakeRuvo {
   // Back to the start-up data; empties the log and the fault table.
   void Reset();
   nlohmann::json Log() const;
+  // Requests since the start or the last Reset, by route: "GET /dns/{id}/record".
+  int Requests(const std::string& route) const;
+  int TotalRequests() const;
   nlohmann::json Records() const;
   void AddFault(const nlohmann::json& fault);
   void DeleteRecordBehindTheBack(int64_t recordID);

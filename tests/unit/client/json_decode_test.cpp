@@ -99,6 +99,46 @@ TEST(JSONDecode, EnvelopeMembersAreCheckedInEveryResponse) {
   EXPECT_TRUE(decodeObject(parseJSON(R"({"id":1,"exception":[]})").value, response));
 }
 
+// A byte sequence that is not UTF-8 inside a string is read as U+FFFD (one
+// for each bad sequence) instead of failing the whole answer.
+TEST(JSONDecode, RepairsInvalidUTF8InStrings) {
+  const std::string kFFFD = "\xef\xbf\xbd";
+  const struct {
+    const char* name;
+    std::string content;  // raw bytes inside the JSON string
+    std::string want;
+  } cases[] = {
+      {"valid ASCII", "v=spf1 -all", "v=spf1 -all"},
+      {"valid multibyte", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"lone continuation byte", "a\x80z", "a" + kFFFD + "z"},
+      {"byte never in UTF-8", "\xff", kFFFD},
+      {"Latin-1 text", "caf\xe9", "caf" + kFFFD},
+      {"truncated sequence before ASCII", "\xe2\x82" "z", kFFFD + "z"},
+      {"truncated sequence at the end of the string", "x\xf0\x9f\x98", "x" + kFFFD},
+      {"overlong slash", "\xc0\xaf", kFFFD},
+      {"encoded surrogate", "\xed\xa0\x80", kFFFD},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", kFFFD},
+      {"two bad bytes apart", "\xffmid\xfe", kFFFD + "mid" + kFFFD},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string body = R"({"id":3,"content":")" + c.content + R"(","hostname":"h.zone.test"})";
+    Result<DNSRecord> got = decodeRecord(body);
+    ASSERT_FALSE(got.err) << got.err.Text();
+    EXPECT_EQ(got.value.Content, c.want);
+    EXPECT_EQ(got.value.ID, 3);
+    EXPECT_EQ(got.value.Hostname, "h.zone.test");
+  }
+  // A list keeps every record, the damaged one included.
+  listDNSRecordsResponse list;
+  Result<JSON> parsed = parseJSON(
+      "{\"dnsRecords\":[{\"id\":1,\"content\":\"ok\"},{\"id\":2,\"content\":\"bad\xff\"}]}");
+  ASSERT_FALSE(parsed.err) << parsed.err.Text();
+  ASSERT_FALSE(decodeObject(parsed.value, list));
+  ASSERT_EQ(list.DNSRecords.size(), 2u);
+  EXPECT_EQ(list.DNSRecords[1].Content, "bad" + kFFFD);
+}
+
 TEST(JSONEncode, RefusesInvalidUTF8) {
   JSON value = {{"content", "\xff"}};
   Result<std::string> encoded = encodeJSON(value);

@@ -42,5 +42,14 @@ TEST(DiagnosticSummary, NamesAuthenticationAndNotFoundFailures) {
   }
 }
 
+TEST(IsNotFound, OnlyTheServicesOwn404) {
+  EXPECT_TRUE(isNotFound(apiError(404, "Not Found")));
+  EXPECT_TRUE(isNotFound(apiError(404, "")));
+  EXPECT_TRUE(isNotFound(client::Error::Wrap("read: ", apiError(404, "x"))));
+  EXPECT_FALSE(isNotFound(apiError(410, "Gone")));
+  EXPECT_FALSE(isNotFound(client::Error::New("ruvo API returned status 404")));
+  EXPECT_FALSE(isNotFound(client::Error()));
+}
+
 }  // namespace
 }  // namespace ruvo::provider

@@ -187,13 +187,12 @@ TEST(RuvoProviderConfigure, BuildsOneClientForResourcesAndDataSourcesOrReportsTh
        std::nullopt},
       {"omitted attribute takes env", StringValue::Null(), " env-key ",
        StringValue::Of(" http://127.0.0.1:9/v2// "), "http://127.0.0.1:9/v2"},
-      {"unknown attribute takes env", StringValue::Unknown(), "env-key", StringValue::Unknown(),
-       std::string(kDefaultBaseURL)},
+      {"upper-case scheme", StringValue::Null(), "env-key",
+       StringValue::Of("HTTP://127.0.0.1:9/v2"), "HTTP://127.0.0.1:9/v2"},
       {"omitted attribute, env unset", StringValue::Null(), std::nullopt, StringValue::Null(),
        std::nullopt},
       {"omitted attribute, env blank", StringValue::Null(), " \t", StringValue::Null(),
        std::nullopt},
-      {"base URL of slashes only", StringValue::Of("k"), std::nullopt, StringValue::Of("//"), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,6 +224,127 @@ TEST(RuvoProviderConfigure, BuildsOneClientForResourcesAndDataSourcesOrReportsTh
     ASSERT_NE((*forResources)->client, nullptr);
     EXPECT_EQ((*forResources)->client->baseURL(), *c.expectedBaseURL);
   }
+}
+
+// Only http and https reach the client; plain http to another machine is
+// allowed but warned about, since the key travels readable.
+TEST(RuvoProviderConfigure, BaseURLMustBeHTTPOrHTTPS) {
+  struct Case {
+    std::string baseURL;
+    std::string diagnostic;  // "" none, else "error: <detail>" or "warning: <detail>"
+  };
+  const std::string example = " Write it in full, for example \"https://api.ruvo.com/v2\".";
+  const std::string unencrypted =
+      " uses plain http to a host other than this machine: the API key and every record travel "
+      "unencrypted and can be read or changed on the way. Use https://.";
+  const std::vector<Case> cases = {
+      {"https://api.example.com/v2", ""},
+      {"HTTPS://api.example.com/v2", ""},
+      {"http://127.0.0.1:8080/v2", ""},
+      {"HTTP://LOCALHOST:8080/v2", ""},
+      {" http://[::1]:8080/v2/ ", ""},
+      {"http://api.example.com/v2",
+       "warning: base_url \"http://api.example.com/v2\"" + unencrypted},
+      {"Http://192.0.2.7/v2", "warning: base_url \"Http://192.0.2.7/v2\"" + unencrypted},
+      {"api.example.com/v2",
+       "error: base_url \"api.example.com/v2\" is not an http:// or https:// URL (no scheme)." +
+           example},
+      {" 127.0.0.1:8080/v2 ",
+       "error: base_url \"127.0.0.1:8080/v2\" is not an http:// or https:// URL (no scheme)." +
+           example},
+      {"file:///etc/passwd",
+       "error: base_url \"file:///etc/passwd\" is not an http:// or https:// URL (scheme "
+       "\"file\")." + example},
+      {"ftp://api.example.com/v2",
+       "error: base_url \"ftp://api.example.com/v2\" is not an http:// or https:// URL (scheme "
+       "\"ftp\")." + example},
+      {"//", "error: base_url \"//\" is not an http:// or https:// URL (no scheme)." + example},
+      {"https://exa mple.com/v2",
+       "error: base_url \"https://exa mple.com/v2\" is not an http:// or https:// URL (Bad "
+       "hostname)." + example},
+  };
+  ScopedAPIKeyEnv env(std::nullopt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.baseURL);
+    ruvoProvider provider("test");
+    framework::provider::ConfigureResponse resp;
+    provider.Configure({}, {"1.9.0", ProviderBlock(StringValue::Of("k"), StringValue::Of(c.baseURL))},
+                       resp);
+    const bool refused = c.diagnostic.starts_with("error: ");
+    if (c.diagnostic.empty()) {
+      EXPECT_TRUE(resp.Diagnostics.empty());
+    } else {
+      ASSERT_EQ(resp.Diagnostics.size(), 1u);
+      const framework::Diagnostic& d = resp.Diagnostics[0];
+      EXPECT_EQ(d.path, framework::Path::Root("base_url"));
+      EXPECT_EQ(d.summary, refused ? "Invalid Ruvo base URL" : "Unencrypted Ruvo base URL");
+      EXPECT_EQ((d.severity == framework::Severity::Error ? "error: " : "warning: ") + d.detail,
+                c.diagnostic);
+    }
+    EXPECT_EQ(resp.ResourceData.has_value(), !refused);
+    EXPECT_EQ(resp.DataSourceData.has_value(), !refused);
+  }
+}
+
+// Terraform configures the provider during a plan with the values it knows;
+// a setting that comes from a resource not yet created is unknown. No
+// request may then go out, neither to the default endpoint nor with the
+// environment's key: every operation that needs the service fails on the
+// attribute, while plans that need none go on.
+TEST(RuvoProviderConfigure, UnknownSettingsSendNothingUntilApply) {
+  struct Case {
+    std::string name;
+    StringValue apiKey;
+    StringValue baseURL;
+    std::vector<std::string> unknown;
+  };
+  const std::vector<Case> cases = {
+      {"base_url", StringValue::Of("k"), StringValue::Unknown(), {"base_url"}},
+      {"api_key", StringValue::Unknown(), StringValue::Of("http://127.0.0.1:1"), {"api_key"}},
+      {"api_key, default endpoint", StringValue::Unknown(), StringValue::Null(), {"api_key"}},
+      {"both", StringValue::Unknown(), StringValue::Unknown(), {"api_key", "base_url"}},
+  };
+  ScopedAPIKeyEnv env("env-key");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ruvoProvider provider("test");
+    framework::provider::ConfigureResponse resp;
+    provider.Configure({}, {"1.9.0", ProviderBlock(c.apiKey, c.baseURL)}, resp);
+    EXPECT_TRUE(resp.Diagnostics.empty());
+    const auto* data = std::any_cast<std::shared_ptr<const providerData>>(&resp.ResourceData);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ((*data)->client, nullptr);
+    EXPECT_EQ((*data)->unknownAttributes, c.unknown);
+
+    framework::Diagnostics diags;
+    EXPECT_EQ(clientOf(*data, diags), nullptr);
+    ASSERT_EQ(diags.size(), c.unknown.size());
+    for (size_t i = 0; i < c.unknown.size(); ++i) {
+      EXPECT_EQ(diags[i].severity, framework::Severity::Error);
+      EXPECT_EQ(diags[i].path, framework::Path::Root(c.unknown[i]));
+      EXPECT_EQ(diags[i].summary, "Ruvo provider configuration not known until apply");
+      EXPECT_EQ(diags[i].detail,
+                "The provider's " + c.unknown[i] +
+                    " comes from a value that Terraform knows only after it has applied what it "
+                    "depends on, so the provider cannot reach Ruvo during this plan and sends it "
+                    "nothing. Apply that first, for example with \"terraform apply "
+                    "-target=<address of the resource it comes from>\", then plan again; or give " +
+                    c.unknown[i] + " a value known at plan time.");
+    }
+  }
+
+  // A known but empty key is still refused, and a bad URL still is.
+  ruvoProvider provider("test");
+  framework::provider::ConfigureResponse blankKey;
+  provider.Configure({}, {"1.9.0", ProviderBlock(StringValue::Of(" "), StringValue::Unknown())},
+                     blankKey);
+  ASSERT_EQ(blankKey.Diagnostics.size(), 1u);
+  EXPECT_EQ(blankKey.Diagnostics[0].summary, "Missing Ruvo API key");
+  framework::provider::ConfigureResponse badURL;
+  provider.Configure({}, {"1.9.0", ProviderBlock(StringValue::Unknown(), StringValue::Of("x/v2"))},
+                     badURL);
+  ASSERT_EQ(badURL.Diagnostics.size(), 1u);
+  EXPECT_EQ(badURL.Diagnostics[0].summary, "Invalid Ruvo base URL");
 }
 
 TEST(RuvoProviderConfigure, AnUnreadableProviderBlockBuildsNothing) {

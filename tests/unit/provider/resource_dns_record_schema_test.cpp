@@ -120,7 +120,7 @@ class ServedDNSRecordTest : public ::testing::Test {
   }
 };
 
-TEST_F(ServedDNSRecordTest, PlanOfANewRecordDefaultsEnabledAndLeavesTheRestToApply) {
+TEST_F(ServedDNSRecordTest, PlanOfANewDynamicRecordDefaultsEnabledAndLeavesTheRestToApply) {
   const Value config =
       Config({{"hostname", Value::String("www.zone.test")}, {"record_type", Value::String("A")}});
   tfplugin6::PlanResourceChange::Request req;
@@ -137,7 +137,10 @@ TEST_F(ServedDNSRecordTest, PlanOfANewRecordDefaultsEnabledAndLeavesTheRestToApp
   ASSERT_TRUE(planned) << error;
   EXPECT_EQ(*planned->Attribute("enabled"), Value::Bool(true));
   EXPECT_EQ(*planned->Attribute("hostname"), Value::String("www.zone.test"));
-  for (const char* computed : {"id", "content", "dynamic", "ttl", "group", "host", "node_name",
+  // An A record without content is known to be dynamic, and keeps no content.
+  EXPECT_EQ(*planned->Attribute("dynamic"), Value::Bool(true));
+  EXPECT_TRUE(planned->Attribute("content")->IsNull());
+  for (const char* computed : {"id", "ttl", "group", "host", "node_name",
                                "domain_id", "domain_name", "updated_on"}) {
     EXPECT_TRUE(planned->Attribute(computed)->IsUnknown()) << computed;
   }

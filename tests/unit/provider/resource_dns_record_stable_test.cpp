@@ -131,8 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                    [](M& r) { Set(&M::Hostname, "api.zone.test", r); }, nullptr, nullptr},
         StableCase{"DifferentTypeIsARealChange", [](M& r) { Set(&M::RecordType, "AAAA", r); },
                    nullptr, nullptr},
-        StableCase{"TTLZeroAsksForTheServiceDefault", [](M& r) { r.TTL = Int64Value::Of(0); },
-                   nullptr, [](M& e) { e.TTL = Int64Value::Of(0); }},
+        // A TTL of 0 left the choice to the service; what it chose, or what
+        // was set there since, is the state's.
+        StableCase{"TTLZeroIsNoReasonToHideTheServicesTTL", [](M& r) { r.TTL = Int64Value::Of(0); },
+                   nullptr, nullptr},
         StableCase{"OtherTTLIsTheServices", [](M& r) { r.TTL = Int64Value::Of(600); }, nullptr,
                    nullptr},
         StableCase{"BlankContentWithoutServiceContent",
@@ -173,6 +175,26 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    nullptr, nullptr}),
     [](const auto& info) { return info.param.name; });
+
+TEST(KeepPlannedServiceTTL, OnlyAPlannedZeroIsKept) {
+  const struct {
+    Int64Value planned;
+    Int64Value want;  // the service answered 3600
+  } cases[] = {
+      {Int64Value::Of(0), Int64Value::Of(0)},
+      {Int64Value::Of(600), Int64Value::Of(3600)},
+      {Int64Value::Of(3600), Int64Value::Of(3600)},
+      {Int64Value::Unknown(), Int64Value::Of(3600)},
+      {Int64Value::Null(), Int64Value::Of(3600)},
+  };
+  for (const auto& c : cases) {
+    dnsRecordResourceModel plan = FromService();
+    plan.TTL = c.planned;
+    dnsRecordResourceModel next = FromService();
+    keepPlannedServiceTTL(plan, next);
+    EXPECT_EQ(next.TTL, c.want) << ::testing::PrintToString(c.planned);
+  }
+}
 
 }  // namespace
 }  // namespace ruvo::provider

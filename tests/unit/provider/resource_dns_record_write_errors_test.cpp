@@ -92,5 +92,39 @@ TEST(AddDNSRecordWriteDiagnostic, NamesOperationTypeAndContent) {
   }
 }
 
+TEST(AddDNSRecordCreateDiagnostic, SaysHowToFindARecordWhoseCreateAnswerWasLost) {
+  const client::CreateDNSRecordRequest req{.RecordType = "TXT", .Content = "v"};
+  const client::RootDomain root{7, "zone.test"};
+  const std::string recovery =
+      "\n\nThe request may have reached Ruvo before its answer was lost, so the record may exist "
+      "at Ruvo although Terraform's state does not have it, and applying again would create it a "
+      "second time. Look for it first, for example with a ruvo_dns_records data source for "
+      "hostname \"www.zone.test\" (root domain \"zone.test\", domain ID 7), and import what you "
+      "find: terraform import <address of this resource> 7/<record ID>.";
+  const std::string timeout =
+      "POST \"https://api.example.test/dns/7/record\": Timeout was reached";
+  struct Case {
+    std::string name;
+    client::Error err;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"answer lost", client::Error::OutcomeUnknown(client::Error::New(timeout)),
+       timeout + recovery},
+      {"not sent", client::Error::New("POST \"u\": Couldn't connect to server"),
+       "POST \"u\": Couldn't connect to server"},
+      {"refused by the service", apiError(400, "Validation Exception", "Content is required."),
+       "ruvo API error 400 (Validation Exception): Content is required.. Ruvo rejected this create "
+       "request for record type \"TXT\" where content was set to \"v\"."},
+  };
+  for (const auto& c : cases) {
+    framework::Diagnostics diags;
+    addDNSRecordCreateDiagnostic(req, root, "www.zone.test", c.err, diags);
+    ASSERT_EQ(diags.size(), 1u) << c.name;
+    EXPECT_EQ(diags[0].summary, "Unable to create Ruvo DNS record") << c.name;
+    EXPECT_EQ(diags[0].detail, c.detail) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace ruvo::provider

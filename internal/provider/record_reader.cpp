@@ -1,0 +1,54 @@
+#include "internal/provider/record_reader.h"
+
+#include "internal/provider/diagnostics.h"
+
+namespace ruvo::provider {
+
+RecordReader::RecordReader(std::shared_ptr<const client::Client> api) : api_(std::move(api)) {}
+
+client::Result<std::optional<client::DNSRecord>> RecordReader::Read(std::stop_token ctx,
+                                                                    int64_t domainID,
+                                                                    int64_t recordID) const {
+  std::shared_ptr<const Listing> listing =
+      listingOf(domainID)->Get(ctx, [&] { return list(ctx, domainID); });
+  if (listing == nullptr || (listing->err && isNotFound(listing->err))) {
+    return ReadFresh(ctx, domainID, recordID);
+  }
+  if (listing->err) return {std::nullopt, listing->err};
+  auto found = listing->byID.find(recordID);
+  if (found == listing->byID.end()) return ReadFresh(ctx, domainID, recordID);
+  return {found->second, {}};
+}
+
+client::Result<std::optional<client::DNSRecord>> RecordReader::ReadFresh(std::stop_token ctx,
+                                                                         int64_t domainID,
+                                                                         int64_t recordID) const {
+  auto fetched = api_->GetDNSRecord(ctx, domainID, recordID);
+  if (!fetched.err) return {std::move(fetched.value), {}};
+  if (isNotFound(fetched.err)) return {};
+  return {std::nullopt, std::move(fetched.err)};
+}
+
+void RecordReader::Forget(int64_t domainID) const {
+  std::lock_guard lock(mu_);
+  domains_.erase(domainID);
+}
+
+std::shared_ptr<RecordReader::DomainListing> RecordReader::listingOf(int64_t domainID) const {
+  std::lock_guard lock(mu_);
+  std::shared_ptr<DomainListing>& listing = domains_[domainID];
+  if (!listing) listing = std::make_shared<DomainListing>();
+  return listing;
+}
+
+RecordReader::Listing RecordReader::list(std::stop_token ctx, int64_t domainID) const {
+  auto records = api_->ListDNSRecords(ctx, domainID);
+  Listing listing{.byID = {}, .err = std::move(records.err)};
+  listing.byID.reserve(records.value.size());
+  for (client::DNSRecord& record : records.value) {
+    listing.byID.try_emplace(record.ID, std::move(record));
+  }
+  return listing;
+}
+
+}  // namespace ruvo::provider

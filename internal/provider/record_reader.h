@@ -1,0 +1,63 @@
+// Refreshes of ruvo_dns_record with few requests. Terraform refreshes every
+// record of a configuration on each plan, one call per record; against a
+// service tens of milliseconds away that is one round trip per record and a
+// share of the account's rate budget. So the first read of a domain asks
+// for its one record, and once a second read of the same domain arrives,
+// the domain's record list is fetched once and answers that read and every
+// later one. One record in a big zone thus still costs one small request.
+//
+// The list only answers with what it holds, or with its own failure; a
+// record it lacks, or a list the service reports as not found, is asked for
+// by itself, so a refresh removes a record from state exactly when the
+// service says the record is gone. A write of this process makes what it
+// knows of the domain stale (Forget): no read that starts after the write is
+// answered from a list fetched before it.
+//
+// Thread-safe: reads and writes of any records may run at the same time;
+// reads that need the same list wait for the one fetch.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <unordered_map>
+
+#include "internal/provider/shared_on_second_use.h"
+#include "internal/ruvoclient/client.h"
+
+namespace ruvo::provider {
+
+class RecordReader {
+ public:
+  explicit RecordReader(std::shared_ptr<const client::Client> api);
+
+  // The record as the service holds it; no record (and no error) when the
+  // service no longer knows it. A failure is the service's or the list's.
+  client::Result<std::optional<client::DNSRecord>> Read(std::stop_token ctx, int64_t domainID,
+                                                        int64_t recordID) const;
+  // Read from the service itself, never from a list: for a read that must
+  // see the effect of something done just before it.
+  client::Result<std::optional<client::DNSRecord>> ReadFresh(std::stop_token ctx, int64_t domainID,
+                                                             int64_t recordID) const;
+  // The domain's records changed through this process: later reads of the
+  // domain start over (a lone read, then one new list).
+  void Forget(int64_t domainID) const;
+
+ private:
+  struct Listing {
+    std::unordered_map<int64_t, client::DNSRecord> byID;
+    client::Error err;
+  };
+  using DomainListing = SharedOnSecondUse<Listing>;
+
+  std::shared_ptr<DomainListing> listingOf(int64_t domainID) const;
+  Listing list(std::stop_token ctx, int64_t domainID) const;
+
+  std::shared_ptr<const client::Client> api_;
+  mutable std::mutex mu_;
+  mutable std::unordered_map<int64_t, std::shared_ptr<DomainListing>> domains_;
+};
+
+}  // namespace ruvo::provider

@@ -1,0 +1,116 @@
+#include "internal/provider/resource_dns_record_plan.h"
+
+#include <optional>
+
+#include "framework/schema/plan_modifiers.h"
+#include "internal/provider/resource_dns_record.h"
+#include "internal/provider/resource_dns_record_consistency.h"
+#include "internal/provider/resource_dns_record_mapping.h"
+#include "internal/provider/resource_dns_record_rules.h"
+#include "internal/provider/text.h"
+
+namespace ruvo::provider {
+namespace {
+
+using framework::BoolValue;
+using framework::StringValue;
+
+bool sameHostname(std::string_view a, std::string_view b) {
+  return equalFold(trimSpace(a), trimSpace(b));
+}
+
+bool isAddressType(const StringValue& recordType) {
+  const std::string type = toUpper(trimSpace(recordType.Get()));
+  return type == "A" || type == "AAAA";
+}
+
+// "dynamic" follows the configuration: an A or AAAA record without content
+// is dynamic unless configured otherwise, every other record static. A
+// dynamic record keeps no content in state, so unset content is planned
+// null rather than the prior static address; while the intent is not known
+// yet, neither is unset content.
+void planDynamicIntent(const dnsRecordResourceModel& config, dnsRecordResourceModel& plan) {
+  const bool intentKnown =
+      config.RecordType.IsKnown() && !config.Content.IsUnknown() && !config.Dynamic.IsUnknown();
+  if (!intentKnown) {
+    if (config.Dynamic.IsNull()) plan.Dynamic = BoolValue::Unknown();
+    if (config.Content.IsNull()) plan.Content = StringValue::Unknown();
+    return;
+  }
+  const bool dynamic =
+      config.Dynamic.IsKnown()
+          ? config.Dynamic.Get()
+          : isAddressType(config.RecordType) && !stringPointerFromOptionalContent(config.Content);
+  if (config.Dynamic.IsNull()) plan.Dynamic = BoolValue::Of(dynamic);
+  if (dynamic && config.Content.IsNull()) plan.Content = StringValue::Null();
+}
+
+// A CNAME's host is its target: when the target or the type changes and the
+// configuration leaves host to the service, the prior host no longer holds.
+void planHost(const dnsRecordResourceModel& config, const dnsRecordResourceModel& prior,
+              dnsRecordResourceModel& plan) {
+  if (!config.Host.IsNull()) return;
+  const bool typeChanged = !plan.RecordType.IsKnown() || !prior.RecordType.IsKnown() ||
+                           !equalFold(trimSpace(plan.RecordType.Get()),
+                                      trimSpace(prior.RecordType.Get()));
+  const bool isCNAME = equalFold(trimSpace(plan.RecordType.Get()), "CNAME");
+  if (typeChanged || (isCNAME && plan.Content != prior.Content)) plan.Host = StringValue::Unknown();
+}
+
+// A configured TTL of 0 leaves the TTL to the service: an existing record
+// keeps the TTL it has (the one the last refresh read), rather than being
+// planned back to a 0 that no request can restore. Terraform accepts the
+// prior value for a configured one.
+void planServiceTTL(const dnsRecordResourceModel& config, const dnsRecordResourceModel& prior,
+                    dnsRecordResourceModel& plan) {
+  if (config.TTL.IsKnown() && config.TTL.Get() == 0 && prior.TTL.IsKnown()) plan.TTL = prior.TTL;
+}
+
+// The service stamps every write: updated_on is unknown exactly when the
+// plan changes something.
+framework::Value planUpdatedOn(const framework::Value& planned, const framework::Value& prior) {
+  const framework::Value* stamp = prior.Attribute("updated_on");
+  framework::Value unchanged = planned.WithAttribute("updated_on", *stamp);
+  if (unchanged == prior) return unchanged;
+  return planned.WithAttribute("updated_on", framework::Value::Unknown(stamp->type()));
+}
+
+}  // namespace
+
+std::shared_ptr<const framework::PlanModifier> hostnameChangeReplaces() {
+  return framework::RequiresReplaceIf(
+      [](const framework::PlanModifyRequest& req) {
+        return !req.state.IsKnown() || !req.plan.IsKnown() ||
+               !sameHostname(req.state.AsString(), req.plan.AsString());
+      },
+      "A new hostname, other than in letter case, replaces the record.");
+}
+
+void dnsRecordResource::ModifyPlan(framework::Context,
+                                   const framework::resource::ModifyPlanRequest& req,
+                                   framework::resource::ModifyPlanResponse& resp) {
+  dnsRecordResourceModel config, plan, prior;
+  resp.Diagnostics.Append(req.Config.Get(config));
+  resp.Diagnostics.Append(resp.Plan.Get(plan));
+  const bool exists = !req.State.IsNull();
+  if (exists) resp.Diagnostics.Append(req.State.Get(prior));
+  if (resp.Diagnostics.HasError()) return;
+
+  planDynamicIntent(config, plan);
+  // A new hostname replaces the record; Terraform plans its create anew.
+  const bool kept = exists && prior.Hostname.IsKnown() && plan.Hostname.IsKnown() &&
+                    sameHostname(prior.Hostname.Get(), plan.Hostname.Get());
+  if (kept) {
+    std::optional<std::string_view> domain;
+    if (prior.DomainName.IsKnown()) domain = prior.DomainName.Get();
+    checkNodeNameMatchesHostname(config, domain, resp.Diagnostics);
+    checkGroupNotCleared(config, prior, resp.Diagnostics);
+    planHost(config, prior, plan);
+    planServiceTTL(config, prior, plan);
+  }
+  if (resp.Diagnostics.HasError()) return;
+  resp.Diagnostics.Append(resp.Plan.Set(plan));
+  if (kept) resp.Plan = framework::Plan(planUpdatedOn(resp.Plan.Raw(), req.State.Raw()));
+}
+
+}  // namespace ruvo::provider
