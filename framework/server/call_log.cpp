@@ -133,10 +133,10 @@ std::string PathText(const tfplugin6::AttributePath& path) {
         text += step.attribute_name();
         break;
       case tfplugin6::AttributePath::Step::kElementKeyString:
-        text += "[\"" + step.element_key_string() + "\"]";
+        text.append("[\"").append(step.element_key_string()).append("\"]");
         break;
       case tfplugin6::AttributePath::Step::kElementKeyInt:
-        text += "[" + std::to_string(step.element_key_int()) + "]";
+        text.append("[").append(std::to_string(step.element_key_int())).append("]");
         break;
       case tfplugin6::AttributePath::Step::SELECTOR_NOT_SET:
         break;

@@ -5,6 +5,8 @@
 # build an unsigned release unless told so.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# Only what each case sets: nothing of the caller's signing setup.
+unset GPG_FINGERPRINT GPG_PUBLIC_KEY GPG_PASSPHRASE
 signing="$root/scripts/release-signing.sh"
 
 work=$(mktemp -d /tmp/ruvo-signing.XXXXXX)
