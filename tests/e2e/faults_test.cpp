@@ -23,13 +23,8 @@ json After(json fault) {
   return fault;
 }
 
-class Faults : public ::testing::Test {
+class Faults : public WorkspaceTest {
  protected:
-  void SetUp() override { REQUIRE_TERRAFORM(); }
-
-  void Configure(const std::string& resources) const {
-    ws.Write("main.tf", ProviderBlock(fake) + resources);
-  }
   ProcessResult RefreshOnly() const {
     return ws.Terraform({"apply", "-refresh-only", "-auto-approve", "-no-color", "-input=false"});
   }
@@ -57,9 +52,6 @@ class Faults : public ::testing::Test {
     EXPECT_EQ(planned.exitCode, 0) << Describe(planned);
     ExpectStateMatchesService();
   }
-
-  FakeRuvo fake;
-  Workspace ws;
 };
 
 // A fault on one step of a three-record apply; the untouched records land.

@@ -174,6 +174,10 @@ nlohmann::json Unauthorized(const std::string& method, const std::string& path) 
           {"body", R"({"statusCode":401,"exception":{"statusCode":401,"type":"Unauthorized","message":"Invalid API key."}})"}};
 }
 
+std::string RecordBlock(const std::string& name, const std::string& attributes) {
+  return "resource \"ruvo_dns_record\" \"" + name + "\" {\n" + attributes + "}\n";
+}
+
 std::string Describe(const ProcessResult& r) {
   return "exit " + std::to_string(r.exitCode) + "\n--- stdout ---\n" + r.out +
          "\n--- stderr ---\n" + r.err;

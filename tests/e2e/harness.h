@@ -100,6 +100,9 @@ nlohmann::json Unauthorized(const std::string& method, const std::string& path);
 bool TerraformAvailable();
 std::string TerraformPath();
 
+// A resource block of type ruvo_dns_record.
+std::string RecordBlock(const std::string& name, const std::string& attributes);
+
 // Output of a run, for failure messages.
 std::string Describe(const ProcessResult& r);
 
@@ -114,5 +117,30 @@ ProcessResult Destroy(const Workspace& ws, const Environment& env = {});
 ProcessResult Plan(const Workspace& ws, const Environment& env = {});
 // Terraform's error output with its line wrapping undone.
 std::string Unwrapped(const std::string& text);
+
+// A test against the fake service in a private workspace whose main.tf is
+// the provider block and the resources given to Configure.
+class WorkspaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { REQUIRE_TERRAFORM(); }
+
+  void Configure(const std::string& resources) const {
+    ws.Write("main.tf", ProviderBlock(fake) + resources);
+  }
+  // Applies, expecting success.
+  ProcessResult ExpectApplied() const {
+    ProcessResult r = Apply(ws);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    return r;
+  }
+  // Plans, expecting no changes.
+  void ExpectNoChanges() const {
+    ProcessResult r = Plan(ws);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+  }
+
+  FakeRuvo fake;
+  Workspace ws;
+};
 
 }  // namespace e2e

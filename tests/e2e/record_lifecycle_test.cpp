@@ -7,28 +7,8 @@ namespace {
 
 using nlohmann::json;
 
-std::string RecordBlock(const std::string& name, const std::string& attributes) {
-  return "resource \"ruvo_dns_record\" \"" + name + "\" {\n" + attributes + "}\n";
-}
-
-class RecordLifecycle : public ::testing::Test {
+class RecordLifecycle : public WorkspaceTest {
  protected:
-  void SetUp() override { REQUIRE_TERRAFORM(); }
-
-  void Configure(const std::string& resources) const {
-    ws.Write("main.tf", ProviderBlock(fake) + resources);
-  }
-  void ExpectApplied() const {
-    ProcessResult r = Apply(ws);
-    ASSERT_EQ(r.exitCode, 0) << Describe(r);
-  }
-  void ExpectNoChanges() const {
-    ProcessResult r = Plan(ws);
-    EXPECT_EQ(r.exitCode, 0) << Describe(r);
-  }
-
-  FakeRuvo fake;
-  Workspace ws;
 };
 
 TEST_F(RecordLifecycle, StaticRecordCreateUpdateDestroy) {

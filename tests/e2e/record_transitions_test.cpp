@@ -15,10 +15,6 @@ using nlohmann::json;
 
 const std::set<int64_t> kSeededRecordIDs = {100, 101, 102};
 
-std::string Record(const std::string& name, const std::string& attributes) {
-  return "resource \"ruvo_dns_record\" \"" + name + "\" {\n" + attributes + "}\n";
-}
-
 // "hostname = ..." lines from pairs, for compact rows.
 std::string Attrs(std::initializer_list<std::pair<std::string, std::string>> pairs) {
   std::string out;
@@ -26,22 +22,8 @@ std::string Attrs(std::initializer_list<std::pair<std::string, std::string>> pai
   return out;
 }
 
-class RecordEdits : public ::testing::Test {
+class RecordEdits : public WorkspaceTest {
  protected:
-  void SetUp() override { REQUIRE_TERRAFORM(); }
-
-  void Configure(const std::string& resources) const {
-    ws.Write("main.tf", ProviderBlock(fake) + resources);
-  }
-  ProcessResult ApplyOK() const {
-    ProcessResult r = Apply(ws);
-    EXPECT_EQ(r.exitCode, 0) << Describe(r);
-    return r;
-  }
-  void ExpectCleanPlan() const {
-    ProcessResult r = Plan(ws);
-    EXPECT_EQ(r.exitCode, 0) << Describe(r);
-  }
   // The records the tests made, without the service's seeded ones.
   json MadeRecords() const {
     json out = json::array();
@@ -70,9 +52,6 @@ class RecordEdits : public ::testing::Test {
     EXPECT_EQ(shown.exitCode, 0) << Describe(shown);
     return json::parse(shown.out);
   }
-
-  FakeRuvo fake;
-  Workspace ws;
 };
 
 struct Step {
@@ -137,8 +116,8 @@ TEST_F(RecordEdits, OneRecordThroughEveryKindOfChange) {
   std::string previousID;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    Configure(Record("r", step.attributes));
-    ProcessResult applied = ApplyOK();
+    Configure(RecordBlock("r", step.attributes));
+    ProcessResult applied = ExpectApplied();
     if (applied.exitCode != 0) return;
     const json state = ws.Resource("ruvo_dns_record.r");
     const json record = ServiceRecordOf(state);
@@ -153,18 +132,18 @@ TEST_F(RecordEdits, OneRecordThroughEveryKindOfChange) {
     }
     EXPECT_EQ(state["id"] != previousID, step.replaced) << state["id"] << " after " << previousID;
     previousID = state["id"];
-    ExpectCleanPlan();
+    ExpectNoChanges();
   }
 }
 
 TEST_F(RecordEdits, ATTLChangeKeepsEveryOtherValueKnownInThePlan) {
-  Configure(Record("r", Attrs({{"hostname", "\"web.zone.test\""}, {"record_type", "\"A\""},
+  Configure(RecordBlock("r", Attrs({{"hostname", "\"web.zone.test\""}, {"record_type", "\"A\""},
                                {"content", "\"192.0.2.10\""}})) +
             "resource \"terraform_data\" \"follows\" {\n"
             "  triggers_replace = ruvo_dns_record.r.id\n}\n"
             "output \"node\" {\n  value = ruvo_dns_record.r.node_name\n}\n");
-  ApplyOK();
-  Configure(Record("r", Attrs({{"hostname", "\"web.zone.test\""}, {"record_type", "\"A\""},
+  ExpectApplied();
+  Configure(RecordBlock("r", Attrs({{"hostname", "\"web.zone.test\""}, {"record_type", "\"A\""},
                                {"content", "\"192.0.2.10\""}, {"ttl", "900"}})) +
             "resource \"terraform_data\" \"follows\" {\n"
             "  triggers_replace = ruvo_dns_record.r.id\n}\n"
@@ -186,24 +165,24 @@ TEST_F(RecordEdits, ATTLChangeKeepsEveryOtherValueKnownInThePlan) {
 }
 
 TEST_F(RecordEdits, AnAddressMovedBehindTerraformsBackSurvivesATTLChange) {
-  Configure(Record("home", Attrs({{"hostname", "\"home.zone.test\""}, {"record_type", "\"A\""}})));
-  ApplyOK();
+  Configure(RecordBlock("home", Attrs({{"hostname", "\"home.zone.test\""}, {"record_type", "\"A\""}})));
+  ExpectApplied();
   const json state = ws.Resource("ruvo_dns_record.home");
   const json record = ServiceRecordOf(state);
   ASSERT_FALSE(record.is_null());
   // A dynamic-DNS client moves the address.
   fake.UpdateRecord(record["domainId"], record["id"],
                     {{"nodeName", "home"}, {"recordType", "A"}, {"ipv4Address", "198.51.100.77"}});
-  ExpectCleanPlan();
+  ExpectNoChanges();
 
-  Configure(Record("home", Attrs({{"hostname", "\"home.zone.test\""}, {"record_type", "\"A\""},
+  Configure(RecordBlock("home", Attrs({{"hostname", "\"home.zone.test\""}, {"record_type", "\"A\""},
                                   {"ttl", "1200"}})));
-  ApplyOK();
+  ExpectApplied();
   const json after = ServiceRecordOf(ws.Resource("ruvo_dns_record.home"));
   EXPECT_NE(after["content"].get<std::string>().find("198.51.100.77"), std::string::npos)
       << after.dump();
   EXPECT_EQ(after["ttl"], 1200);
-  ExpectCleanPlan();
+  ExpectNoChanges();
 }
 
 TEST_F(RecordEdits, ServiceAndWildcardNamesLiveImportAndReplanClean) {
@@ -216,18 +195,18 @@ TEST_F(RecordEdits, ServiceAndWildcardNamesLiveImportAndReplanClean) {
   };
   std::string config;
   for (const auto& [name, hostname] : names) {
-    config += Record(name, Attrs({{"hostname", "\"" + hostname + "\""}, {"record_type", "\"TXT\""},
+    config += RecordBlock(name, Attrs({{"hostname", "\"" + hostname + "\""}, {"record_type", "\"TXT\""},
                                   {"content", "\"v=" + name + "\""}}));
   }
-  config += Record("wild", Attrs({{"hostname", "\"*.zone.test\""}, {"record_type", "\"A\""},
+  config += RecordBlock("wild", Attrs({{"hostname", "\"*.zone.test\""}, {"record_type", "\"A\""},
                                   {"content", "\"192.0.2.50\""}}));
   Configure(config);
-  ApplyOK();
+  ExpectApplied();
   for (const auto& [name, hostname] : names) {
     EXPECT_EQ(fake.RecordsOf(hostname).size(), 1u) << hostname;
   }
   EXPECT_EQ(ws.Resource("ruvo_dns_record.wild")["node_name"], "*");
-  ExpectCleanPlan();
+  ExpectNoChanges();
 
   // Each comes back through import with a generated configuration that
   // validates and plans clean.
@@ -241,10 +220,10 @@ TEST_F(RecordEdits, ServiceAndWildcardNamesLiveImportAndReplanClean) {
   ASSERT_EQ(generated.exitCode, 0) << Describe(generated);
   ProcessResult validated = ws.Terraform({"validate", "-no-color"});
   EXPECT_EQ(validated.exitCode, 0) << Describe(validated);
-  ApplyOK();
+  ExpectApplied();
   EXPECT_EQ(ws.Resource("ruvo_dns_record.dmarc")["hostname"], "_dmarc.zone.test");
   EXPECT_EQ(ws.Resource("ruvo_dns_record.wild")["hostname"], "*.zone.test");
-  ExpectCleanPlan();
+  ExpectNoChanges();
 }
 
 TEST_F(RecordEdits, ContradictionsFailAtPlanAndSendNothing) {
@@ -274,11 +253,11 @@ TEST_F(RecordEdits, ContradictionsFailAtPlanAndSendNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.before.empty()) {
-      Configure(Record("r", c.before));
-      ApplyOK();
+      Configure(RecordBlock("r", c.before));
+      ExpectApplied();
     }
     fake.Control("POST", "/_control/reset-log");
-    Configure(Record("r", c.after));
+    Configure(RecordBlock("r", c.after));
     ProcessResult plan = Plan(ws);
     EXPECT_EQ(plan.exitCode, 1) << Describe(plan);
     const std::string err = Unwrapped(plan.err);
@@ -290,17 +269,17 @@ TEST_F(RecordEdits, ContradictionsFailAtPlanAndSendNothing) {
 
 TEST_F(RecordEdits, AGeneratedCNAMEConfigurationStaysEditable) {
   // A CNAME made outside Terraform, then imported with generated config.
-  Configure(Record("seed", Attrs({{"hostname", "\"www.zone.test\""}, {"record_type", "\"CNAME\""},
+  Configure(RecordBlock("seed", Attrs({{"hostname", "\"www.zone.test\""}, {"record_type", "\"CNAME\""},
                                   {"content", "\"target.zone.test\""}})));
-  ApplyOK();
+  ExpectApplied();
   const std::string id = ws.Resource("ruvo_dns_record.seed")["id"];
   ws.Terraform({"state", "rm", "ruvo_dns_record.seed"});
   Configure("import {\n  to = ruvo_dns_record.www\n  id = \"" + id + "\"\n}\n");
   ProcessResult generated = ws.Terraform(
       {"plan", "-no-color", "-input=false", "-generate-config-out=generated.tf"});
   ASSERT_EQ(generated.exitCode, 0) << Describe(generated);
-  ApplyOK();
-  ExpectCleanPlan();
+  ExpectApplied();
+  ExpectNoChanges();
 
   // Every attribute but the content as generated: the contradiction with
   // the pinned host is reported at plan, nothing is sent.
@@ -327,10 +306,10 @@ TEST_F(RecordEdits, AGeneratedCNAMEConfigurationStaysEditable) {
     if (line.find(" host ") == std::string::npos) withoutHost += line + "\n";
   }
   ws.Write("generated.tf", withoutHost);
-  ApplyOK();
+  ExpectApplied();
   EXPECT_EQ(ws.Resource("ruvo_dns_record.www")["host"], "next.zone.test.");
   EXPECT_EQ(ws.Resource("ruvo_dns_record.www")["id"], id);
-  ExpectCleanPlan();
+  ExpectNoChanges();
 }
 
 }  // namespace

@@ -26,13 +26,8 @@ size_t Occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-class RequestEconomy : public ::testing::Test {
+class RequestEconomy : public WorkspaceTest {
  protected:
-  void SetUp() override { REQUIRE_TERRAFORM(); }
-
-  void Configure(const std::string& resources) const {
-    ws.Write("main.tf", ProviderBlock(fake) + resources);
-  }
   // Runs `command` with the service's request log emptied first; the
   // requests it made, by route, are in `counts` afterwards.
   ProcessResult Counted(ProcessResult (*command)(const Workspace&, const Environment&)) {
@@ -59,8 +54,6 @@ class RequestEconomy : public ::testing::Test {
     ASSERT_TRUE(res && res->status == 200) << (res ? res->body : "no answer");
   }
 
-  FakeRuvo fake;
-  Workspace ws;
   json counts;
 };
 
