@@ -3,6 +3,7 @@
 // models.
 #pragma once
 
+#include <optional>
 #include <utility>
 
 #include "framework/diag/diagnostics.h"
@@ -23,7 +24,9 @@ class Data {
   // Reads the whole object into a model, keeping null and unknown values.
   template <typename M>
   Diagnostics Get(M& out) const {
-    return ReadModel(raw_, out);
+    Diagnostics diags;
+    if (std::optional<M> model = ReadModel<M>(raw_, diags)) out = std::move(*model);
+    return diags;
   }
 
   // Reads one top-level string attribute.
@@ -32,8 +35,9 @@ class Data {
   // Replaces the whole object with the model's values.
   template <typename M>
   Diagnostics Set(const M& model) {
-    raw_ = ModelValue(model, raw_.type());
-    return {};
+    Diagnostics diags;
+    if (std::optional<Value> value = ModelValue(model, raw_.type(), diags)) raw_ = std::move(*value);
+    return diags;
   }
 
   // Makes the state null: the resource no longer exists.

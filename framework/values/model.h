@@ -1,19 +1,38 @@
 // Binding of provider models to object values. A model is a struct that
 // lists its fields with their attribute names:
 //
+//   struct Rule {
+//     framework::Int64Value Port;
+//     static constexpr auto kFields = std::make_tuple(framework::Bind("port", &Rule::Port));
+//   };
 //   struct Item {
 //     framework::StringValue Name;
-//     framework::Int64Value TTL;
+//     framework::ListValue<Rule> Rules;
 //     static constexpr auto kFields = std::make_tuple(
-//         framework::Bind("name", &Item::Name), framework::Bind("ttl", &Item::TTL));
+//         framework::Bind("name", &Item::Name), framework::Bind("rules", &Item::Rules));
 //   };
 //
-// Field types: StringValue, Int64Value, BoolValue, Value (any value, kept as
-// it is) and std::vector<M> for a known list of nested models (a null or
-// unknown list needs a Value field).
+// Field types, by the attribute they hold:
+//   StringValue, Int64Value, BoolValue   a string, number or bool
+//   ObjectValue<N>                       a nested object, as the model N
+//   ListValue<T>                         a list, each element held as T
+//   N, std::vector<T>                    the same two when always known
+//   Value                                any value, kept as it is
+// A field that is not a BasicValue (typed.h) or Value cannot hold a null or
+// unknown value: reading one is an error.
+//
+// A model and the object type it is read from or written to (the schema's)
+// must match both ways, at every level: a field without an attribute, an
+// attribute without a field, or a field that cannot hold the attribute's
+// type is an error diagnostic on that attribute's path. Attributes inside a
+// list's elements are reported under the list's own path.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -23,6 +42,11 @@
 #include "framework/values/value.h"
 
 namespace framework {
+
+template <typename M>
+using ObjectValue = BasicValue<M>;
+template <typename T>
+using ListValue = BasicValue<std::vector<T>>;
 
 template <typename M, typename F>
 struct Field {
@@ -35,17 +59,53 @@ constexpr Field<M, F> Bind(const char* name, F M::*member) {
   return {name, member};
 }
 
+// Reads `object` into a new model, keeping null and unknown values. An
+// object that is null or unknown as a whole reads as a model of null
+// fields. On a mismatch, or a value its field cannot hold, adds errors and
+// returns nothing.
 template <typename M>
-Diagnostics ReadModel(const Value& object, M& out, const Path& base = {});
+std::optional<M> ReadModel(const Value& object, Diagnostics& diags, const Path& base = {});
+
+// The object value of `objectType` holding the model's fields. On a
+// mismatch adds errors and returns nothing.
 template <typename M>
-Value ModelValue(const M& model, const Type& objectType);
+std::optional<Value> ModelValue(const M& model, const Type& objectType, Diagnostics& diags);
 
 namespace detail {
 
 template <typename T>
-struct IsVector : std::false_type {};
+concept Model = requires { T::kFields; };
+
 template <typename T>
-struct IsVector<std::vector<T>> : std::true_type {};
+inline constexpr bool kIsVector = false;
+template <typename T>
+inline constexpr bool kIsVector<std::vector<T>> = true;
+
+template <typename T>
+inline constexpr bool kIsBasicValue = false;
+template <typename T>
+inline constexpr bool kIsBasicValue<BasicValue<T>> = true;
+
+template <typename Fields>
+constexpr bool DistinctNames(const Fields& fields) {
+  return std::apply(
+      [](const auto&... field) {
+        const std::array<std::string_view, sizeof...(field)> names = {field.name...};
+        for (size_t i = 0; i < names.size(); ++i) {
+          for (size_t j = i + 1; j < names.size(); ++j) {
+            if (names[i] == names[j]) return false;
+          }
+        }
+        return true;
+      },
+      fields);
+}
+
+template <typename M>
+bool HasField(std::string_view name) {
+  return std::apply([&](const auto&... field) { return ((name == field.name) || ...); },
+                    M::kFields);
+}
 
 inline void ConversionError(const Path& path, const std::string& why, Diagnostics& diags) {
   diags.AddAttributeError(path, "Value Conversion Error",
@@ -53,113 +113,248 @@ inline void ConversionError(const Path& path, const std::string& why, Diagnostic
                               path.String() + ": " + why);
 }
 
+// What a field of content type T holds, for error texts.
 template <typename T>
-T TypedFrom(const Value& value) {
-  if (value.IsUnknown()) return T::Unknown();
-  if (value.IsNull()) return T::Null();
-  if constexpr (std::is_same_v<T, StringValue>) return T::Of(value.AsString());
-  if constexpr (std::is_same_v<T, Int64Value>) return T::Of(value.AsNumber());
-  if constexpr (std::is_same_v<T, BoolValue>) return T::Of(value.AsBool());
+constexpr const char* Holds() {
+  if constexpr (kIsBasicValue<T>) return Holds<typename T::Content>();
+  if constexpr (kIsVector<T>) return "a list";
+  if constexpr (Model<T>) return "an object";
+  if constexpr (std::is_same_v<T, std::string>) return "a string";
+  if constexpr (std::is_same_v<T, int64_t>) return "a number";
+  if constexpr (std::is_same_v<T, bool>) return "a bool";
+  return "";
 }
 
-template <typename F>
-void ReadField(const Value& value, F& out, const Path& path, Diagnostics& diags) {
+template <typename T>
+constexpr Kind KindOf() {
+  if constexpr (kIsVector<T>) return Kind::List;
+  if constexpr (Model<T>) return Kind::Object;
+  if constexpr (std::is_same_v<T, std::string>) return Kind::String;
+  if constexpr (std::is_same_v<T, int64_t>) return Kind::Number;
+  return Kind::Bool;
+}
+
+// `where` builds the path of the value at hand; paths are only built for
+// an error or to descend, so that a conversion that succeeds builds none
+// for its scalars.
+template <typename F, typename Where>
+bool CheckType(const Type& type, const Where& where, Diagnostics& diags);
+
+// Every field of M has an attribute of `type` that it can hold, and every
+// attribute a field.
+template <typename M>
+bool CheckFields(const Type& type, const Path& path, Diagnostics& diags) {
+  static_assert(DistinctNames(M::kFields), "a model binds each attribute name once");
+  const Type::Attributes& attributes = type.attributes();
+  size_t bound = 0;
+  bool ok = true;
+  std::apply(
+      [&](const auto&... field) {
+        (
+            [&] {
+              auto where = [&] { return path.Attribute(field.name); };
+              const int index = type.AttributeIndex(field.name);
+              if (index < 0) {
+                ConversionError(where(), "the model has a field for it, but the schema has no such attribute",
+                                diags);
+                ok = false;
+                return;
+              }
+              ++bound;
+              using F = std::remove_cvref_t<decltype(std::declval<M>().*(field.member))>;
+              ok = CheckType<F>(attributes[index].second, where, diags) && ok;
+            }(),
+            ...);
+      },
+      M::kFields);
+  if (bound == attributes.size()) return ok;
+  for (const auto& [name, attributeType] : attributes) {
+    if (!HasField<M>(name)) {
+      ConversionError(path.Attribute(name), "the schema has this attribute, but the model has no field for it",
+                      diags);
+    }
+  }
+  return false;
+}
+
+template <typename F, typename Where>
+bool CheckType(const Type& type, const Where& where, Diagnostics& diags) {
   if constexpr (std::is_same_v<F, Value>) {
-    out = value;
-  } else if constexpr (IsVector<F>::value) {
-    out.clear();
-    if (value.type().kind() != Kind::List) return ConversionError(path, "expected a list", diags);
-    // A vector has no null or unknown state; reading one as empty would
-    // write it back as a known empty list.
-    if (!value.IsKnown()) {
-      return ConversionError(path, "a null or unknown list cannot be held by a list of models",
-                             diags);
-    }
-    const auto& elements = value.Elements();
-    out.resize(elements.size());
-    for (size_t i = 0; i < elements.size(); ++i) {
-      diags.Append(ReadModel(elements[i], out[i], path.AtIndex(static_cast<int64_t>(i))));
-    }
+    return true;
+  } else if constexpr (kIsBasicValue<F>) {
+    return CheckType<typename F::Content>(type, where, diags);
   } else {
-    Kind expected = std::is_same_v<F, StringValue>  ? Kind::String
-                    : std::is_same_v<F, Int64Value> ? Kind::Number
-                                                    : Kind::Bool;
-    if (value.type().kind() != expected) return ConversionError(path, "type mismatch", diags);
-    out = TypedFrom<F>(value);
+    static_assert(kIsVector<F> || Model<F> || std::is_same_v<F, std::string> ||
+                      std::is_same_v<F, int64_t> || std::is_same_v<F, bool>,
+                  "unsupported model field type");
+    if (type.kind() != KindOf<F>()) {
+      ConversionError(where(),
+                      std::string("the model's field holds ") + Holds<F>() +
+                          ", but the schema's attribute is of type " + type.JSON(),
+                      diags);
+      return false;
+    }
+    if constexpr (kIsVector<F>) return CheckType<typename F::value_type>(type.element(), where, diags);
+    if constexpr (Model<F>) return CheckFields<F>(type, where(), diags);
+    return true;
   }
 }
 
-template <typename F>
-Value FieldValue(const F& field, const Type& type) {
+// Reads a value whose type CheckType accepted for F.
+template <typename F, typename Where>
+bool ReadValue(const Value& value, F& out, const Where& where, Diagnostics& diags);
+
+template <typename M>
+bool ReadFields(const Value& object, M& out, const Path& path, Diagnostics& diags) {
+  bool ok = true;
+  std::apply(
+      [&](const auto&... field) {
+        ((ok = ReadValue(object.Attributes()[object.type().AttributeIndex(field.name)],
+                         out.*(field.member), [&] { return path.Attribute(field.name); }, diags) &&
+               ok),
+         ...);
+      },
+      M::kFields);
+  return ok;
+}
+
+template <typename F, typename Where>
+bool ReadValue(const Value& value, F& out, const Where& where, Diagnostics& diags) {
   if constexpr (std::is_same_v<F, Value>) {
-    // An unset field (a default Value is a null string) is null of the
-    // attribute's own type, so the object stays well-typed.
-    if (field.IsUnknown()) return Value::Unknown(type);
-    if (field.IsNull()) return Value::Null(type);
-    return field;
-  } else if constexpr (IsVector<F>::value) {
-    std::vector<Value> elements;
-    elements.reserve(field.size());
-    for (const auto& item : field) elements.push_back(ModelValue(item, type.element()));
-    return Value::List(type.element(), std::move(elements));
+    out = value;
+    return true;
+  } else if constexpr (kIsBasicValue<F>) {
+    if (value.IsUnknown()) {
+      out = F::Unknown();
+    } else if (value.IsNull()) {
+      out = F::Null();
+    } else {
+      typename F::Content content{};
+      if (!ReadValue(value, content, where, diags)) return false;
+      out = F::Of(std::move(content));
+    }
+    return true;
   } else {
-    if (field.IsUnknown()) return Value::Unknown(type);
-    if (field.IsNull()) return Value::Null(type);
-    if constexpr (std::is_same_v<F, StringValue>) return Value::String(field.Get());
-    if constexpr (std::is_same_v<F, Int64Value>) return Value::Number(field.Get());
-    if constexpr (std::is_same_v<F, BoolValue>) return Value::Bool(field.Get());
+    if (!value.IsKnown()) {
+      ConversionError(where(),
+                      std::string("the value is ") + (value.IsNull() ? "null" : "unknown") +
+                          ", which a field of " + Holds<F>() +
+                          " cannot hold (a BasicValue field can)",
+                      diags);
+      return false;
+    }
+    if constexpr (kIsVector<F>) {
+      const std::vector<Value>& elements = value.Elements();
+      out.assign(elements.size(), {});
+      bool ok = true;
+      for (size_t i = 0; i < elements.size(); ++i) {
+        auto element = [&] { return where().AtIndex(static_cast<int64_t>(i)); };
+        ok = ReadValue(elements[i], out[i], element, diags) && ok;
+      }
+      return ok;
+    } else if constexpr (Model<F>) {
+      return ReadFields(value, out, where(), diags);
+    } else {
+      if constexpr (std::is_same_v<F, std::string>) out = value.AsString();
+      if constexpr (std::is_same_v<F, int64_t>) out = value.AsNumber();
+      if constexpr (std::is_same_v<F, bool>) out = value.AsBool();
+      return true;
+    }
+  }
+}
+
+// Writes a field as a value of `type`, which CheckType accepted for F.
+template <typename F, typename Where>
+bool WriteValue(const F& field, const Type& type, Value& out, const Where& where,
+                Diagnostics& diags);
+
+template <typename M>
+bool WriteFields(const M& model, const Type& type, Value& out, const Path& path,
+                 Diagnostics& diags) {
+  const Type::Attributes& types = type.attributes();
+  std::vector<Value> attributes(types.size());
+  bool ok = true;
+  std::apply(
+      [&](const auto&... field) {
+        (
+            [&] {
+              const int index = type.AttributeIndex(field.name);
+              ok = WriteValue(model.*(field.member), types[index].second, attributes[index],
+                              [&] { return path.Attribute(field.name); }, diags) &&
+                   ok;
+            }(),
+            ...);
+      },
+      M::kFields);
+  if (ok) out = Value::Object(type, std::move(attributes));
+  return ok;
+}
+
+template <typename F, typename Where>
+bool WriteValue(const F& field, const Type& type, Value& out, const Where& where,
+                Diagnostics& diags) {
+  if constexpr (std::is_same_v<F, Value> || kIsBasicValue<F>) {
+    // A default Value is a null string: unset, it still becomes a null of
+    // the attribute's own type, so the object stays well-typed.
+    if (field.IsUnknown()) {
+      out = Value::Unknown(type);
+      return true;
+    }
+    if (field.IsNull()) {
+      out = Value::Null(type);
+      return true;
+    }
+    if constexpr (kIsBasicValue<F>) return WriteValue(field.Get(), type, out, where, diags);
+    if constexpr (std::is_same_v<F, Value>) {
+      if (!(field.type() == type)) {
+        ConversionError(where(),
+                        "the model's value is of type " + field.type().JSON() +
+                            ", but the schema's attribute is of type " + type.JSON(),
+                        diags);
+        return false;
+      }
+      out = field;
+      return true;
+    }
+  } else if constexpr (kIsVector<F>) {
+    std::vector<Value> elements(field.size());
+    bool ok = true;
+    for (size_t i = 0; i < field.size(); ++i) {
+      auto element = [&] { return where().AtIndex(static_cast<int64_t>(i)); };
+      ok = WriteValue(field[i], type.element(), elements[i], element, diags) && ok;
+    }
+    if (ok) out = Value::List(type.element(), std::move(elements));
+    return ok;
+  } else if constexpr (Model<F>) {
+    return WriteFields(field, type, out, where(), diags);
+  } else {
+    if constexpr (std::is_same_v<F, std::string>) out = Value::String(field);
+    if constexpr (std::is_same_v<F, int64_t>) out = Value::Number(field);
+    if constexpr (std::is_same_v<F, bool>) out = Value::Bool(field);
+    return true;
   }
 }
 
 }  // namespace detail
 
-// Reads a known object into the model's fields; null and unknown field
-// values are kept as such. Reports a diagnostic for every field the object
-// lacks or whose type does not fit.
 template <typename M>
-Diagnostics ReadModel(const Value& object, M& out, const Path& base) {
-  Diagnostics diags;
-  std::apply(
-      [&](const auto&... field) {
-        (
-            [&] {
-              Path path = base.Attribute(field.name);
-              const Value* value = object.Attribute(field.name);
-              if (value == nullptr) {
-                if (object.type().AttributeIndex(field.name) < 0) {
-                  detail::ConversionError(path, "the value has no such attribute", diags);
-                }
-                out.*(field.member) = {};
-                return;
-              }
-              detail::ReadField(*value, out.*(field.member), path, diags);
-            }(),
-            ...);
-      },
-      M::kFields);
-  return diags;
+std::optional<M> ReadModel(const Value& object, Diagnostics& diags, const Path& base) {
+  auto where = [&] { return base; };
+  if (!detail::CheckType<M>(object.type(), where, diags)) return std::nullopt;
+  M model{};
+  if (object.IsKnown() && !detail::ReadValue(object, model, where, diags)) return std::nullopt;
+  return model;
 }
 
-// The object value of `objectType` holding the model's fields. Attributes of
-// the type that the model does not bind are null.
 template <typename M>
-Value ModelValue(const M& model, const Type& objectType) {
-  const auto& types = objectType.attributes();
-  std::vector<Value> attributes;
-  attributes.reserve(types.size());
-  for (const auto& [name, type] : types) attributes.push_back(Value::Null(type));
-  std::apply(
-      [&](const auto&... field) {
-        (
-            [&] {
-              int index = objectType.AttributeIndex(field.name);
-              if (index < 0) return;
-              attributes[index] = detail::FieldValue(model.*(field.member), types[index].second);
-            }(),
-            ...);
-      },
-      M::kFields);
-  return Value::Object(objectType, std::move(attributes));
+std::optional<Value> ModelValue(const M& model, const Type& objectType, Diagnostics& diags) {
+  auto where = [] { return Path(); };
+  Value object;
+  if (!detail::CheckType<M>(objectType, where, diags) ||
+      !detail::WriteValue(model, objectType, object, where, diags)) {
+    return std::nullopt;
+  }
+  return object;
 }
 
 }  // namespace framework

@@ -1,6 +1,6 @@
-// Typed attribute values for provider models: a string, 64-bit integer or
-// boolean that is null, unknown or known. Reading the content of a null or
-// unknown value gives the zero value.
+// Typed attribute values for provider models: a string, 64-bit integer,
+// boolean or nested model (model.h) that is null, unknown or known. Reading
+// the content of a null or unknown value gives the zero value.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@ namespace framework {
 template <typename T>
 class BasicValue {
  public:
+  using Content = T;
+
   BasicValue() = default;  // null
 
   static BasicValue Null() { return BasicValue(); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -113,9 +112,7 @@ Value Value::List(Type element, std::vector<Value> elements) {
 }
 
 Value Value::Object(Type type, std::vector<Value> attributes) {
-  if (type.kind() != Kind::Object || attributes.size() != type.attributes().size()) {
-    throw std::invalid_argument("object value does not match its type");
-  }
+  assert(type.kind() == Kind::Object && attributes.size() == type.attributes().size());
   Value v(std::move(type), State::Known);
   auto payload = std::make_shared<Payload>();
   payload->items = std::move(attributes);
@@ -156,7 +153,7 @@ const Value* Value::Attribute(std::string_view name) const {
 
 Value Value::WithAttribute(std::string_view name, Value value) const {
   int index = type_.AttributeIndex(name);
-  if (!IsKnown() || index < 0) throw std::invalid_argument("no such attribute");
+  assert(IsKnown() && index >= 0);
   std::vector<Value> attrs = payload_->items;
   attrs[index] = std::move(value);
   return Object(type_, std::move(attrs));

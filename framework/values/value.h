@@ -66,8 +66,9 @@ class Value {
   static Value Number(int64_t number);
   static Value Bool(bool flag);
   static Value List(Type element, std::vector<Value> elements);
-  // `attributes` follow the order of type.attributes(); every attribute of
-  // the type must be present.
+  // `attributes` follow the order of type.attributes(), one for each
+  // attribute of the object type: anything else is a programming error.
+  // Values of unchecked shape go through ModelValue (model.h) instead.
   static Value Object(Type type, std::vector<Value> attributes);
 
   const Type& type() const { return type_; }
@@ -87,7 +88,8 @@ class Value {
   // The named attribute of an object, or nullptr when the type lacks it or
   // the object is not known.
   const Value* Attribute(std::string_view name) const;
-  // A copy of this known object with one attribute replaced.
+  // A copy of this known object with one attribute, which its type must
+  // have, replaced.
   Value WithAttribute(std::string_view name, Value value) const;
 
   bool operator==(const Value& other) const;

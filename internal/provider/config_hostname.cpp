@@ -10,9 +10,7 @@ framework::Attribute hostnameAttribute(std::string description) {
       .kind = framework::AttributeKind::String,
       .required = true,
       .description = std::move(description),
-      .validators = {framework::StringLengthAtLeast(1),
-                     framework::StringRegexMatches(hostnameValidator(),
-                                                   "must be a valid fully-qualified hostname")}};
+      .validators = {framework::StringLengthAtLeast(1), hostnameValidator()}};
 }
 
 client::Result<framework::StringValue> hostnameFromConfig(framework::Context,

@@ -1,9 +1,11 @@
 #include "internal/provider/data_source_domain.h"
 
+#include <re2/re2.h>
+
+#include "framework/schema/validators.h"
 #include "internal/provider/config_hostname.h"
 #include "internal/provider/data_source_domains.h"
 #include "internal/provider/diagnostics.h"
-#include "internal/provider/mappers.h"
 
 namespace ruvo::provider {
 // Labels may hold "_" (service and policy names such as _dmarc, _sip._tcp,
@@ -11,10 +13,12 @@ namespace ruvo::provider {
 // name begins with "*" as a whole label.
 // Compiled on first use rather than at start-up: every start of the plugin
 // would pay for it, most never validate a host name.
-const RE2& hostnameValidator() {
+std::shared_ptr<const framework::Validator> hostnameValidator() {
   static const RE2 pattern(
       R"(^(\*\.)?([a-zA-Z0-9_](?:[a-zA-Z0-9_-]{0,61}[a-zA-Z0-9_])?\.)+[a-zA-Z]{2,}$)");
-  return pattern;
+  static const std::shared_ptr<const framework::Validator> validator =
+      framework::StringRegexMatches(pattern, "must be a valid fully-qualified hostname");
+  return validator;
 }
 
 std::optional<configuredRootDomain> resolveConfiguredRootDomain(
@@ -69,11 +73,8 @@ void domainDataSource::Read(framework::Context ctx, const framework::datasource:
                               domain.err.Text());
     return;
   }
-  auto [object, objectDiags] = domainObjectValue(domain.value);
-  resp.Diagnostics.Append(objectDiags);
-  if (resp.Diagnostics.HasError()) return;
-
-  domainDataSourceModel state{framework::StringValue::Of(target->hostname), std::move(object)};
+  const domainDataSourceModel state{framework::StringValue::Of(target->hostname),
+                                    mapDomain(std::move(domain.value))};
   resp.Diagnostics.Append(resp.State.Set(state));
 }
 

@@ -1,26 +1,27 @@
 // The data source ruvo_domain: the root domain of one hostname, with its
-// details; and the compiled hostname pattern every "hostname" attribute uses.
+// details; and the hostname rule every "hostname" attribute carries.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <re2/re2.h>
-
 #include "framework/data_source.h"
+#include "framework/schema/schema.h"
+#include "internal/provider/mappers.h"
 #include "internal/provider/provider.h"
 
 namespace ruvo::provider {
 
 // Fully-qualified host names: labels of letters, digits and inner hyphens,
-// each followed by ".", then a final label of two or more letters. Compiled
-// once at start-up; RE2 matching is safe from any number of threads.
-const RE2& hostnameValidator();
+// each followed by ".", then a final label of two or more letters. One
+// shared validator; its compiled pattern is safe to match from any number
+// of threads.
+std::shared_ptr<const framework::Validator> hostnameValidator();
 
 struct domainDataSourceModel {
   framework::StringValue Hostname;
-  framework::Value Domain;
+  domainModel Domain;
   static constexpr auto kFields =
       std::make_tuple(framework::Bind("hostname", &domainDataSourceModel::Hostname),
                       framework::Bind("domain", &domainDataSourceModel::Domain));

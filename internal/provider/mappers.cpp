@@ -9,29 +9,6 @@ framework::StringValue mapString(std::string_view text) {
   return framework::StringValue::Of(std::string(text));
 }
 
-namespace {
-
-framework::AttributeTypes buildDomainObjectTypes() {
-  using framework::Type;
-  framework::AttributeTypes types;
-  for (const char* name : {"id", "ttl"}) types.emplace(name, Type::Number());
-  for (const char* name : {"ipv4", "ipv6", "ipv4_wildcard_alias", "ipv6_wildcard_alias",
-                           "allow_zone_transfer", "dnssec"}) {
-    types.emplace(name, Type::Bool());
-  }
-  for (const char* name : {"name", "unicode_name", "token", "state", "group", "ipv4_address",
-                           "ipv6_address", "created_on", "updated_on"}) {
-    types.emplace(name, Type::String());
-  }
-  return types;
-}
-
-const framework::AttributeTypes kDomainObjectTypes = buildDomainObjectTypes();
-
-}  // namespace
-
-const framework::AttributeTypes& domainObjectTypes() { return kDomainObjectTypes; }
-
 domainModel mapDomain(client::Domain domain) {
   using framework::BoolValue;
   using framework::Int64Value;
@@ -55,18 +32,6 @@ domainModel mapDomain(client::Domain domain) {
       .CreatedOn = mapString(domain.CreatedOn),
       .UpdatedOn = mapString(domain.UpdatedOn),
   };
-}
-
-std::pair<framework::Value, framework::Diagnostics> domainObjectValue(
-    const client::Domain& domain) {
-  const domainModel model = mapDomain(domain);
-  const framework::Value object =
-      framework::ModelValue(model, framework::Type::Object(framework::Type::Attributes(
-                                       domainObjectTypes().begin(), domainObjectTypes().end())));
-  framework::AttributeValues values;
-  const auto& types = object.type().attributes();
-  for (size_t i = 0; i < types.size(); ++i) values.emplace(types[i].first, object.Attributes()[i]);
-  return framework::NewObjectValue(domainObjectTypes(), values);
 }
 
 }  // namespace ruvo::provider

@@ -4,10 +4,8 @@
 
 #include <string_view>
 #include <tuple>
-#include <utility>
 
 #include "framework/values/model.h"
-#include "framework/values/object.h"
 #include "framework/values/typed.h"
 #include "internal/ruvoclient/client.h"
 
@@ -17,7 +15,8 @@ namespace ruvo::provider {
 // a text of blanks stays known.
 framework::StringValue mapString(std::string_view text);
 
-// One domain as the domain data sources show it; every value is null or known.
+// One domain as the domain data sources show it (the nested object of
+// domainAttributes()); every value is null or known.
 struct domainModel {
   framework::Int64Value ID;
   framework::StringValue Name;
@@ -52,12 +51,6 @@ struct domainModel {
       framework::Bind("updated_on", &M::UpdatedOn));
 };
 
-// The attribute types of the domain object, built once at start-up.
-const framework::AttributeTypes& domainObjectTypes();
-
 domainModel mapDomain(client::Domain domain);
-
-// The domain as an object value of domainObjectTypes().
-std::pair<framework::Value, framework::Diagnostics> domainObjectValue(const client::Domain& domain);
 
 }  // namespace ruvo::provider

@@ -3,25 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "framework/values/model.h"
 #include "tests/unit/framework/scripted_provider.h"
 
 namespace framework_test {
 namespace {
 
 // Import writes only what the ID tells; the rest comes from the next read.
-struct ImportedThing {
-  framework::StringValue ID;
-  framework::StringValue Hostname;
-  static constexpr auto kFields = std::make_tuple(framework::Bind("id", &ImportedThing::ID),
-                                                  framework::Bind("hostname", &ImportedThing::Hostname));
-};
-
 TEST_F(ServerTest, ImportReturnsTheResourcesStateAsAWholeObject) {
   script->importState = [](const auto& req, auto& resp) {
     EXPECT_TRUE(resp.State.IsNull()) << "the import starts from no state";
-    resp.Diagnostics.Append(resp.State.Set(
-        ImportedThing{framework::StringValue::Of(req.ID), framework::StringValue::Null()}));
+    resp.State = framework::State(Thing({{"id", Value::String(req.ID)}}));
   };
   auto resp = ImportResourceState("t-9");
 

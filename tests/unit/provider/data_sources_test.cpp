@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -76,21 +77,6 @@ TEST(DomainDataSourceSchemas, ShowTheSeventeenDomainAttributesWithTheTokenHidden
   EXPECT_FALSE(list->optional);
   EXPECT_EQ(Names(list->nested), kDomainAttributeNames);
   ExpectComputedOnly(list->nested, {"token"});
-}
-
-TEST(DomainObjectTypes, MatchTheSchemaAttributes) {
-  const framework::Type fromSchema = framework::ObjectTypeOf(domainAttributes());
-  ASSERT_EQ(domainObjectTypes().size(), 17u);
-  for (const auto& [name, type] : fromSchema.attributes()) {
-    SCOPED_TRACE(name);
-    auto it = domainObjectTypes().find(name);
-    ASSERT_NE(it, domainObjectTypes().end());
-    EXPECT_EQ(it->second, type);
-  }
-  EXPECT_EQ(domainObjectTypes().at("id"), framework::Type::Number());
-  EXPECT_EQ(domainObjectTypes().at("ttl"), framework::Type::Number());
-  EXPECT_EQ(domainObjectTypes().at("dnssec"), framework::Type::Bool());
-  EXPECT_EQ(domainObjectTypes().at("created_on"), framework::Type::String());
 }
 
 TEST(DNSRecordsDataSourceSchema, ListsRecordsWithTwelveComputedAttributes) {
@@ -176,24 +162,46 @@ TEST(MapDomain, KeepsTextsAndLeavesOnlyAddressesAndTimestampsNull) {
   EXPECT_EQ(f.UpdatedOn, StringValue::Of("2024-02-01"));
 }
 
-TEST(DomainObjectValue, HoldsTheSeventeenAttributesWithoutDiagnostics) {
+TEST(DomainObject, IsTheDomainModelWrittenAlongTheSchemaAttributes) {
   client::Domain domain;
   domain.ID = 42;
   domain.Name = "zone.test";
   domain.IPv6 = true;
-  auto [object, diags] = domainObjectValue(domain);
+  framework::Diagnostics diags;
+  const std::optional<Value> object =
+      framework::ModelValue(mapDomain(domain), framework::ObjectTypeOf(domainAttributes()), diags);
   EXPECT_TRUE(diags.empty());
-  ASSERT_TRUE(object.IsKnown());
-  EXPECT_EQ(object.type(), framework::ObjectTypeOf(domainAttributes()));
-  EXPECT_EQ(object.Attributes().size(), 17u);
-  EXPECT_EQ(*object.Attribute("id"), Value::Number(42));
-  EXPECT_EQ(*object.Attribute("name"), Value::String("zone.test"));
-  EXPECT_EQ(*object.Attribute("group"), Value::String(""));
-  EXPECT_EQ(*object.Attribute("ipv4_address"), Value::Null(framework::Type::String()));
-  EXPECT_EQ(*object.Attribute("created_on"), Value::Null(framework::Type::String()));
-  EXPECT_EQ(*object.Attribute("ipv6"), Value::Bool(true));
-  EXPECT_EQ(*object.Attribute("dnssec"), Value::Bool(false));
-  EXPECT_EQ(*object.Attribute("ttl"), Value::Number(0));
+  ASSERT_TRUE(object.has_value());
+  ASSERT_TRUE(object->IsKnown());
+  EXPECT_EQ(object->Attributes().size(), 17u);
+  EXPECT_EQ(*object->Attribute("id"), Value::Number(42));
+  EXPECT_EQ(*object->Attribute("name"), Value::String("zone.test"));
+  EXPECT_EQ(*object->Attribute("group"), Value::String(""));
+  EXPECT_EQ(*object->Attribute("ipv4_address"), Value::Null(framework::Type::String()));
+  EXPECT_EQ(*object->Attribute("created_on"), Value::Null(framework::Type::String()));
+  EXPECT_EQ(*object->Attribute("ipv6"), Value::Bool(true));
+  EXPECT_EQ(*object->Attribute("dnssec"), Value::Bool(false));
+  EXPECT_EQ(*object->Attribute("ttl"), Value::Number(0));
+}
+
+// Each data source's state model binds exactly its schema's attributes,
+// nested ones included, so that its state can be written.
+TEST(DataSourceModels, FitTheirSchemas) {
+  auto fits = [](const auto& model, std::unique_ptr<framework::DataSource> dataSource) {
+    framework::Diagnostics diags;
+    const std::optional<Value> state =
+        framework::ModelValue(model, SchemaOf(std::move(dataSource)).ObjectType(), diags);
+    EXPECT_TRUE(diags.empty()) << (diags.empty() ? "" : diags[0].detail);
+    return state.has_value();
+  };
+  EXPECT_TRUE(fits(domainDataSourceModel{StringValue::Of("www.zone.test"), mapDomain({})},
+                   NewDomainDataSource()));
+  EXPECT_TRUE(fits(domainsDataSourceModel{{mapDomain({}), mapDomain({})}}, NewDomainsDataSource()));
+  EXPECT_TRUE(fits(dnsRecordsDataSourceModel{.Hostname = StringValue::Of("www.zone.test"),
+                                             .DomainID = Int64Value::Of(1),
+                                             .DomainName = StringValue::Of("zone.test"),
+                                             .Records = {mapDNSRecordItem({})}},
+                   NewDNSRecordsDataSource()));
 }
 
 TEST(SortDomains, ByNameInByteOrderThenByID) {
