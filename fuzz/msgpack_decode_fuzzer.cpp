@@ -39,16 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Type& type = PickType(data[0]);
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  std::string error;
-  std::optional<framework::Value> value = framework::DecodeMsgpack(bytes, type, &error);
+  framework::Diagnostics diags;
+  std::optional<framework::Value> value = framework::DecodeMsgpack(bytes, type, diags);
   if (!value) {
-    FUZZ_CHECK(!error.empty());
+    FUZZ_CHECK(diags.size() == 1 && !diags[0].detail.empty());
     return 0;
   }
   FUZZ_CHECK(value->type() == type);
   const std::string encoded = framework::EncodeMsgpack(*value);
-  std::string again;
-  std::optional<framework::Value> decoded = framework::DecodeMsgpack(encoded, type, &again);
+  std::optional<framework::Value> decoded = framework::DecodeMsgpack(encoded, type, diags);
   FUZZ_CHECK(decoded.has_value());
   FUZZ_CHECK(*decoded == *value);
   FUZZ_CHECK(framework::EncodeMsgpack(*decoded) == encoded);

@@ -28,17 +28,16 @@ const Type& StateType() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view json(reinterpret_cast<const char*>(data), size);
-  std::string error;
-  std::optional<framework::Value> value = framework::DecodeStateJSON(json, StateType(), &error);
+  framework::Diagnostics diags;
+  std::optional<framework::Value> value = framework::DecodeStateJSON(json, StateType(), diags);
   if (!value) {
-    FUZZ_CHECK(!error.empty());
+    FUZZ_CHECK(diags.size() == 1 && !diags[0].detail.empty());
     return 0;
   }
   FUZZ_CHECK(value->type() == StateType());
   FUZZ_CHECK(value->IsWhollyKnown());
-  std::string again;
   std::optional<framework::Value> decoded =
-      framework::DecodeMsgpack(framework::EncodeMsgpack(*value), StateType(), &again);
+      framework::DecodeMsgpack(framework::EncodeMsgpack(*value), StateType(), diags);
   FUZZ_CHECK(decoded.has_value() && *decoded == *value);
   return 0;
 }

@@ -11,9 +11,9 @@ namespace {
 void BM_MsgpackDecodeRecord(benchmark::State& state) {
   const framework::Type& type = RecordObjectType();
   const std::string bytes = framework::EncodeMsgpack(SampleRecordState());
-  std::string error;
+  framework::Diagnostics diags;
   for (auto _ : state) {
-    auto value = framework::DecodeMsgpack(bytes, type, &error);
+    auto value = framework::DecodeMsgpack(bytes, type, diags);
     benchmark::DoNotOptimize(value);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
@@ -32,9 +32,9 @@ BENCHMARK(BM_MsgpackEncodeRecord);
 void BM_StateJSONDecodeRecord(benchmark::State& state) {
   const framework::Type& type = RecordObjectType();
   const std::string json = SampleRecordStateJSON();
-  std::string error;
+  framework::Diagnostics diags;
   for (auto _ : state) {
-    auto value = framework::DecodeStateJSON(json, type, &error);
+    auto value = framework::DecodeStateJSON(json, type, diags);
     benchmark::DoNotOptimize(value);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * json.size()));

@@ -102,9 +102,9 @@ BENCHMARK(BM_ApplyResourceChangeCreate)->UseRealTime();
 void BM_ApplyResourceChangeUpdate(benchmark::State& state) {
   framework::server::ProviderServer& server = LiveProvider::Get().server();
   const Value config = SampleRecordConfig("bench-update.zone.test");
-  std::string error;
+  framework::Diagnostics diags;
   const auto prior =
-      framework::DecodeMsgpack(CreatedState(server, config), RecordObjectType(), &error);
+      framework::DecodeMsgpack(CreatedState(server, config), RecordObjectType(), diags);
   const Value changedConfig = config.WithAttribute("ttl", Value::Number(600));
   const Value planned = prior->WithAttribute("ttl", Value::Number(600));
   tfplugin6::ApplyResourceChange::Request req;

@@ -98,17 +98,17 @@ void ToProto(const Value& value, tfplugin6::DynamicValue* out) {
 
 std::optional<Value> FromProto(const tfplugin6::DynamicValue& value, const Type& type,
                                const char* what, Diagnostics& diags) {
-  std::string error;
+  Diagnostics decoding;
   std::optional<Value> decoded;
   if (!value.msgpack().empty() || value.json().empty()) {
-    decoded = DecodeMsgpack(value.msgpack(), type, &error);
+    decoded = DecodeMsgpack(value.msgpack(), type, decoding);
   } else {
-    decoded = DecodeStateJSON(value.json(), type, &error);
+    decoded = DecodeStateJSON(value.json(), type, decoding);
   }
   if (!decoded) {
     diags.AddError(std::string("Unable to decode ") + what,
                    std::string("An unexpected error was encountered when decoding the ") + what +
-                       " sent by Terraform: " + error);
+                       " sent by Terraform: " + decoding[0].detail);
   }
   return decoded;
 }

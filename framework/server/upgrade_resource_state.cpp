@@ -20,13 +20,14 @@ grpc::Status ProviderServer::UpgradeResourceState(
     } else {
       // Every schema version so far shares one layout, so the stored JSON is
       // read with the current schema, dropping attributes it no longer has.
-      std::string error;
-      auto state = DecodeStateJSON(req->raw_state().json(), type->type, &error);
+      Diagnostics decoding;
+      auto state = DecodeStateJSON(req->raw_state().json(), type->type, decoding);
       if (state) {
         ToProto(*state, resp->mutable_upgraded_state());
       } else {
         diags.AddError("Unable to Read Previously Saved State for UpgradeResourceState",
-                       "The stored state does not fit the resource's schema: " + error);
+                       "The stored state does not fit the resource's schema: " +
+                           decoding[0].detail);
       }
     }
   }

@@ -13,19 +13,22 @@
 #include <string>
 #include <string_view>
 
+#include "framework/diag/diagnostics.h"
 #include "framework/values/value.h"
 
 namespace framework {
 
-// Decodes `bytes` as a value of `type`. Empty input decodes as null. On
-// failure returns nothing and sets *error to a one-line reason that names
-// the offending attribute path where there is one.
-std::optional<Value> DecodeMsgpack(std::string_view bytes, const Type& type,
-                                   std::string* error);
+// A decoding failure is one error diagnostic, kDecodeError, whose detail is
+// a one-line reason that names the offending attribute path where there is
+// one (e.g. ".records[1].ttl: number required"); callers that report it in
+// their own words take that detail.
+inline constexpr char kDecodeError[] = "Value Decoding Error";
+
+// Decodes `bytes` as a value of `type`. Empty input decodes as null.
+std::optional<Value> DecodeMsgpack(std::string_view bytes, const Type& type, Diagnostics& diags);
 std::string EncodeMsgpack(const Value& value);
 
 // Decodes stored state JSON as a value of `type` (an object type).
-std::optional<Value> DecodeStateJSON(std::string_view json, const Type& type,
-                                     std::string* error);
+std::optional<Value> DecodeStateJSON(std::string_view json, const Type& type, Diagnostics& diags);
 
 }  // namespace framework

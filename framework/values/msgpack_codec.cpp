@@ -150,7 +150,7 @@ std::string Quoted(std::string_view text) {
 // path for error texts.
 class Decoder {
  public:
-  explicit Decoder(std::string* error) : error_(error) {}
+  explicit Decoder(Diagnostics& diags) : diags_(diags) {}
 
   std::optional<Value> Decode(const msgpack::object& object, const Type& type) {
     if (object.type == msgpack::type::NIL) return Value::Null(type);
@@ -238,12 +238,13 @@ class Decoder {
   void Leave(size_t mark) { path_.resize(mark); }
 
   std::optional<Value> Fail(std::string_view reason) {
-    if (error_) *error_ = path_.empty() ? std::string(reason) : path_ + ": " + std::string(reason);
+    diags_.AddError(kDecodeError,
+                    path_.empty() ? std::string(reason) : path_ + ": " + std::string(reason));
     return std::nullopt;
   }
 
   std::string path_;
-  std::string* error_;
+  Diagnostics& diags_;
 };
 
 // The packer's output stream: appends to a string.
@@ -298,20 +299,20 @@ void Encode(const Value& value, msgpack::packer<StringSink>& packer) {
 
 }  // namespace
 
-std::optional<Value> DecodeMsgpack(std::string_view bytes, const Type& type,
-                                   std::string* error) {
+std::optional<Value> DecodeMsgpack(std::string_view bytes, const Type& type, Diagnostics& diags) {
   if (bytes.empty()) return Value::Null(type);
   try {
     if (std::optional<std::string> problem = CheckStructure(bytes)) {
-      if (error) *error = std::move(*problem);
+      diags.AddError(kDecodeError, std::move(*problem));
       return std::nullopt;
     }
     // Strings may point into `bytes`: the object does not outlive this call.
     auto referenceInput = [](msgpack::type::object_type, size_t, void*) { return true; };
     msgpack::object_handle unpacked = msgpack::unpack(bytes.data(), bytes.size(), referenceInput);
-    return Decoder(error).Decode(unpacked.get(), type);
+    return Decoder(diags).Decode(unpacked.get(), type);
   } catch (const std::exception& e) {
-    if (error) *error = std::string("msgpack: ") + e.what();
+    // The library reports some malformed input by throwing.
+    diags.AddError(kDecodeError, std::string("msgpack: ") + e.what());
     return std::nullopt;
   }
 }

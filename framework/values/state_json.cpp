@@ -85,7 +85,7 @@ class ExactNumberDocument : public nlohmann::json_sax<Json> {
 // to an older schema.
 class StateDecoder {
  public:
-  explicit StateDecoder(std::string* error) : error_(error) {}
+  explicit StateDecoder(Diagnostics& diags) : diags_(diags) {}
 
   std::optional<Value> Decode(const Json& json, const Type& type) {
     if (json.is_null()) return Value::Null(type);
@@ -112,11 +112,11 @@ class StateDecoder {
     std::vector<uint8_t> packed = Json::to_msgpack(
         json.is_binary() ? Json(std::string(json.get_binary().begin(), json.get_binary().end()))
                          : json);
-    std::string reason;
+    Diagnostics reason;
     std::optional<Value> number = DecodeMsgpack(
         std::string_view(reinterpret_cast<const char*>(packed.data()), packed.size()),
-        Type::Number(), &reason);
-    if (!number) return Fail(reason);
+        Type::Number(), reason);
+    if (!number) return Fail(reason[0].detail);
     return number;
   }
 
@@ -161,24 +161,24 @@ class StateDecoder {
   void Leave(size_t mark) { path_.resize(mark); }
 
   std::optional<Value> Fail(std::string_view reason) {
-    if (error_) *error_ = path_.empty() ? std::string(reason) : path_ + ": " + std::string(reason);
+    diags_.AddError(kDecodeError,
+                    path_.empty() ? std::string(reason) : path_ + ": " + std::string(reason));
     return std::nullopt;
   }
 
   std::string path_;
-  std::string* error_;
+  Diagnostics& diags_;
 };
 
 }  // namespace
 
-std::optional<Value> DecodeStateJSON(std::string_view json, const Type& type,
-                                     std::string* error) {
+std::optional<Value> DecodeStateJSON(std::string_view json, const Type& type, Diagnostics& diags) {
   ExactNumberDocument document;
   if (!Json::sax_parse(json, &document)) {
-    if (error) *error = "state JSON: " + document.error();
+    diags.AddError(kDecodeError, "state JSON: " + document.error());
     return std::nullopt;
   }
-  return StateDecoder(error).Decode(document.root(), type);
+  return StateDecoder(diags).Decode(document.root(), type);
 }
 
 }  // namespace framework

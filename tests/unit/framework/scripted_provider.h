@@ -329,10 +329,10 @@ inline tfplugin6::DynamicValue Dynamic(const Value& value) {
 // The value a response carries; a decoding failure fails the test and
 // yields a null of `type`.
 inline Value Decoded(const tfplugin6::DynamicValue& dynamic, const Type& type) {
-  std::string error;
-  auto value = framework::DecodeMsgpack(dynamic.msgpack(), type, &error);
+  framework::Diagnostics diags;
+  auto value = framework::DecodeMsgpack(dynamic.msgpack(), type, diags);
   if (!value) {
-    ADD_FAILURE() << "undecodable DynamicValue: " << error;
+    ADD_FAILURE() << "undecodable DynamicValue: " << diags[0].detail;
     return Value::Null(type);
   }
   return *value;

@@ -132,9 +132,9 @@ TEST_F(ServedDNSRecordTest, PlanOfANewDynamicRecordDefaultsEnabledAndLeavesTheRe
   ASSERT_TRUE(server.PlanResourceChange(nullptr, &req, &resp).ok());
   ASSERT_EQ(resp.diagnostics_size(), 0);
 
-  std::string error;
-  auto planned = framework::DecodeMsgpack(resp.planned_state().msgpack(), type, &error);
-  ASSERT_TRUE(planned) << error;
+  framework::Diagnostics diags;
+  auto planned = framework::DecodeMsgpack(resp.planned_state().msgpack(), type, diags);
+  ASSERT_TRUE(planned) << diags[0].detail;
   EXPECT_EQ(*planned->Attribute("enabled"), Value::Bool(true));
   EXPECT_EQ(*planned->Attribute("hostname"), Value::String("www.zone.test"));
   // An A record without content is known to be dynamic, and keeps no content.

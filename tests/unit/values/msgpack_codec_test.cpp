@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/values/codec.h"
+#include "tests/unit/values/decoded.h"
 #include "tests/unit/values/value_builders.h"
 
 namespace framework {
@@ -63,15 +64,10 @@ std::string Str(std::string_view text) {
   return "\xd9" + std::string(1, static_cast<char>(text.size())) + std::string(text);
 }
 
-struct Decoded {
-  std::optional<Value> value;
-  std::string error;
-};
+using testing::Decoded;
 
 Decoded Decode(std::string_view bytes, const Type& type) {
-  Decoded result;
-  result.value = DecodeMsgpack(bytes, type, &result.error);
-  return result;
+  return testing::Outcome([&](Diagnostics& diags) { return DecodeMsgpack(bytes, type, diags); });
 }
 
 // A zone holding every kind, with null and unknown at each level.

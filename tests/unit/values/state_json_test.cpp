@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/values/codec.h"
+#include "tests/unit/values/decoded.h"
 #include "tests/unit/values/value_builders.h"
 
 namespace framework {
@@ -16,15 +17,10 @@ using testing::Record;
 using testing::RecordType;
 using testing::ZoneType;
 
-struct Decoded {
-  std::optional<Value> value;
-  std::string error;
-};
+using testing::Decoded;
 
 Decoded Decode(std::string_view json, const Type& type) {
-  Decoded result;
-  result.value = DecodeStateJSON(json, type, &result.error);
-  return result;
+  return testing::Outcome([&](Diagnostics& diags) { return DecodeStateJSON(json, type, diags); });
 }
 
 Type Settings() { return ZoneType().attributes()[ZoneType().AttributeIndex("settings")].second; }
