@@ -155,8 +155,9 @@ bool CheckFields(const Type& type, const Path& path, Diagnostics& diags) {
               auto where = [&] { return path.Attribute(field.name); };
               const int index = type.AttributeIndex(field.name);
               if (index < 0) {
-                ConversionError(where(), "the model has a field for it, but the schema has no such attribute",
-                                diags);
+                ConversionError(
+                    where(), "the model has a field for it, but the schema has no such attribute",
+                    diags);
                 ok = false;
                 return;
               }
@@ -170,8 +171,8 @@ bool CheckFields(const Type& type, const Path& path, Diagnostics& diags) {
   if (bound == attributes.size()) return ok;
   for (const auto& [name, attributeType] : attributes) {
     if (!HasField<M>(name)) {
-      ConversionError(path.Attribute(name), "the schema has this attribute, but the model has no field for it",
-                      diags);
+      ConversionError(path.Attribute(name),
+                      "the schema has this attribute, but the model has no field for it", diags);
     }
   }
   return false;
@@ -194,9 +195,13 @@ bool CheckType(const Type& type, const Where& where, Diagnostics& diags) {
                       diags);
       return false;
     }
-    if constexpr (kIsVector<F>) return CheckType<typename F::value_type>(type.element(), where, diags);
-    if constexpr (Model<F>) return CheckFields<F>(type, where(), diags);
-    return true;
+    if constexpr (kIsVector<F>) {
+      return CheckType<typename F::value_type>(type.element(), where, diags);
+    } else if constexpr (Model<F>) {
+      return CheckFields<F>(type, where(), diags);
+    } else {
+      return true;
+    }
   }
 }
 

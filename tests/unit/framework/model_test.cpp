@@ -227,7 +227,8 @@ TEST(Model, AMismatchEitherWayAtAnyLevelIsAnError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const Value& object : {Value::Null(c.type), Value::Unknown(c.type), MakeObject(c.type, {})}) {
+    for (const Value& object :
+         {Value::Null(c.type), Value::Unknown(c.type), MakeObject(c.type, {})}) {
       Diagnostics read;
       EXPECT_FALSE(ReadModel<Thing>(object, read).has_value());
       EXPECT_EQ(ErrorPaths(read), c.paths);
@@ -247,7 +248,8 @@ TEST(Model, ValueFieldsTakeTheAttributesTypeWhenUnsetAndMustMatchItWhenKnown) {
   Diagnostics diags;
   EXPECT_EQ(*ModelValue(model, ThingType(), diags)->Attribute("extra"), Value::Null(ExtraType()));
   model.Extra = Value::Unknown(Type::String());
-  EXPECT_EQ(*ModelValue(model, ThingType(), diags)->Attribute("extra"), Value::Unknown(ExtraType()));
+  EXPECT_EQ(*ModelValue(model, ThingType(), diags)->Attribute("extra"),
+            Value::Unknown(ExtraType()));
   EXPECT_TRUE(diags.empty());
 
   model.Extra = Value::String("not an object");
