@@ -21,7 +21,8 @@ class Data {
   const Value& Raw() const { return raw_; }
   bool IsNull() const { return raw_.IsNull(); }
 
-  // Reads the whole object into a model, keeping null and unknown values.
+  // Reads the whole object into a model, keeping null and unknown values;
+  // on an error `out` stays as it was.
   template <typename M>
   Diagnostics Get(M& out) const {
     Diagnostics diags;
@@ -32,11 +33,13 @@ class Data {
   // Reads one top-level string attribute.
   Diagnostics GetAttribute(const Path& path, StringValue& out) const;
 
-  // Replaces the whole object with the model's values.
+  // Replaces the whole object with the model's values; on an error the
+  // object stays as it was.
   template <typename M>
   Diagnostics Set(const M& model) {
     Diagnostics diags;
-    if (std::optional<Value> value = ModelValue(model, raw_.type(), diags)) raw_ = std::move(*value);
+    std::optional<Value> value = ModelValue(model, raw_.type(), diags);
+    if (value) raw_ = std::move(*value);
     return diags;
   }
 
