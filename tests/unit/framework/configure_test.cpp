@@ -46,7 +46,7 @@ TEST_F(ServerTest, InstancesGetNoDataBeforeConfigureProvider) {
 TEST_F(ServerTest, ProviderDataReachesEveryNewInstance) {
   HandOutData(*script);
   auto configured = ConfigureProvider(ProviderConfig({{"token", Value::String("secret")}}));
-  ASSERT_TRUE(configured.diagnostics().empty());
+  ASSERT_TRUE(configured.diagnostics.empty());
 
   ReadResource(Stored());
   ApplyResourceChange(Stored(), Value::Null(ThingType()), Value::Null(ThingType()));
@@ -66,7 +66,7 @@ TEST_F(ServerTest, AFailedConfigureProviderHandsOutNothing) {
     resp.Diagnostics.AddAttributeError(framework::Path::Root("token"), "Missing token", "set it");
   };
   auto configured = ConfigureProvider();
-  EXPECT_EQ(Diags(configured.diagnostics()),
+  EXPECT_EQ(Diags(configured.diagnostics),
             (std::vector<Diag>{{"error", "Missing token", "set it", "token"}}));
 
   ReadResource(Stored());
@@ -81,20 +81,20 @@ TEST_F(ServerTest, AConfigureErrorEndsEveryRequestWithoutItsOperation) {
   const std::vector<std::string> expected = {"Unexpected configure type"};
 
   auto read = ReadResource(Stored());
-  EXPECT_EQ(Summaries(read.diagnostics()), expected);
-  EXPECT_EQ(Decoded(read.new_state(), ThingType()), Stored());
+  EXPECT_EQ(Summaries(read.diagnostics), expected);
+  EXPECT_EQ(read.newState, Stored());
 
   auto created = ApplyResourceChange(Value::Null(ThingType()), Stored(), Stored());
-  EXPECT_EQ(Summaries(created.diagnostics()), expected);
-  EXPECT_EQ(Decoded(created.new_state(), ThingType()), Value::Null(ThingType()));
+  EXPECT_EQ(Summaries(created.diagnostics), expected);
+  EXPECT_EQ(created.newState, Value::Null(ThingType()));
 
   auto imported = ImportResourceState("t-1");
-  EXPECT_EQ(Summaries(imported.diagnostics()), expected);
-  EXPECT_EQ(imported.imported_resources_size(), 0);
+  EXPECT_EQ(Summaries(imported.diagnostics), expected);
+  EXPECT_TRUE(imported.importedResources.empty());
 
   auto data = ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")}}));
-  EXPECT_EQ(Summaries(data.diagnostics()), expected);
-  EXPECT_FALSE(data.has_state());
+  EXPECT_EQ(Summaries(data.diagnostics), expected);
+  EXPECT_FALSE(data.state);
 
   EXPECT_TRUE(script->calls.empty());
 }
@@ -110,8 +110,8 @@ TEST_F(ServerTest, ConfigureWarningsAreKeptAndTheOperationRuns) {
   };
   auto resp = ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")},
                                      {"result", Value::Unknown(Type::String())}}));
-  EXPECT_EQ(Summaries(resp.diagnostics()), std::vector<std::string>{"Heads up"});
-  EXPECT_EQ(Decoded(resp.state(), LookupType()),
+  EXPECT_EQ(Summaries(resp.diagnostics), std::vector<std::string>{"Heads up"});
+  EXPECT_EQ(resp.state,
             Lookup({{"hostname", Value::String("a.example.com")}, {"result", Value::String("found")}}));
 }
 
@@ -138,8 +138,8 @@ TEST_F(ServerTest, DataSourceReadFailuresSetNoState) {
     script->readData = c.read;
     auto resp = ReadDataSource(Lookup({{"hostname", Value::String("h.example.com")},
                                        {"result", Value::Unknown(Type::String())}}));
-    EXPECT_EQ(Summaries(resp.diagnostics()), c.summaries);
-    EXPECT_FALSE(resp.has_state());
+    EXPECT_EQ(Summaries(resp.diagnostics), c.summaries);
+    EXPECT_FALSE(resp.state);
   }
 }
 

@@ -1,27 +1,12 @@
-#include "framework/server/convert.h"
+#include "framework/proto6/convert.h"
 
-#include <utf8.h>
-
-#include <exception>
 #include <string>
 #include <variant>
 
+#include "framework/server/valid_utf8.h"
 #include "framework/values/codec.h"
 
-namespace framework::server {
-void ToProto(const Path& path, tfplugin6::AttributePath* out) {
-  for (const Path::Step& step : path.steps()) {
-    auto* protoStep = out->add_steps();
-    if (const auto* name = std::get_if<std::string>(&step)) {
-      protoStep->set_attribute_name(ProtoText(*name));
-    } else if (const auto* index = std::get_if<Path::Index>(&step)) {
-      protoStep->set_element_key_int(index->value);
-    } else {
-      protoStep->set_element_key_string(ProtoText(std::get<Path::Key>(step).value));
-    }
-  }
-}
-
+namespace framework::proto6 {
 namespace {
 
 void ToProto(const std::string& name, const Attribute& attribute,
@@ -48,25 +33,19 @@ void ToProto(const std::string& name, const Attribute& attribute,
 
 }  // namespace
 
-std::string ProtoText(std::string_view text) {
-  if (utf8::is_valid(text)) return std::string(text);
-  return utf8::replace_invalid(text);
-}
+std::string ProtoText(std::string_view text) { return server::ValidUTF8(text); }
 
-Diagnostics EscapedException(const char* rpc) {
-  std::string what = "an exception of unknown type";
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
+void ToProto(const Path& path, tfplugin6::AttributePath* out) {
+  for (const Path::Step& step : path.steps()) {
+    auto* protoStep = out->add_steps();
+    if (const auto* name = std::get_if<std::string>(&step)) {
+      protoStep->set_attribute_name(ProtoText(*name));
+    } else if (const auto* index = std::get_if<Path::Index>(&step)) {
+      protoStep->set_element_key_int(index->value);
+    } else {
+      protoStep->set_element_key_string(ProtoText(std::get<Path::Key>(step).value));
+    }
   }
-  Diagnostics diags;
-  diags.AddError("Unexpected provider failure",
-                 std::string("The provider failed while handling ") + rpc + ": " + what +
-                     ". This is a bug in the provider; please report it with the steps that led "
-                     "here.");
-  return diags;
 }
 
 void ToProto(const Diagnostics& diags,
@@ -96,6 +75,12 @@ void ToProto(const Value& value, tfplugin6::DynamicValue* out) {
   out->set_msgpack(EncodeMsgpack(value));
 }
 
+void ToProto(const server::ServerCapabilities& capabilities,
+             tfplugin6::ServerCapabilities* out) {
+  out->set_plan_destroy(capabilities.planDestroy);
+  out->set_get_provider_schema_optional(capabilities.getProviderSchemaOptional);
+}
+
 std::optional<Value> FromProto(const tfplugin6::DynamicValue& value, const Type& type,
                                const char* what, Diagnostics& diags) {
   std::string error;
@@ -113,4 +98,4 @@ std::optional<Value> FromProto(const tfplugin6::DynamicValue& value, const Type&
   return decoded;
 }
 
-}  // namespace framework::server
+}  // namespace framework::proto6

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "framework/server/convert.h"
-#include "tests/unit/framework/scripted_provider.h"
+#include "framework/proto6/convert.h"
+#include "tests/unit/framework/proto6_fixture.h"
 
 namespace framework_test {
 namespace {
@@ -36,13 +36,13 @@ const RepairCase kRepairCases[] = {
 
 TEST(ProtoText, ReplacesEachInvalidSequence) {
   for (const RepairCase& c : kRepairCases) {
-    EXPECT_EQ(framework::server::ProtoText(c.in), c.want) << c.name;
+    EXPECT_EQ(framework::proto6::ProtoText(c.in), c.want) << c.name;
   }
 }
 
 // The diagnostics of an operation, from summary to path, reach Terraform as
 // a message that decodes; without the repair the response would not parse.
-TEST_F(ServerTest, DiagnosticsWithInvalidUTF8StillReachTerraform) {
+TEST_F(AdapterTest, DiagnosticsWithInvalidUTF8StillReachTerraform) {
   for (const RepairCase& c : kRepairCases) {
     SCOPED_TRACE(c.name);
     script->read = [&c](const auto&, auto& resp) {
