@@ -143,5 +143,13 @@ TEST_F(ServerTest, DataSourceReadFailuresSetNoState) {
   }
 }
 
+// StopProvider cancels the Context of every later operation.
+TEST_F(ServerTest, StopProviderStopsTheOperationsContext) {
+  ReadResource(Stored());
+  server.StopProvider();
+  ReadResource(Stored());
+  EXPECT_EQ(script->stopRequested, (std::vector<bool>{false, true}));
+}
+
 }  // namespace
 }  // namespace framework_test

@@ -95,6 +95,7 @@ struct Script {
       readData;
 
   std::vector<std::string> calls;        // operation names, in order
+  std::vector<bool> stopRequested;       // of each operation's Context, in order
   std::vector<std::any> configuredWith;  // ProviderData of each instance's Configure
 };
 
@@ -225,40 +226,42 @@ class ScriptedResource : public framework::Resource {
     script_->configuredWith.push_back(req.ProviderData);
     if (script_->configureInstance) script_->configureInstance(req, resp);
   }
-  void ValidateConfig(framework::Context, const framework::ValidateConfigRequest& req,
+  void ValidateConfig(framework::Context ctx, const framework::ValidateConfigRequest& req,
                       framework::ValidateConfigResponse& resp) override {
-    Run("ValidateConfig", script_->validate, req, resp);
+    Run(ctx, "ValidateConfig", script_->validate, req, resp);
   }
-  void ModifyPlan(framework::Context, const framework::resource::ModifyPlanRequest& req,
+  void ModifyPlan(framework::Context ctx, const framework::resource::ModifyPlanRequest& req,
                   framework::resource::ModifyPlanResponse& resp) override {
-    if (script_->modifyPlan) Run("ModifyPlan", script_->modifyPlan, req, resp);
+    if (script_->modifyPlan) Run(ctx, "ModifyPlan", script_->modifyPlan, req, resp);
   }
-  void Create(framework::Context, const framework::resource::CreateRequest& req,
+  void Create(framework::Context ctx, const framework::resource::CreateRequest& req,
               framework::resource::CreateResponse& resp) override {
-    Run("Create", script_->create, req, resp);
+    Run(ctx, "Create", script_->create, req, resp);
   }
-  void Read(framework::Context, const framework::resource::ReadRequest& req,
+  void Read(framework::Context ctx, const framework::resource::ReadRequest& req,
             framework::resource::ReadResponse& resp) override {
-    Run("Read", script_->read, req, resp);
+    Run(ctx, "Read", script_->read, req, resp);
   }
-  void Update(framework::Context, const framework::resource::UpdateRequest& req,
+  void Update(framework::Context ctx, const framework::resource::UpdateRequest& req,
               framework::resource::UpdateResponse& resp) override {
-    Run("Update", script_->update, req, resp);
+    Run(ctx, "Update", script_->update, req, resp);
   }
-  void Delete(framework::Context, const framework::resource::DeleteRequest& req,
+  void Delete(framework::Context ctx, const framework::resource::DeleteRequest& req,
               framework::resource::DeleteResponse& resp) override {
-    Run("Delete", script_->remove, req, resp);
+    Run(ctx, "Delete", script_->remove, req, resp);
   }
   void ImportState(framework::Context ctx, const framework::resource::ImportStateRequest& req,
                    framework::resource::ImportStateResponse& resp) override {
     if (!script_->importState) return Resource::ImportState(ctx, req, resp);
-    Run("ImportState", script_->importState, req, resp);
+    Run(ctx, "ImportState", script_->importState, req, resp);
   }
 
  private:
   template <typename F, typename Req, typename Resp>
-  void Run(const char* name, const F& behaviour, const Req& req, Resp& resp) {
+  void Run(framework::Context ctx, const char* name, const F& behaviour, const Req& req,
+           Resp& resp) {
     script_->calls.emplace_back(name);
+    script_->stopRequested.push_back(ctx.stop_requested());
     if (behaviour) behaviour(req, resp);
   }
 
