@@ -17,7 +17,7 @@ struct Error {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit, as a return value
+  Result(T value) : value_(std::move(value)) {}           // NOLINT: implicit, as a return value
   Result(Error error) : error_(std::move(error.text)) {}  // NOLINT
 
   bool ok() const { return value_.has_value(); }

@@ -75,8 +75,7 @@ void ToProto(const Value& value, tfplugin6::DynamicValue* out) {
   out->set_msgpack(EncodeMsgpack(value));
 }
 
-void ToProto(const server::ServerCapabilities& capabilities,
-             tfplugin6::ServerCapabilities* out) {
+void ToProto(const server::ServerCapabilities& capabilities, tfplugin6::ServerCapabilities* out) {
   out->set_plan_destroy(capabilities.planDestroy);
   out->set_get_provider_schema_optional(capabilities.getProviderSchemaOptional);
 }

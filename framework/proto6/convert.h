@@ -20,8 +20,7 @@ void ToProto(const Diagnostics& diags,
 void ToProto(const Path& path, tfplugin6::AttributePath* out);
 void ToProto(const Schema& schema, tfplugin6::Schema* out);
 void ToProto(const Value& value, tfplugin6::DynamicValue* out);
-void ToProto(const server::ServerCapabilities& capabilities,
-             tfplugin6::ServerCapabilities* out);
+void ToProto(const server::ServerCapabilities& capabilities, tfplugin6::ServerCapabilities* out);
 
 // Decodes a DynamicValue of `type`, from msgpack or else JSON; on failure adds
 // an error naming `what` ("configuration", "prior state", ...) and returns

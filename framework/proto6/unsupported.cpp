@@ -20,7 +20,7 @@ grpc::Status Unsupported(const std::string& what, Response* resp) try {
 }  // namespace
 
 grpc::Status ProviderService::MoveResourceState(Ctx*, const tfplugin6::MoveResourceState::Request*,
-                                               tfplugin6::MoveResourceState::Response* resp) {
+                                                tfplugin6::MoveResourceState::Response* resp) {
   return Unsupported("Moving Resource State", resp);
 }
 
@@ -49,12 +49,12 @@ grpc::Status ProviderService::CloseEphemeralResource(
 }
 
 grpc::Status ProviderService::GetFunctions(Ctx*, const tfplugin6::GetFunctions::Request*,
-                                          tfplugin6::GetFunctions::Response*) {
+                                           tfplugin6::GetFunctions::Response*) {
   return grpc::Status::OK;  // no functions
 }
 
 grpc::Status ProviderService::CallFunction(Ctx*, const tfplugin6::CallFunction::Request* req,
-                                          tfplugin6::CallFunction::Response* resp) try {
+                                           tfplugin6::CallFunction::Response* resp) try {
   resp->mutable_error()->set_text("This provider has no function named " + req->name() + ".");
   return grpc::Status::OK;
 } catch (...) {

@@ -8,8 +8,8 @@ grpc::Status ProviderService::UpgradeResourceState(
     Ctx*, const tfplugin6::UpgradeResourceState::Request* req,
     tfplugin6::UpgradeResourceState::Response* resp) try {
   // A flatmap-only state arrives as no JSON, which the server refuses.
-  const server::UpgradeResourceStateResponse upgraded = server_.UpgradeResourceState(
-      {req->type_name(), req->version(), req->raw_state().json()});
+  const server::UpgradeResourceStateResponse upgraded =
+      server_.UpgradeResourceState({req->type_name(), req->version(), req->raw_state().json()});
   if (upgraded.upgradedState) ToProto(*upgraded.upgradedState, resp->mutable_upgraded_state());
   ToProto(upgraded.diagnostics, resp->mutable_diagnostics());
   return grpc::Status::OK;

@@ -47,7 +47,8 @@ ApplyResourceChangeResponse Server::ApplyResourceChange(const ApplyResourceChang
   } else {
     resource::UpdateResponse result{State(req.plannedState), {}};
     resource->Update(
-        ctx, resource::UpdateRequest{Config(req.config), Plan(req.plannedState), State(req.priorState)},
+        ctx,
+        resource::UpdateRequest{Config(req.config), Plan(req.plannedState), State(req.priorState)},
         result);
     if (auto written = WrittenState(result, resp.diagnostics)) resp.newState = *written;
   }

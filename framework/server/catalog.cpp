@@ -12,8 +12,7 @@ namespace {
 // are kept as valid UTF-8 from the start.
 template <typename Factory>
 void AddTypes(std::vector<Factory> factories, const MetadataRequest& typeRequest, Context ctx,
-              std::map<std::string, TypeEntry<Factory>, std::less<>>& types,
-              Diagnostics& diags) {
+              std::map<std::string, TypeEntry<Factory>, std::less<>>& types, Diagnostics& diags) {
   for (Factory& factory : factories) {
     auto instance = factory();
     MetadataResponse typeName;
@@ -30,14 +29,13 @@ void AddTypes(std::vector<Factory> factories, const MetadataRequest& typeRequest
 // `title` names the kind of type in a summary ("Resource"), `noun` in a
 // sentence ("resource").
 template <typename Entry>
-const Entry* Find(const std::map<std::string, Entry, std::less<>>& types,
-                  std::string_view typeName, std::string_view title, std::string_view noun,
-                  Diagnostics& diags) {
+const Entry* Find(const std::map<std::string, Entry, std::less<>>& types, std::string_view typeName,
+                  std::string_view title, std::string_view noun, Diagnostics& diags) {
   auto it = types.find(typeName);
   if (it != types.end()) return &it->second;
-  diags.AddError(std::string(title) + " Type Not Found",
-                 "The provider does not support the " + std::string(noun) + " type " +
-                     std::string(typeName) + ".");
+  diags.AddError(std::string(title) + " Type Not Found", "The provider does not support the " +
+                                                             std::string(noun) + " type " +
+                                                             std::string(typeName) + ".");
   return nullptr;
 }
 
@@ -66,8 +64,7 @@ Catalog BuildCatalog(Provider& provider, Context ctx) {
 
   const MetadataRequest typeRequest{catalog.typeName};
   AddTypes(provider.Resources(ctx), typeRequest, ctx, catalog.resources, catalog.diagnostics);
-  AddTypes(provider.DataSources(ctx), typeRequest, ctx, catalog.dataSources,
-           catalog.diagnostics);
+  AddTypes(provider.DataSources(ctx), typeRequest, ctx, catalog.dataSources, catalog.diagnostics);
   return catalog;
 }
 

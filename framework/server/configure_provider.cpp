@@ -7,8 +7,8 @@ namespace framework::server {
 ConfigureProviderResponse Server::ConfigureProvider(const ConfigureProviderRequest& req) {
   catalog();  // the provider answers Metadata and Schema before Configure
   provider::ConfigureResponse result;
-  provider_->Configure(context(), provider::ConfigureRequest{req.terraformVersion, Config(req.config)},
-                       result);
+  provider_->Configure(
+      context(), provider::ConfigureRequest{req.terraformVersion, Config(req.config)}, result);
   if (!result.Diagnostics.HasError()) {
     std::unique_lock lock(dataMutex_);
     resourceData_ = std::move(result.ResourceData);

@@ -13,10 +13,9 @@ PlanResourceChangeResponse Server::PlanResourceChange(const PlanResourceChangeRe
     resource = NewResource(req.typeName, resp.diagnostics);
     if (resource == nullptr) return resp;
   }
-  PlanChangeResponse planned =
-      PlanChange(context(),
-                 PlanChangeRequest{type->schema, req.priorState, req.proposedNewState, req.config},
-                 resource.get());
+  PlanChangeResponse planned = PlanChange(
+      context(), PlanChangeRequest{type->schema, req.priorState, req.proposedNewState, req.config},
+      resource.get());
   resp.diagnostics.Append(planned.diagnostics);
   if (planned.diagnostics.HasError()) return resp;
   resp.plannedState = std::move(planned.planned);

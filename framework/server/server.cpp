@@ -28,8 +28,8 @@ std::optional<Type> Server::DataSourceType(std::string_view typeName, Diagnostic
 // Hands the provider's data to a fresh instance; nullptr when its Configure
 // reported an error, which ends the request.
 template <typename Factory>
-auto Server::NewInstance(const TypeEntry<Factory>& type, const std::any& data,
-                         Diagnostics& diags) -> decltype(type.factory()) {
+auto Server::NewInstance(const TypeEntry<Factory>& type, const std::any& data, Diagnostics& diags)
+    -> decltype(type.factory()) {
   std::shared_lock lock(dataMutex_);
   ConfigureRequest req{data};
   lock.unlock();
@@ -47,8 +47,7 @@ std::unique_ptr<Resource> Server::NewResource(std::string_view typeName, Diagnos
   return NewInstance(*type, resourceData_, diags);
 }
 
-std::unique_ptr<DataSource> Server::NewDataSource(std::string_view typeName,
-                                                  Diagnostics& diags) {
+std::unique_ptr<DataSource> Server::NewDataSource(std::string_view typeName, Diagnostics& diags) {
   const DataSourceEntry* type = catalog().FindDataSource(typeName, diags);
   if (type == nullptr) return nullptr;
   return NewInstance(*type, dataSourceData_, diags);

@@ -70,7 +70,7 @@ struct ValidationResponse {
 
 struct UpgradeResourceStateRequest {
   std::string typeName;
-  int64_t version = 0;      // the schema version the state was written with
+  int64_t version = 0;       // the schema version the state was written with
   std::string rawStateJSON;  // empty when the state holds no JSON
 };
 struct UpgradeResourceStateResponse {

@@ -3,8 +3,7 @@
 
 namespace framework::server {
 
-UpgradeResourceStateResponse Server::UpgradeResourceState(
-    const UpgradeResourceStateRequest& req) {
+UpgradeResourceStateResponse Server::UpgradeResourceState(const UpgradeResourceStateRequest& req) {
   UpgradeResourceStateResponse resp;
   const ResourceEntry* type = catalog().FindResource(req.typeName, resp.diagnostics);
   if (type == nullptr) return resp;

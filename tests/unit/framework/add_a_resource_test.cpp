@@ -67,9 +67,9 @@ class widgetResource : public framework::Resource {
     if (!req.ProviderData.has_value()) return;
     const auto* store = std::any_cast<std::shared_ptr<WidgetStore>>(&req.ProviderData);
     if (store == nullptr) {
-      resp.Diagnostics.AddError("Unexpected resource configure type",
-                                "Expected a widget store, got " +
-                                    framework::TypeName(req.ProviderData));
+      resp.Diagnostics.AddError(
+          "Unexpected resource configure type",
+          "Expected a widget store, got " + framework::TypeName(req.ProviderData));
       return;
     }
     store_ = *store;
@@ -93,8 +93,8 @@ class widgetResource : public framework::Resource {
     auto it = store_->widgets.find(state.ID.Get());
     if (it == store_->widgets.end()) return resp.State.RemoveResource();
     state.Zone = StringValue::Of(it->second.first);
-    state.Label = it->second.second.empty() ? StringValue::Null()
-                                            : StringValue::Of(it->second.second);
+    state.Label =
+        it->second.second.empty() ? StringValue::Null() : StringValue::Of(it->second.second);
     resp.Diagnostics.Append(resp.State.Set(state));
   }
   void Update(framework::Context, const framework::resource::UpdateRequest& req,
@@ -180,9 +180,8 @@ class AddAResourceTest : public ::testing::Test {
   }
 
   std::shared_ptr<WidgetStore> store = std::make_shared<WidgetStore>();
-  framework::server::Server server{[store = store] {
-    return std::make_unique<widgetProvider>(store);
-  }};
+  framework::server::Server server{
+      [store = store] { return std::make_unique<widgetProvider>(store); }};
   framework::Type type;
 };
 

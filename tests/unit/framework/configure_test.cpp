@@ -13,13 +13,6 @@ namespace {
 
 using framework::State;
 
-Value Stored() {
-  return Thing({{"id", Value::String("t-1")},
-                {"hostname", Value::String("a.example.com")},
-                {"enabled", Value::Bool(true)},
-                {"note", Value::String("n")},
-                {"updated", Value::String("u")}});
-}
 
 std::string AsText(const std::any& data) {
   const auto* text = std::any_cast<std::string>(&data);
@@ -36,7 +29,7 @@ void HandOutData(Script& script) {
 }
 
 TEST_F(ServerTest, InstancesGetNoDataBeforeConfigureProvider) {
-  ReadResource(Stored());
+  ReadResource(StoredThing());
   ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")}}));
   ASSERT_EQ(script->configuredWith.size(), 2u);
   EXPECT_FALSE(script->configuredWith[0].has_value());
@@ -48,8 +41,8 @@ TEST_F(ServerTest, ProviderDataReachesEveryNewInstance) {
   auto configured = ConfigureProvider(ProviderConfig({{"token", Value::String("secret")}}));
   ASSERT_TRUE(configured.diagnostics.empty());
 
-  ReadResource(Stored());
-  ApplyResourceChange(Stored(), Value::Null(ThingType()), Value::Null(ThingType()));
+  ReadResource(StoredThing());
+  ApplyResourceChange(StoredThing(), Value::Null(ThingType()), Value::Null(ThingType()));
   ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")}}));
 
   ASSERT_EQ(script->configuredWith.size(), 3u);
@@ -69,7 +62,7 @@ TEST_F(ServerTest, AFailedConfigureProviderHandsOutNothing) {
   EXPECT_EQ(Diags(configured.diagnostics),
             (std::vector<Diag>{{"error", "Missing token", "set it", "token"}}));
 
-  ReadResource(Stored());
+  ReadResource(StoredThing());
   ASSERT_EQ(script->configuredWith.size(), 1u);
   EXPECT_FALSE(script->configuredWith[0].has_value());
 }
@@ -80,11 +73,11 @@ TEST_F(ServerTest, AConfigureErrorEndsEveryRequestWithoutItsOperation) {
   };
   const std::vector<std::string> expected = {"Unexpected configure type"};
 
-  auto read = ReadResource(Stored());
+  auto read = ReadResource(StoredThing());
   EXPECT_EQ(Summaries(read.diagnostics), expected);
-  EXPECT_EQ(read.newState, Stored());
+  EXPECT_EQ(read.newState, StoredThing());
 
-  auto created = ApplyResourceChange(Value::Null(ThingType()), Stored(), Stored());
+  auto created = ApplyResourceChange(Value::Null(ThingType()), StoredThing(), StoredThing());
   EXPECT_EQ(Summaries(created.diagnostics), expected);
   EXPECT_EQ(created.newState, Value::Null(ThingType()));
 
@@ -145,9 +138,9 @@ TEST_F(ServerTest, DataSourceReadFailuresSetNoState) {
 
 // StopProvider cancels the Context of every later operation.
 TEST_F(ServerTest, StopProviderStopsTheOperationsContext) {
-  ReadResource(Stored());
+  ReadResource(StoredThing());
   server.StopProvider();
-  ReadResource(Stored());
+  ReadResource(StoredThing());
   EXPECT_EQ(script->stopRequested, (std::vector<bool>{false, true}));
 }
 

@@ -46,12 +46,12 @@ TEST_F(ServerTest, TypesAreLookedUpByName) {
 
   EXPECT_FALSE(server.ResourceType("test_lookup", diags));
   EXPECT_FALSE(server.DataSourceType("test_thing", diags));
-  EXPECT_EQ(Diags(diags),
-            (std::vector<Diag>{
-                {"error", "Resource Type Not Found",
-                 "The provider does not support the resource type test_lookup.", ""},
-                {"error", "Data Source Type Not Found",
-                 "The provider does not support the data source type test_thing.", ""}}));
+  EXPECT_EQ(
+      Diags(diags),
+      (std::vector<Diag>{{"error", "Resource Type Not Found",
+                          "The provider does not support the resource type test_lookup.", ""},
+                         {"error", "Data Source Type Not Found",
+                          "The provider does not support the data source type test_thing.", ""}}));
 }
 
 // Every operation on a type the provider lacks ends with that error alone.
@@ -61,9 +61,9 @@ TEST_F(ServerTest, OperationsOnAnUnknownTypeCallNothing) {
   EXPECT_EQ(Summaries(server.ValidateResourceConfig({"test_other", null}).diagnostics), resource);
   EXPECT_EQ(Summaries(server.UpgradeResourceState({"test_other", 0, "{}"}).diagnostics), resource);
   EXPECT_EQ(Summaries(server.ReadResource({"test_other", Thing({})}).diagnostics), resource);
-  EXPECT_EQ(Summaries(server.ApplyResourceChange({"test_other", null, Thing({}), Thing({})})
-                          .diagnostics),
-            resource);
+  EXPECT_EQ(
+      Summaries(server.ApplyResourceChange({"test_other", null, Thing({}), Thing({})}).diagnostics),
+      resource);
   EXPECT_EQ(Summaries(server.ImportResourceState({"test_other", "x"}).diagnostics), resource);
   const auto plan = server.PlanResourceChange({"test_other", null, Thing({}), Thing({})});
   EXPECT_EQ(Summaries(plan.diagnostics), resource);

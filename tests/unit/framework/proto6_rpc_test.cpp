@@ -14,14 +14,6 @@ namespace {
 using framework::State;
 using framework::proto6::ProviderService;
 
-Value Stored() {
-  return Thing({{"id", Value::String("t-1")},
-                {"hostname", Value::String("a.example.com")},
-                {"enabled", Value::Bool(true)},
-                {"note", Value::String("n")},
-                {"updated", Value::String("u")}});
-}
-
 tfplugin6::DynamicValue Undecodable() {
   tfplugin6::DynamicValue dynamic;
   dynamic.set_msgpack("\xc1");  // never used by msgpack
@@ -30,14 +22,14 @@ tfplugin6::DynamicValue Undecodable() {
 
 TEST_F(AdapterTest, PrivateBytesPassThroughEveryResourceOperation) {
   script->read = [](const auto&, auto& resp) { resp.Diagnostics.AddError("Boom", "it failed"); };
-  const auto read = ReadResource(Stored(), "read-bytes");
+  const auto read = ReadResource(StoredThing(), "read-bytes");
   EXPECT_EQ(read.private_(), "read-bytes") << "kept on failure too";
 
-  const Value changed = Stored().WithAttribute("size", Value::Number(4));
+  const Value changed = StoredThing().WithAttribute("size", Value::Number(4));
   script->modifyPlan = [](const auto&, auto& resp) {
     resp.RequiresReplace = {framework::Path::Root("settings").Attribute("label")};
   };
-  const auto plan = PlanResourceChange(Stored(), changed, "plan-bytes");
+  const auto plan = PlanResourceChange(StoredThing(), changed, "plan-bytes");
   EXPECT_TRUE(plan.diagnostics().empty());
   EXPECT_EQ(plan.planned_private(), "plan-bytes");
   EXPECT_FALSE(plan.legacy_type_system());
@@ -45,7 +37,7 @@ TEST_F(AdapterTest, PrivateBytesPassThroughEveryResourceOperation) {
   EXPECT_EQ(PathText(plan.requires_replace(0)), "settings.label");
 
   script->update = [&](const auto&, auto& resp) { resp.State = State(changed); };
-  const auto applied = ApplyResourceChange(Stored(), changed, "apply-bytes");
+  const auto applied = ApplyResourceChange(StoredThing(), changed, "apply-bytes");
   EXPECT_TRUE(applied.diagnostics().empty());
   EXPECT_EQ(applied.private_(), "apply-bytes");
   EXPECT_FALSE(applied.legacy_type_system());
@@ -59,12 +51,12 @@ TEST_F(AdapterTest, StateArrivesAsMsgpackOrJSON) {
   tfplugin6::DynamicValue json;
   json.set_json(
       R"({"id":"t-1","hostname":"a.example.com","enabled":true,"note":"n","updated":"u"})");
-  for (const auto& current : {Dynamic(Stored()), json}) {
+  for (const auto& current : {Dynamic(StoredThing()), json}) {
     const auto resp = ReadResource(current);
     EXPECT_TRUE(resp.diagnostics().empty());
     // Always answered in msgpack.
-    EXPECT_EQ(resp.new_state().msgpack(),
-              framework::EncodeMsgpack(Stored().WithAttribute("note", Value::String("refreshed"))));
+    EXPECT_EQ(resp.new_state().msgpack(), framework::EncodeMsgpack(StoredThing().WithAttribute(
+                                              "note", Value::String("refreshed"))));
   }
 }
 
@@ -79,7 +71,7 @@ TEST_F(AdapterTest, UndecodableInputIsAnErrorThatCallsNothing) {
   // Each undecodable value is named; the prior state stays.
   tfplugin6::ApplyResourceChange::Request req;
   req.set_type_name("test_thing");
-  *req.mutable_prior_state() = Dynamic(Stored());
+  *req.mutable_prior_state() = Dynamic(StoredThing());
   *req.mutable_planned_state() = Undecodable();
   *req.mutable_config() = Undecodable();
   const auto applied =
@@ -87,12 +79,12 @@ TEST_F(AdapterTest, UndecodableInputIsAnErrorThatCallsNothing) {
   EXPECT_EQ(Summaries(applied.diagnostics()),
             (std::vector<std::string>{"Unable to decode planned state",
                                       "Unable to decode configuration"}));
-  EXPECT_EQ(Decoded(applied.new_state(), ThingType()), Stored());
+  EXPECT_EQ(Decoded(applied.new_state(), ThingType()), StoredThing());
 
   // A prior state that does not decode leaves none.
   *req.mutable_prior_state() = Undecodable();
-  *req.mutable_planned_state() = Dynamic(Stored());
-  *req.mutable_config() = Dynamic(Stored());
+  *req.mutable_planned_state() = Dynamic(StoredThing());
+  *req.mutable_config() = Dynamic(StoredThing());
   const auto created =
       Call<tfplugin6::ApplyResourceChange::Response>(&ProviderService::ApplyResourceChange, req);
   EXPECT_EQ(Summaries(created.diagnostics()),
@@ -118,8 +110,8 @@ TEST_F(AdapterTest, AnUnknownTypeGetsNoState) {
 }
 
 TEST_F(AdapterTest, DataSourceStateIsEncodedOnlyOnSuccess) {
-  const Value found = Lookup({{"hostname", Value::String("a.example.com")},
-                              {"result", Value::String("found")}});
+  const Value found =
+      Lookup({{"hostname", Value::String("a.example.com")}, {"result", Value::String("found")}});
   script->readData = [&](const auto&, auto& resp) { resp.State = State(found); };
   const auto read = ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")}}));
   EXPECT_TRUE(read.diagnostics().empty());
@@ -170,10 +162,9 @@ TEST_F(AdapterTest, UpgradeReadsTheRawStateJSON) {
 TEST_F(AdapterTest, DiagnosticsKeepSeverityTextAndEveryPathStep) {
   script->validate = [](const auto&, auto& resp) {
     resp.Diagnostics.AddWarning("Heads up", "unbound");
-    resp.Diagnostics.AddAttributeError(
-        framework::Path::Root("rules").AtIndex(1).Attribute("port"), "Bad port", "no");
-    resp.Diagnostics.AddAttributeError(framework::Path::Root("tags").AtKey("a b"), "Bad tag",
-                                       "no");
+    resp.Diagnostics.AddAttributeError(framework::Path::Root("rules").AtIndex(1).Attribute("port"),
+                                       "Bad port", "no");
+    resp.Diagnostics.AddAttributeError(framework::Path::Root("tags").AtKey("a b"), "Bad tag", "no");
   };
   const auto resp = ValidateResourceConfig(Thing({{"hostname", Value::String("a.example.com")}}));
   EXPECT_EQ(Diags(resp.diagnostics()),

@@ -194,6 +194,15 @@ inline Value ProviderConfig(std::map<std::string, Value> attributes) {
   return framework::testing::MakeObject(ProviderType(), std::move(attributes));
 }
 
+// A test_thing as a refresh finds it: every top-level scalar known.
+inline Value StoredThing() {
+  return Thing({{"id", Value::String("t-1")},
+                {"hostname", Value::String("a.example.com")},
+                {"enabled", Value::Bool(true)},
+                {"note", Value::String("n")},
+                {"updated", Value::String("u")}});
+}
+
 // The type of one attribute of test_thing.
 inline Type ThingAttributeType(std::string_view name) {
   const Type type = ThingType();
