@@ -7,12 +7,15 @@
 #include "framework/values/codec.h"
 
 namespace framework::proto6 {
+
+using server::ValidUTF8;
+
 namespace {
 
 void ToProto(const std::string& name, const Attribute& attribute,
              tfplugin6::Schema::Attribute* out) {
-  out->set_name(ProtoText(name));
-  out->set_description(ProtoText(attribute.description));
+  out->set_name(ValidUTF8(name));
+  out->set_description(ValidUTF8(attribute.description));
   out->set_description_kind(tfplugin6::PLAIN);
   out->set_required(attribute.required);
   out->set_optional(attribute.optional);
@@ -33,17 +36,15 @@ void ToProto(const std::string& name, const Attribute& attribute,
 
 }  // namespace
 
-std::string ProtoText(std::string_view text) { return server::ValidUTF8(text); }
-
 void ToProto(const Path& path, tfplugin6::AttributePath* out) {
   for (const Path::Step& step : path.steps()) {
     auto* protoStep = out->add_steps();
     if (const auto* name = std::get_if<std::string>(&step)) {
-      protoStep->set_attribute_name(ProtoText(*name));
+      protoStep->set_attribute_name(ValidUTF8(*name));
     } else if (const auto* index = std::get_if<Path::Index>(&step)) {
       protoStep->set_element_key_int(index->value);
     } else {
-      protoStep->set_element_key_string(ProtoText(std::get<Path::Key>(step).value));
+      protoStep->set_element_key_string(ValidUTF8(std::get<Path::Key>(step).value));
     }
   }
 }
@@ -54,8 +55,8 @@ void ToProto(const Diagnostics& diags,
     auto* proto = out->Add();
     proto->set_severity(d.severity == Severity::Error ? tfplugin6::Diagnostic::ERROR
                                                       : tfplugin6::Diagnostic::WARNING);
-    proto->set_summary(ProtoText(d.summary));
-    proto->set_detail(ProtoText(d.detail));
+    proto->set_summary(ValidUTF8(d.summary));
+    proto->set_detail(ValidUTF8(d.detail));
     if (d.path && !d.path->empty()) ToProto(*d.path, proto->mutable_attribute());
   }
 }
@@ -64,7 +65,7 @@ void ToProto(const Schema& schema, tfplugin6::Schema* out) {
   out->set_version(schema.version);
   auto* block = out->mutable_block();
   block->set_version(schema.version);
-  block->set_description(ProtoText(schema.description));
+  block->set_description(ValidUTF8(schema.description));
   block->set_description_kind(tfplugin6::PLAIN);
   for (const auto& [name, attribute] : schema.attributes) {
     ToProto(name, attribute, block->add_attributes());

@@ -4,8 +4,6 @@
 #include <google/protobuf/repeated_ptr_field.h>
 
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "framework/diag/diagnostics.h"
 #include "framework/proto/tfplugin6.pb.h"
@@ -27,8 +25,5 @@ void ToProto(const server::ServerCapabilities& capabilities, tfplugin6::ServerCa
 // nothing.
 std::optional<Value> FromProto(const tfplugin6::DynamicValue& value, const Type& type,
                                const char* what, Diagnostics& diags);
-
-// `text` as a protobuf string field may hold it (see ValidUTF8).
-std::string ProtoText(std::string_view text);
 
 }  // namespace framework::proto6

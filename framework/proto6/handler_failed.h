@@ -9,6 +9,7 @@
 #include "framework/diag/diagnostics.h"
 #include "framework/proto/tfplugin6.pb.h"
 #include "framework/proto6/convert.h"
+#include "framework/server/valid_utf8.h"
 
 namespace framework::proto6 {
 
@@ -21,7 +22,7 @@ grpc::Status HandlerFailed(const char* rpc, Response* resp) {
   if constexpr (requires { resp->mutable_diagnostics(); }) {
     ToProto(diags, resp->mutable_diagnostics());
   } else {  // CallFunction reports through its FunctionError
-    resp->mutable_error()->set_text(ProtoText(diags[0].summary + ": " + diags[0].detail));
+    resp->mutable_error()->set_text(server::ValidUTF8(diags[0].summary + ": " + diags[0].detail));
   }
   return grpc::Status::OK;
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework/proto6/convert.h"
+#include "framework/server/valid_utf8.h"
 #include "tests/unit/framework/proto6_fixture.h"
 
 namespace framework_test {
@@ -34,9 +34,9 @@ const RepairCase kRepairCases[] = {
     {"beyond U+10FFFF", "\xf4\x90\x80\x80", kFFFD},
 };
 
-TEST(ProtoText, ReplacesEachInvalidSequence) {
+TEST(ValidUTF8, ReplacesEachInvalidSequence) {
   for (const RepairCase& c : kRepairCases) {
-    EXPECT_EQ(framework::proto6::ProtoText(c.in), c.want) << c.name;
+    EXPECT_EQ(framework::server::ValidUTF8(c.in), c.want) << c.name;
   }
 }
 
