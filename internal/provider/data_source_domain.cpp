@@ -1,7 +1,5 @@
 #include "internal/provider/data_source_domain.h"
 
-#include <re2/re2.h>
-
 #include "framework/schema/validators.h"
 #include "internal/provider/config_hostname.h"
 #include "internal/provider/data_source_domains.h"
@@ -14,10 +12,10 @@ namespace ruvo::provider {
 // Compiled on first use rather than at start-up: every start of the plugin
 // would pay for it, most never validate a host name.
 std::shared_ptr<const framework::Validator> hostnameValidator() {
-  static const RE2 pattern(
-      R"(^(\*\.)?([a-zA-Z0-9_](?:[a-zA-Z0-9_-]{0,61}[a-zA-Z0-9_])?\.)+[a-zA-Z]{2,}$)");
   static const std::shared_ptr<const framework::Validator> validator =
-      framework::StringRegexMatches(pattern, "must be a valid fully-qualified hostname");
+      framework::StringRegexMatches(
+          R"(^(\*\.)?([a-zA-Z0-9_](?:[a-zA-Z0-9_-]{0,61}[a-zA-Z0-9_])?\.)+[a-zA-Z]{2,}$)",
+          "must be a valid fully-qualified hostname");
   return validator;
 }
 
