@@ -13,6 +13,7 @@
 #include "framework/values/typed.h"
 #include "internal/provider/resource_dns_record_model.h"
 #include "internal/ruvoclient/client.h"
+#include "internal/ruvoclient/record_type.h"
 
 namespace ruvo::provider {
 
@@ -76,7 +77,7 @@ dnsRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool
 // empty content; otherwise the content without surrounding blanks and
 // parentheses, as canonical address text for A and AAAA, and for CNAME the
 // host (or else the content) less one final ".".
-framework::StringValue normalizeRecordContentForState(std::string_view recordType,
+framework::StringValue normalizeRecordContentForState(const client::RecordType& recordType,
                                                       std::string_view content, bool dynamicIntent,
                                                       std::string_view host);
 
