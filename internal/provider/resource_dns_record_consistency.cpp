@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "internal/provider/resource_dns_record_mapping.h"
 #include "internal/provider/text.h"
 #include "internal/ruvoclient/record_type.h"
 #include "internal/text/ascii_case.h"
@@ -9,11 +10,6 @@
 
 namespace ruvo::provider {
 namespace {
-
-std::string withoutFinalDot(std::string text) {
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text;
-}
 
 bool startsWithFold(std::string_view name, std::string_view prefix) {
   return name.size() >= prefix.size() && text::equalFold(name.substr(0, prefix.size()), prefix);

@@ -13,11 +13,6 @@ bool hasSuffixFold(std::string_view name, std::string_view suffix) {
          text::equalFold(name.substr(name.size() - suffix.size()), suffix);
 }
 
-std::string withoutFinalDot(std::string text) {
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text;
-}
-
 // Zone-file style values may come wrapped in parentheses, possibly with
 // blanks inside them.
 std::string unwrapContent(std::string_view content) {
@@ -37,6 +32,11 @@ std::optional<std::string> canonicalAddressOfFamily(std::string_view x, IPAddres
 
 }  // namespace
 
+std::string withoutFinalDot(std::string name) {
+  if (!name.empty() && name.back() == '.') name.pop_back();
+  return name;
+}
+
 std::string stringFromOptional(const framework::StringValue& value) {
   if (!value.IsKnown()) return {};
   return std::string(text::trimSpace(value.Get()));
@@ -53,7 +53,7 @@ std::optional<bool> boolPointerFromOptional(const framework::BoolValue& value) {
 
 std::optional<std::string> stringPointerFromOptionalContent(const framework::StringValue& value) {
   if (!value.IsKnown()) return std::nullopt;
-  return normalizeOptionalContentString(value.Get());
+  return text::trimmedUnlessBlank(value.Get());
 }
 
 std::string recordNodeName(const framework::StringValue& nodeName,
@@ -70,9 +70,7 @@ std::string recordNodeName(const framework::StringValue& nodeName,
 std::optional<std::string> normalizeOptionalContentString(
     const std::optional<std::string>& content) {
   if (!content) return std::nullopt;
-  const std::string_view trimmed = text::trimSpace(*content);
-  if (trimmed.empty()) return std::nullopt;
-  return std::string(trimmed);
+  return text::trimmedUnlessBlank(*content);
 }
 
 client::CreateDNSRecordRequest normalizeDNSRecordCreateRequestForType(

@@ -69,6 +69,9 @@ inline client::UpdateDNSRecordRequest normalizeDNSRecordUpdateRequestForType(
   return normalizeDNSRecordCreateRequestForType(std::move(req));
 }
 
+// A host name less one final ".", as the service stores a CNAME target.
+std::string withoutFinalDot(std::string name);
+
 // The state of a record the service returned; "id" is left null for the
 // caller to set.
 dnsRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool dynamicIntent);

@@ -48,25 +48,16 @@ std::optional<client::CreateDNSRecordRequest> dnsRecordResource::applyDynamicBoo
     return std::nullopt;
   }
   const client::RecordType type(req.RecordType);
-  std::string_view address;
-  if (type.IsA()) {
-    address = text::trimSpace(domain.value.IPv4Address);
-    if (address.empty()) {
-      diags.AddError("Unable to emulate dynamic A record",
-                     "Ruvo rejected omitted IPv4 content and the root domain has no IPv4 address "
-                     "to bootstrap from.");
-      return std::nullopt;
-    }
-  } else if (type.IsAAAA()) {
-    address = text::trimSpace(domain.value.IPv6Address);
-    if (address.empty()) {
-      diags.AddError("Unable to emulate dynamic AAAA record",
-                     "Ruvo rejected omitted IPv6 content and the root domain has no IPv6 address "
-                     "to bootstrap from.");
-      return std::nullopt;
-    }
-  } else {
-    return req;
+  if (!type.IsAddress()) return req;
+  const bool v4 = type.IsA();
+  const std::string_view address =
+      text::trimSpace(v4 ? domain.value.IPv4Address : domain.value.IPv6Address);
+  if (address.empty()) {
+    const std::string family = v4 ? "IPv4" : "IPv6";
+    diags.AddError("Unable to emulate dynamic " + type.Text() + " record",
+                   "Ruvo rejected omitted " + family + " content and the root domain has no " +
+                       family + " address to bootstrap from.");
+    return std::nullopt;
   }
   req.Content = std::string(address);
   if (text::trimSpace(req.Group).empty()) req.Group = text::trimSpace(domain.value.Group);

@@ -12,9 +12,7 @@ namespace {
 // Trimmed content, or nothing when there is none left.
 std::optional<std::string> normalizeOptionalContent(const std::optional<std::string>& content) {
   if (!content) return std::nullopt;
-  std::string_view trimmed = text::trimSpace(*content);
-  if (trimmed.empty()) return std::nullopt;
-  return std::string(trimmed);
+  return text::trimmedUnlessBlank(*content);
 }
 
 }  // namespace

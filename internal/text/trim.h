@@ -1,6 +1,8 @@
 // Trimming of Unicode white space, wherever a text is trimmed.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace ruvo::text {
@@ -11,5 +13,8 @@ namespace ruvo::text {
 // either end. Bytes that are not valid UTF-8 are never white space. The
 // result views `text`.
 std::string_view trimSpace(std::string_view text);
+
+// `text` trimmed, or nothing when no text is left.
+std::optional<std::string> trimmedUnlessBlank(std::string_view text);
 
 }  // namespace ruvo::text

@@ -43,5 +43,12 @@ TEST(TrimSpace, ViewsTheGivenText) {
   EXPECT_EQ(trimmed.data(), text.data() + 4);
 }
 
+TEST(TrimmedUnlessBlank, IsNothingForABlankText) {
+  EXPECT_EQ(trimmedUnlessBlank(""), std::nullopt);
+  EXPECT_EQ(trimmedUnlessBlank(" \u00a0\n"), std::nullopt);
+  EXPECT_EQ(trimmedUnlessBlank(" 192.0.2.10\t"), "192.0.2.10");
+  EXPECT_EQ(trimmedUnlessBlank("\xff"), "\xff");
+}
+
 }  // namespace
 }  // namespace ruvo::text
