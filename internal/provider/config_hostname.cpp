@@ -24,11 +24,11 @@ std::optional<framework::StringValue> hostnameFromConfig(framework::Context,
   // Only the first error counts; warnings of the read are dropped.
   for (const framework::Diagnostic& d : read) {
     if (d.severity != framework::Severity::Error) continue;
-    diags.Append(framework::Diagnostic{
-        .severity = framework::Severity::Error,
-        .summary = "Unable to parse data source configuration",
-        .detail = "decode hostname from data source config: " + d.summary,
-        .path = d.path});
+    diags.Append(
+        framework::Diagnostic{.severity = framework::Severity::Error,
+                              .summary = "Unable to parse data source configuration",
+                              .detail = "decode hostname from data source config: " + d.summary,
+                              .path = d.path});
     return std::nullopt;
   }
   return hostname;

@@ -89,7 +89,8 @@ std::optional<dnsRecordResource::StoredRecord> dnsRecordResource::storedRecord(
     const dnsRecordResourceModel& prior, framework::Diagnostics& diags) const {
   const client::Client* api = clientOf(clientProvider, diags);
   if (api == nullptr) return std::nullopt;
-  const std::optional<DNSRecordID> id = parseDNSRecordID(prior.ID.Get(), "Invalid resource ID", diags);
+  const std::optional<DNSRecordID> id =
+      parseDNSRecordID(prior.ID.Get(), "Invalid resource ID", diags);
   if (!id) return std::nullopt;
   return StoredRecord{api, *id};
 }

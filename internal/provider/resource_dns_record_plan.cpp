@@ -33,11 +33,10 @@ void planDynamicIntent(const dnsRecordResourceModel& config, dnsRecordResourceMo
     if (config.Content.IsNull()) plan.Content = StringValue::Unknown();
     return;
   }
-  const bool dynamic =
-      config.Dynamic.IsKnown()
-          ? config.Dynamic.Get()
-          : client::RecordType(config.RecordType.Get()).IsAddress() &&
-                !stringPointerFromOptionalContent(config.Content);
+  const bool dynamic = config.Dynamic.IsKnown()
+                           ? config.Dynamic.Get()
+                           : client::RecordType(config.RecordType.Get()).IsAddress() &&
+                                 !stringPointerFromOptionalContent(config.Content);
   if (config.Dynamic.IsNull()) plan.Dynamic = BoolValue::Of(dynamic);
   if (dynamic && config.Content.IsNull()) plan.Content = StringValue::Null();
 }

@@ -57,7 +57,8 @@ void dnsRecordResource::Delete(framework::Context ctx,
 void dnsRecordResource::ImportState(framework::Context,
                                     const framework::resource::ImportStateRequest& req,
                                     framework::resource::ImportStateResponse& resp) {
-  const std::optional<DNSRecordID> id = parseDNSRecordID(req.ID, "Invalid import ID", resp.Diagnostics);
+  const std::optional<DNSRecordID> id =
+      parseDNSRecordID(req.ID, "Invalid import ID", resp.Diagnostics);
   if (!id) return;
   dnsRecordResourceModel state;
   state.ID = framework::StringValue::Of(formatDNSRecordID(*id));

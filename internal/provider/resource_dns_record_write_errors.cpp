@@ -46,9 +46,8 @@ void addDNSRecordWriteDiagnostic(std::string_view operation, const client::Recor
   }
   const std::string presence = content ? "set to " + quote(*content) : "omitted";
   diagnostics.AddError(summary, err.Text() + ". Ruvo rejected this " + std::string(operation) +
-                                    " request for record type " +
-                                    quote(recordType.Text()) + " where content was " +
-                                    presence + ".");
+                                    " request for record type " + quote(recordType.Text()) +
+                                    " where content was " + presence + ".");
 }
 
 void addDNSRecordCreateDiagnostic(const client::CreateDNSRecordRequest& req,

@@ -90,7 +90,8 @@ Result<DNSRecord> Client::UpdateDNSRecord(std::stop_token ctx, int64_t domainID,
   return {std::move(response.Record), {}};
 }
 
-Result<void> Client::DeleteDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID) const {
+Result<void> Client::DeleteDNSRecord(std::stop_token ctx, int64_t domainID,
+                                     int64_t recordID) const {
   return doRequest(ctx, "DELETE", recordPath(domainID, recordID), nullptr, nullptr);
 }
 

@@ -280,10 +280,12 @@ TEST_F(EndpointsTest, UpdateRewritesTheRecordThroughPost) {
 TEST_F(EndpointsTest, DeleteRemovesTheRecord) {
   ASSERT_FALSE(client()->DeleteDNSRecord({}, 1, 100).err);
   expectAPIError(client()->GetDNSRecord({}, 1, 100).err, 404, "Not Found", "DNS record not found.");
-  expectAPIError(client()->DeleteDNSRecord({}, 1, 100).err, 404, "Not Found", "DNS record not found.");
+  expectAPIError(client()->DeleteDNSRecord({}, 1, 100).err, 404, "Not Found",
+                 "DNS record not found.");
 
   fake_->DeleteRecordBehindTheBack(101);
-  expectAPIError(client()->DeleteDNSRecord({}, 1, 101).err, 404, "Not Found", "DNS record not found.");
+  expectAPIError(client()->DeleteDNSRecord({}, 1, 101).err, 404, "Not Found",
+                 "DNS record not found.");
 
   const json requests = log();
   ASSERT_GE(requests.size(), 1u);

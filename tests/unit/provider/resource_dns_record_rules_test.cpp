@@ -46,7 +46,9 @@ TEST(KnownNormalizedString, TrimsAndUpperCasesKnownValues) {
   for (const auto& c : cases) {
     const std::optional<client::RecordType> got = knownNormalizedString(c.value);
     ASSERT_EQ(got.has_value(), c.text.has_value());
-    if (got) EXPECT_EQ(got->Text(), *c.text);
+    if (got) {
+      EXPECT_EQ(got->Text(), *c.text);
+    }
   }
 }
 
@@ -102,19 +104,9 @@ TEST(ResolveDynamicIntent, DecidesStaticOrDynamicAndRefusesConflicts) {
       {"A blank content", "A", StringValue::Of("   "), BoolValue::Null(), true, {}},
       {"A unknown content", "A", StringValue::Unknown(), BoolValue::Null(), true, {}},
       {"A dynamic unknown", "A", StringValue::Null(), BoolValue::Unknown(), true, {}},
-      {"A blank content and dynamic",
-       "A",
-       StringValue::Of(" "),
-       BoolValue::Of(true),
-       true,
-       {}},
+      {"A blank content and dynamic", "A", StringValue::Of(" "), BoolValue::Of(true), true, {}},
       // A configured false is never turned into a dynamic record.
-      {"A no content, dynamic false",
-       "A",
-       StringValue::Null(),
-       BoolValue::Of(false),
-       false,
-       {}},
+      {"A no content, dynamic false", "A", StringValue::Null(), BoolValue::Of(false), false, {}},
       {"TXT dynamic",
        "txt",
        StringValue::Of("x"),
@@ -242,7 +234,8 @@ TEST(ValidateDNSRecordContent, OtherTypesNeedContentAndNoDynamicMode) {
 
 TEST(ValidateDNSRecordContent, ApplyTimeFormTreatsContentAsKnown) {
   Diagnostics diags;
-  EXPECT_FALSE(validateDNSRecordContentForType(client::RecordType("TXT"), std::nullopt, false, diags));
+  EXPECT_FALSE(
+      validateDNSRecordContentForType(client::RecordType("TXT"), std::nullopt, false, diags));
   EXPECT_EQ(errorsOf(diags).size(), 1u);
 
   Diagnostics clean;
@@ -296,7 +289,8 @@ TEST(ContentRules, ExplicitlyStaticAddressRecordWithoutContentNeedsContent) {
   const StringValue content = StringValue::Null();
   Diagnostics diags;
   const client::RecordType type("A");
-  const std::optional<bool> intent = resolveDynamicIntent(type, content, BoolValue::Of(false), diags);
+  const std::optional<bool> intent =
+      resolveDynamicIntent(type, content, BoolValue::Of(false), diags);
   ASSERT_TRUE(intent.has_value());
   const std::optional<std::optional<std::string>> c =
       stringPointerFromOptionalContentForValidation(content);

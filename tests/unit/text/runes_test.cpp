@@ -28,13 +28,15 @@ TEST(RuneReader, ReadsValidRunesWholeAndInvalidSequencesByteByByte) {
   };
   const Case cases[] = {
       {"empty", "", {}},
-      {"ascii and wider", "a\u00e9\u65e5\U0001F600",
+      {"ascii and wider",
+       "a\u00e9\u65e5\U0001F600",
        {{'a', "a"}, {0xE9, "\u00e9"}, {0x65E5, "\u65e5"}, {0x1F600, "\U0001F600"}}},
       {"stray continuation", "\x80z", {{-1, "\x80"}, {'z', "z"}}},
       {"truncated", "\xe3\x80", {{-1, "\xe3"}, {-1, "\x80"}}},
       {"overlong", "\xc0\xaf", {{-1, "\xc0"}, {-1, "\xaf"}}},
       {"surrogate", "\xed\xa0\x80", {{-1, "\xed"}, {-1, "\xa0"}, {-1, "\x80"}}},
-      {"beyond U+10FFFF", "\xf4\x90\x80\x80",
+      {"beyond U+10FFFF",
+       "\xf4\x90\x80\x80",
        {{-1, "\xf4"}, {-1, "\x90"}, {-1, "\x80"}, {-1, "\x80"}}},
       {"valid again after a bad byte", "\xff\u3000", {{-1, "\xff"}, {0x3000, "\u3000"}}},
   };
