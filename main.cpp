@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/provider.h"
+#include "framework/plugin/serve_provider.h"
 #include "internal/provider/provider.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -53,9 +53,10 @@ int main(int argc, char** argv) {
   }
 
   logLine(format("starting terraform-provider-ruvo version=%s commit=%s built=%s"));
-  auto error = framework::Serve(ruvo::provider::New(version), {kRegistryAddress});
-  if (error) {
-    logLine(*error);
+  const framework::plugin::Status served =
+      framework::Serve(ruvo::provider::New(version), {kRegistryAddress});
+  if (!served) {
+    logLine(served.error());
     return 1;
   }
   // Served and shut down: end here, as a Go plugin does, without the exit

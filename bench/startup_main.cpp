@@ -74,10 +74,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::string error;
-  auto clientCertificate = framework::plugin::GenerateSelfSignedCertificate("P-256", &error);
+  auto clientCertificate = framework::plugin::GenerateSelfSignedCertificate("P-256");
   if (!clientCertificate) {
-    std::fprintf(stderr, "bench-startup: %s\n", error.c_str());
+    std::fprintf(stderr, "bench-startup: %s\n", clientCertificate.error().c_str());
     return 1;
   }
   const std::vector<std::string> env = TerraformLikeEnvironment(clientCertificate->certificatePem);

@@ -1,11 +1,10 @@
-// What a provider author implements for the provider itself, and the entry
-// that serves it to Terraform.
+// What a provider author implements for the provider itself. The plugin
+// executable serves it with framework::Serve (framework/plugin/serve_provider.h).
 #pragma once
 
 #include <any>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,15 +45,6 @@ class Provider {
 };
 
 using ProviderFactory = std::function<std::unique_ptr<Provider>()>;
-
-struct ServeOptions {
-  // Registry address: hostname/namespace/type.
-  std::string Address;
-};
-
-// Serves the provider to Terraform until Terraform ends the plugin. Returns
-// an error text only when serving cannot start.
-std::optional<std::string> Serve(ProviderFactory factory, const ServeOptions& options);
 
 // A readable name of the dynamic type held by `value`, for messages.
 std::string TypeName(const std::any& value);

@@ -96,7 +96,7 @@ LiveProvider::LiveProvider() {
   if (colon == std::string::npos) Fail("fake-ruvo did not report its port");
   baseURL_ = "http://127.0.0.1:" + line->substr(colon + 1);
 
-  server_ = std::make_unique<framework::server::ProviderServer>(ruvo::provider::New("bench"));
+  server_ = std::make_unique<framework::proto6::ProviderService>(ruvo::provider::New("bench"));
   ruvo::provider::ruvoProvider provider("bench");
   framework::SchemaResponse schema;
   provider.Schema(std::stop_token(), schema);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/child_process.h"
-#include "framework/server/provider_server.h"
+#include "framework/proto6/provider_service.h"
 #include "framework/values/value.h"
 
 namespace bench {
@@ -24,20 +24,20 @@ framework::Value SampleRecordConfig(const std::string& hostname);
 std::string SampleRecordStateJSON();
 
 // The fake service (tests/fake_ruvo) on a free loopback port, and a
-// ProviderServer over the real provider, configured to talk to it. Started
+// ProviderService over the real provider, configured to talk to it. Started
 // on first use and kept for the whole benchmark run; aborts the program
 // when the service cannot start.
 class LiveProvider {
  public:
   static LiveProvider& Get();
-  framework::server::ProviderServer& server() { return *server_; }
+  framework::proto6::ProviderService& server() { return *server_; }
   const std::string& baseURL() const { return baseURL_; }
 
  private:
   LiveProvider();
   std::optional<ChildProcess> fake_;
   std::string baseURL_;
-  std::unique_ptr<framework::server::ProviderServer> server_;
+  std::unique_ptr<framework::proto6::ProviderService> server_;
 };
 
 }  // namespace bench

@@ -1,4 +1,4 @@
-// Whole protocol calls in process: the ProviderServer handler with the real
+// Whole protocol calls in process: the ProviderService adapter with the real
 // provider behind it, without gRPC transport. Calls that reach the service
 // go over loopback HTTP to the fake service, so they include its latency.
 #include <benchmark/benchmark.h>
@@ -34,7 +34,7 @@ tfplugin6::PlanResourceChange::Request PlanRequest(const Value& prior, const Val
 }
 
 // The planned state of creating a record from `config`.
-std::string PlannedCreate(framework::server::ProviderServer& server, const Value& config) {
+std::string PlannedCreate(framework::proto6::ProviderService& server, const Value& config) {
   const auto req = PlanRequest(Value::Null(RecordObjectType()), config, config);
   tfplugin6::PlanResourceChange::Response resp;
   server.PlanResourceChange(nullptr, &req, &resp);
@@ -42,7 +42,7 @@ std::string PlannedCreate(framework::server::ProviderServer& server, const Value
   return resp.planned_state().msgpack();
 }
 
-tfplugin6::ApplyResourceChange::Request CreateRequest(framework::server::ProviderServer& server,
+tfplugin6::ApplyResourceChange::Request CreateRequest(framework::proto6::ProviderService& server,
                                                       const Value& config) {
   tfplugin6::ApplyResourceChange::Request req;
   req.set_type_name(kRecordTypeName);
@@ -53,7 +53,7 @@ tfplugin6::ApplyResourceChange::Request CreateRequest(framework::server::Provide
 }
 
 // A record created through the provider; its new state.
-std::string CreatedState(framework::server::ProviderServer& server, const Value& config) {
+std::string CreatedState(framework::proto6::ProviderService& server, const Value& config) {
   const auto req = CreateRequest(server, config);
   tfplugin6::ApplyResourceChange::Response resp;
   server.ApplyResourceChange(nullptr, &req, &resp);
@@ -62,7 +62,7 @@ std::string CreatedState(framework::server::ProviderServer& server, const Value&
 }
 
 void BM_PlanResourceChangeCreate(benchmark::State& state) {
-  framework::server::ProviderServer& server = LiveProvider::Get().server();
+  framework::proto6::ProviderService& server = LiveProvider::Get().server();
   const Value config = SampleRecordConfig("www.zone.test");
   const auto req = PlanRequest(Value::Null(RecordObjectType()), config, config);
   for (auto _ : state) {
@@ -75,7 +75,7 @@ BENCHMARK(BM_PlanResourceChangeCreate);
 
 // The plan of every unchanged resource after a refresh.
 void BM_PlanResourceChangeNoChange(benchmark::State& state) {
-  framework::server::ProviderServer& server = LiveProvider::Get().server();
+  framework::proto6::ProviderService& server = LiveProvider::Get().server();
   const Value prior = SampleRecordState();
   const auto req = PlanRequest(prior, prior, SampleRecordConfig("www.zone.test"));
   for (auto _ : state) {
@@ -88,7 +88,7 @@ BENCHMARK(BM_PlanResourceChangeNoChange);
 
 // Root domain lookup and record create against the fake service.
 void BM_ApplyResourceChangeCreate(benchmark::State& state) {
-  framework::server::ProviderServer& server = LiveProvider::Get().server();
+  framework::proto6::ProviderService& server = LiveProvider::Get().server();
   const auto req = CreateRequest(server, SampleRecordConfig("bench-create.zone.test"));
   for (auto _ : state) {
     tfplugin6::ApplyResourceChange::Response resp;
@@ -100,7 +100,7 @@ BENCHMARK(BM_ApplyResourceChangeCreate)->UseRealTime();
 
 // A TTL change of one existing record.
 void BM_ApplyResourceChangeUpdate(benchmark::State& state) {
-  framework::server::ProviderServer& server = LiveProvider::Get().server();
+  framework::proto6::ProviderService& server = LiveProvider::Get().server();
   const Value config = SampleRecordConfig("bench-update.zone.test");
   std::string error;
   const auto prior =
@@ -122,7 +122,7 @@ BENCHMARK(BM_ApplyResourceChangeUpdate)->UseRealTime();
 
 // The refresh of one record: one GET against the fake service.
 void BM_ReadResource(benchmark::State& state) {
-  framework::server::ProviderServer& server = LiveProvider::Get().server();
+  framework::proto6::ProviderService& server = LiveProvider::Get().server();
   tfplugin6::ReadResource::Request req;
   req.set_type_name(kRecordTypeName);
   req.mutable_current_state()->set_msgpack(

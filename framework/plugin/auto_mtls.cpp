@@ -4,19 +4,17 @@
 
 namespace framework::plugin {
 
-std::optional<ServerTransport> MakeServerTransport(
-    const char* clientCertificatePem, std::string* error) {
+Result<ServerTransport> MakeServerTransport(const char* clientCertificatePem) {
   if (clientCertificatePem == nullptr || *clientCertificatePem == '\0') {
     return ServerTransport{grpc::InsecureServerCredentials(), ""};
   }
   if (!HoldsPemCertificate(clientCertificatePem)) {
-    *error = "PLUGIN_CLIENT_CERT holds no readable PEM certificate";
-    return std::nullopt;
+    return Error{"PLUGIN_CLIENT_CERT holds no readable PEM certificate"};
   }
   // P-256 rather than go-plugin's P-521: the same trust, a fraction of the
   // start-up cost, and Terraform starts a provider several times a command.
-  auto certificate = GenerateSelfSignedCertificate("P-256", error);
-  if (!certificate) return std::nullopt;
+  auto certificate = GenerateSelfSignedCertificate("P-256");
+  if (!certificate) return Error{certificate.error()};
 
   grpc::SslServerCredentialsOptions options(
       GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);

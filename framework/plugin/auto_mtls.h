@@ -9,8 +9,9 @@
 #include <grpcpp/security/server_credentials.h>
 
 #include <memory>
-#include <optional>
 #include <string>
+
+#include "framework/plugin/result.h"
 
 namespace framework::plugin {
 
@@ -23,8 +24,7 @@ struct ServerTransport {
 
 // `clientCertificatePem` is PLUGIN_CLIENT_CERT, null or empty when unset.
 // A set but unreadable certificate is an error, never a fall back to
-// plaintext. Returns nothing and sets *error on failure.
-std::optional<ServerTransport> MakeServerTransport(
-    const char* clientCertificatePem, std::string* error);
+// plaintext.
+Result<ServerTransport> MakeServerTransport(const char* clientCertificatePem);
 
 }  // namespace framework::plugin

@@ -35,14 +35,14 @@ constexpr long kValiditySeconds = 365L * 24 * 60 * 60;
 // Tolerates a client clock slightly behind ours.
 constexpr long kBackdateSeconds = 30;
 
-std::string OpenSSLFailure(std::string_view step) {
+Error OpenSSLFailure(std::string_view step) {
   char reason[256] = "unknown error";
   if (unsigned long code = ERR_get_error(); code != 0) {
     ERR_error_string_n(code, reason, sizeof reason);
   }
   ERR_clear_error();
-  return "generating the plugin's TLS certificate: " + std::string(step) +
-         " failed: " + reason;
+  return Error{"generating the plugin's TLS certificate: " + std::string(step) +
+               " failed: " + reason};
 }
 
 std::string Drain(BIO* bio) {
@@ -94,13 +94,11 @@ bool AddExtensions(X509* cert) {
 
 }  // namespace
 
-std::optional<SelfSignedCertificate> GenerateSelfSignedCertificate(
-    std::string_view curve, std::string* error) {
+Result<SelfSignedCertificate> GenerateSelfSignedCertificate(std::string_view curve) {
   const std::string curveName(curve);
   KeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", curveName.c_str()));
   if (!key) {
-    *error = OpenSSLFailure("making an EC key on " + curveName);
-    return std::nullopt;
+    return OpenSSLFailure("making an EC key on " + curveName);
   }
   CertPtr cert(X509_new());
   if (!cert || X509_set_version(cert.get(), X509_VERSION_3) != 1 ||
@@ -112,12 +110,10 @@ std::optional<SelfSignedCertificate> GenerateSelfSignedCertificate(
       !SetLocalhostNames(cert.get()) ||
       X509_set_pubkey(cert.get(), key.get()) != 1 ||
       !AddExtensions(cert.get())) {
-    *error = OpenSSLFailure("filling the certificate");
-    return std::nullopt;
+    return OpenSSLFailure("filling the certificate");
   }
   if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) {
-    *error = OpenSSLFailure("signing the certificate");
-    return std::nullopt;
+    return OpenSSLFailure("signing the certificate");
   }
 
   BioPtr certPem(BIO_new(BIO_s_mem()));
@@ -129,8 +125,7 @@ std::optional<SelfSignedCertificate> GenerateSelfSignedCertificate(
       PEM_write_bio_X509(certPem.get(), cert.get()) != 1 ||
       PEM_write_bio_PrivateKey(keyPem.get(), key.get(), nullptr, nullptr, 0,
                                nullptr, nullptr) != 1) {
-    *error = OpenSSLFailure("encoding the certificate");
-    return std::nullopt;
+    return OpenSSLFailure("encoding the certificate");
   }
   return SelfSignedCertificate{
       .certificatePem = Drain(certPem.get()),

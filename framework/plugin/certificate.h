@@ -4,9 +4,10 @@
 // trusts as its only root. Pure functions; safe from any thread.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "framework/plugin/result.h"
 
 namespace framework::plugin {
 
@@ -19,10 +20,9 @@ struct SelfSignedCertificate {
 // Makes an ECDSA key on the named curve ("P-256", "P-521", ...) and a
 // certificate for it, signed by itself, valid for DNS name "localhost" (Go
 // checks the subject alternative name, never the common name), usable as a
-// TLS server and client certificate and as its own root. Returns nothing and
-// sets *error when OpenSSL fails.
-std::optional<SelfSignedCertificate> GenerateSelfSignedCertificate(
-    std::string_view curve, std::string* error);
+// TLS server and client certificate and as its own root. Fails when OpenSSL
+// does.
+Result<SelfSignedCertificate> GenerateSelfSignedCertificate(std::string_view curve);
 
 // True when `pem` holds at least one PEM certificate that OpenSSL can read.
 bool HoldsPemCertificate(std::string_view pem);

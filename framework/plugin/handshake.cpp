@@ -30,26 +30,25 @@ bool HasMagicCookie(const char* cookie) {
   return cookie != nullptr && cookie == kMagicCookieValue;
 }
 
-std::optional<std::string> NegotiateProtocolVersion(
-    const char* clientVersions) {
-  if (clientVersions == nullptr || *clientVersions == '\0') return std::nullopt;
+Status NegotiateProtocolVersion(const char* clientVersions) {
+  if (clientVersions == nullptr || *clientVersions == '\0') return {};
   for (std::string_view version : Split(clientVersions, ',')) {
-    if (IsVersion(version, kAppProtocolVersion)) return std::nullopt;
+    if (IsVersion(version, kAppProtocolVersion)) return {};
   }
-  return "this provider speaks only Terraform plugin protocol version " +
+  return Error{"this provider speaks only Terraform plugin protocol version " +
          std::to_string(kAppProtocolVersion) +
          ", which Terraform does not offer (it offers " + clientVersions +
          "); use a Terraform release that supports protocol version " +
-         std::to_string(kAppProtocolVersion);
+         std::to_string(kAppProtocolVersion)};
 }
 
-std::optional<std::string> CheckRegistryAddress(std::string_view address) {
+Status CheckRegistryAddress(std::string_view address) {
   const auto parts = Split(address, '/');
   bool wellFormed = parts.size() == 3;
   for (std::string_view part : parts) wellFormed = wellFormed && !part.empty();
-  if (wellFormed) return std::nullopt;
-  return "invalid provider registry address \"" + std::string(address) +
-         "\": expected hostname/namespace/type";
+  if (wellFormed) return {};
+  return Error{"invalid provider registry address \"" + std::string(address) +
+               "\": expected hostname/namespace/type"};
 }
 
 std::string HandshakeLine(std::string_view socketPath,

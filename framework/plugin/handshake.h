@@ -4,9 +4,10 @@
 // connect. Pure functions; safe from any thread.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "framework/plugin/result.h"
 
 namespace framework::plugin {
 
@@ -31,12 +32,12 @@ bool HasMagicCookie(const char* cookie);
 // Checks that the client accepts kAppProtocolVersion. `clientVersions` is the
 // comma-separated PLUGIN_PROTOCOL_VERSIONS value; null or empty means a client
 // that predates negotiation, which is served kAppProtocolVersion as go-plugin
-// does. Returns an error text when the list leaves our version out.
-std::optional<std::string> NegotiateProtocolVersion(const char* clientVersions);
+// does. Fails when the list leaves our version out.
+Status NegotiateProtocolVersion(const char* clientVersions);
 
 // Checks the provider's registry address ("host/namespace/type"): exactly
-// three non-empty parts. Returns an error text otherwise.
-std::optional<std::string> CheckRegistryAddress(std::string_view address);
+// three non-empty parts.
+Status CheckRegistryAddress(std::string_view address);
 
 // The handshake line, newline included. `serverCertificate` is the server
 // certificate's DER in unpadded standard base64, empty without TLS.

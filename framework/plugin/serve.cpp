@@ -56,18 +56,18 @@ class GrpcRuntime {
   GrpcRuntime& operator=(const GrpcRuntime&) = delete;
 };
 
-std::optional<std::string> WriteHandshakeLine(const std::string& line) {
+Status WriteHandshakeLine(const std::string& line) {
   if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
       std::fflush(stdout) != 0) {
-    return std::string("writing the plugin handshake to standard output: ") +
-           std::strerror(errno);
+    return Error{std::string("writing the plugin handshake to standard output: ") +
+                 std::strerror(errno)};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-std::optional<std::string> Serve(grpc::Service* provider, ServeOptions options) {
+Status Serve(grpc::Service* provider, ServeOptions options) {
   if (!HasMagicCookie(std::getenv(kMagicCookieKey.data()))) {
     std::fwrite(kNotStartedByTerraformNotice.data(), 1,
                 kNotStartedByTerraformNotice.size(), stderr);
@@ -84,19 +84,19 @@ std::optional<std::string> Serve(grpc::Service* provider, ServeOptions options) 
   // little and briefly; the per-thread caches serve most of it.
   mallopt(M_ARENA_MAX, 1);
 
-  if (auto error = CheckRegistryAddress(options.registryAddress)) return error;
-  if (auto error =
-          NegotiateProtocolVersion(std::getenv("PLUGIN_PROTOCOL_VERSIONS"))) {
-    return error;
+  if (Status address = CheckRegistryAddress(options.registryAddress); !address) {
+    return address;
+  }
+  if (Status version = NegotiateProtocolVersion(std::getenv("PLUGIN_PROTOCOL_VERSIONS"));
+      !version) {
+    return version;
   }
   GrpcRuntime grpcRuntime;
-  std::string error;
-  auto transport =
-      MakeServerTransport(std::getenv("PLUGIN_CLIENT_CERT"), &error);
-  if (!transport) return error;
-  auto socketDir = SocketDir::Create(std::getenv("PLUGIN_UNIX_SOCKET_DIR"),
-                                     std::getenv("TMPDIR"), &error);
-  if (!socketDir) return error;
+  auto transport = MakeServerTransport(std::getenv("PLUGIN_CLIENT_CERT"));
+  if (!transport) return Error{transport.error()};
+  auto socketDir =
+      SocketDir::Create(std::getenv("PLUGIN_UNIX_SOCKET_DIR"), std::getenv("TMPDIR"));
+  if (!socketDir) return Error{socketDir.error()};
 
   // Declared before the server so that they outlive it.
   ShutdownSignal shutdown;
@@ -120,21 +120,22 @@ std::optional<std::string> Serve(grpc::Service* provider, ServeOptions options) 
   builder.RegisterService(&broker);
   std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
   if (!server) {
-    return "starting the plugin's gRPC server on " + socketDir->socketPath() +
-           " failed";
+    return Error{"starting the plugin's gRPC server on " + socketDir->socketPath() +
+                 " failed"};
   }
   server->GetHealthCheckService()->SetServingStatus(kHealthServiceName, true);
 
-  if (auto writeError = WriteHandshakeLine(HandshakeLine(
-          socketDir->socketPath(), transport->handshakeCertificate))) {
+  if (Status written = WriteHandshakeLine(
+          HandshakeLine(socketDir->socketPath(), transport->handshakeCertificate));
+      !written) {
     server->Shutdown();
-    return writeError;
+    return written;
   }
 
   shutdown.Wait();
   server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
   server->Wait();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace framework::plugin

@@ -9,9 +9,10 @@
 #include <grpcpp/support/server_interceptor.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "framework/plugin/result.h"
 
 namespace framework::plugin {
 
@@ -26,12 +27,11 @@ struct ServeOptions {
 // outlive the call) until Terraform shuts the plugin down through
 // GRPCController.Shutdown. Call once per process, from the main thread.
 //
-// Returns nothing on a normal end, and an error text when the server cannot
-// start. Started without Terraform's magic cookie in the environment, it
+// Succeeds on a normal end, and fails when the server cannot start. Started without Terraform's magic cookie in the environment, it
 // writes go-plugin's notice to standard error and exits the process with
 // status 1. Interrupt signals are ignored from the start: Terraform ends the
 // plugin through the protocol, and a Ctrl-C must not cut off an operation
 // under way. Standard output carries the handshake line and nothing else.
-std::optional<std::string> Serve(grpc::Service* provider, ServeOptions options);
+Status Serve(grpc::Service* provider, ServeOptions options);
 
 }  // namespace framework::plugin

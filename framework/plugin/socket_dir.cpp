@@ -22,25 +22,21 @@ std::string ParentDirectory(const char* socketDirEnv, const char* tmpDirEnv) {
 
 }  // namespace
 
-std::optional<SocketDir> SocketDir::Create(const char* socketDirEnv,
-                                           const char* tmpDirEnv,
-                                           std::string* error) {
+Result<SocketDir> SocketDir::Create(const char* socketDirEnv, const char* tmpDirEnv) {
   std::string parent = ParentDirectory(socketDirEnv, tmpDirEnv);
   while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
   std::string directory = parent + "/plugin-XXXXXX";
   // Leaves room for the terminating NUL of sun_path.
   constexpr size_t kMaxSocketPath = sizeof(sockaddr_un{}.sun_path) - 1;
   if (directory.size() + 1 + std::strlen(kSocketName) > kMaxSocketPath) {
-    *error = "the plugin socket directory " + parent +
-             " is too deep for a Unix socket path of at most " +
-             std::to_string(kMaxSocketPath) + " bytes";
-    return std::nullopt;
+    return Error{"the plugin socket directory " + parent +
+                 " is too deep for a Unix socket path of at most " +
+                 std::to_string(kMaxSocketPath) + " bytes"};
   }
   // mkdtemp creates the directory with mode 0700.
   if (mkdtemp(directory.data()) == nullptr) {
-    *error = "creating the plugin socket directory under " + parent + ": " +
-             std::strerror(errno);
-    return std::nullopt;
+    return Error{"creating the plugin socket directory under " + parent + ": " +
+                 std::strerror(errno)};
   }
   return SocketDir(std::move(directory));
 }

@@ -3,8 +3,9 @@
 // goes. Not thread-safe; one owner.
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "framework/plugin/result.h"
 
 namespace framework::plugin {
 
@@ -12,11 +13,9 @@ class SocketDir {
  public:
   // Makes a fresh directory under `parent`. `parent` comes from
   // PLUGIN_UNIX_SOCKET_DIR, else TMPDIR, else "/tmp"; pass null or empty for
-  // an unset variable. Returns nothing and sets *error on failure, including
-  // a socket path too long for a Unix socket address.
-  static std::optional<SocketDir> Create(const char* socketDirEnv,
-                                         const char* tmpDirEnv,
-                                         std::string* error);
+  // an unset variable. Fails when the directory cannot be made or the socket
+  // path would be too long for a Unix socket address.
+  static Result<SocketDir> Create(const char* socketDirEnv, const char* tmpDirEnv);
 
   SocketDir(SocketDir&& other) noexcept;
   SocketDir& operator=(SocketDir&&) = delete;

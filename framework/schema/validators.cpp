@@ -1,5 +1,9 @@
 #include "framework/schema/validators.h"
 
+#include <re2/re2.h>
+
+#include <stdexcept>
+
 namespace framework {
 namespace {
 
@@ -30,8 +34,13 @@ class StringLengthAtLeastValidator : public Validator {
 
 class StringRegexValidator : public Validator {
  public:
-  StringRegexValidator(const RE2& pattern, std::string message)
-      : pattern_(pattern), message_(std::move(message)) {}
+  StringRegexValidator(std::string_view pattern, std::string message)
+      : pattern_(pattern), message_(std::move(message)) {
+    if (!pattern_.ok()) {
+      throw std::invalid_argument("invalid pattern " + std::string(pattern) + ": " +
+                                  pattern_.error());
+    }
+  }
 
   std::string Description() const override { return message_; }
 
@@ -43,7 +52,7 @@ class StringRegexValidator : public Validator {
   }
 
  private:
-  const RE2& pattern_;
+  const RE2 pattern_;  // matching is safe from any number of threads
   std::string message_;
 };
 
@@ -83,7 +92,8 @@ std::shared_ptr<const Validator> StringLengthAtLeast(int64_t minimum) {
   return std::make_shared<StringLengthAtLeastValidator>(minimum);
 }
 
-std::shared_ptr<const Validator> StringRegexMatches(const RE2& pattern, std::string message) {
+std::shared_ptr<const Validator> StringRegexMatches(std::string_view pattern,
+                                                    std::string message) {
   return std::make_shared<StringRegexValidator>(pattern, std::move(message));
 }
 

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <re2/re2.h>
+#include <string_view>
 
 #include "framework/schema/schema.h"
 
@@ -16,9 +15,11 @@ namespace framework {
 // The string's length in bytes must be at least `minimum`.
 std::shared_ptr<const Validator> StringLengthAtLeast(int64_t minimum);
 
-// The string must match `pattern` (RE2; anchors are the pattern's own).
-// `message` serves as the description; `pattern` must outlive the validator.
-std::shared_ptr<const Validator> StringRegexMatches(const RE2& pattern, std::string message);
+// The string must match `pattern` (RE2 syntax; anchors are the pattern's
+// own), compiled once here. `message` serves as the description. A pattern
+// that does not compile is a bug: std::invalid_argument.
+std::shared_ptr<const Validator> StringRegexMatches(std::string_view pattern,
+                                                    std::string message);
 
 // The number must be at least `minimum`.
 std::shared_ptr<const Validator> Int64AtLeast(int64_t minimum);

@@ -1,5 +1,4 @@
-#include "framework/server/convert.h"
-#include "framework/server/provider_server.h"
+#include "framework/server/server.h"
 
 namespace framework::server {
 namespace {
@@ -15,57 +14,45 @@ void CheckNewState(const Value& state, Diagnostics& diags) {
   }
 }
 
+// The state a successful create or update wrote, or nothing with the
+// diagnostics explaining why not.
+template <typename Response>
+std::optional<Value> WrittenState(const Response& result, Diagnostics& diags) {
+  diags.Append(result.Diagnostics);
+  if (result.Diagnostics.HasError()) return std::nullopt;
+  CheckNewState(result.State.Raw(), diags);
+  if (diags.HasError()) return std::nullopt;
+  return result.State.Raw();
+}
+
 }  // namespace
 
-grpc::Status ProviderServer::ApplyResourceChange(
-    Ctx*, const tfplugin6::ApplyResourceChange::Request* req,
-    tfplugin6::ApplyResourceChange::Response* resp) try {
-  Diagnostics diags;
-  resp->set_private_(req->planned_private());
-  const ResourceType* type = FindResource(req->type_name(), diags);
-  std::optional<Value> prior, planned, config;
-  if (type != nullptr) {
-    prior = FromProto(req->prior_state(), type->type, "prior state", diags);
-    planned = FromProto(req->planned_state(), type->type, "planned state", diags);
-    config = FromProto(req->config(), type->type, "configuration", diags);
-  }
-  std::unique_ptr<Resource> resource;
-  if (!diags.HasError()) resource = NewResource(req->type_name(), diags);
-
+ApplyResourceChangeResponse Server::ApplyResourceChange(const ApplyResourceChangeRequest& req) {
   // Whatever fails, Terraform must be told the truth: a failed create leaves
   // nothing, a failed update or delete keeps the prior state.
-  Value newState = prior ? *prior : Value::Null(type ? type->type : Type::String());
-  if (resource != nullptr && !diags.HasError()) {
-    const Context ctx = stopToken();
-    if (planned->IsNull()) {
-      resource::DeleteResponse result;
-      resource->Delete(ctx, resource::DeleteRequest{State(*prior)}, result);
-      diags.Append(result.Diagnostics);
-      if (!result.Diagnostics.HasError()) newState = Value::Null(type->type);
-    } else if (prior->IsNull()) {
-      resource::CreateResponse result{State(*planned), {}};
-      resource->Create(ctx, resource::CreateRequest{Config(*config), Plan(*planned)}, result);
-      diags.Append(result.Diagnostics);
-      if (!result.Diagnostics.HasError()) {
-        CheckNewState(result.State.Raw(), diags);
-        if (!diags.HasError()) newState = result.State.Raw();
-      }
-    } else {
-      resource::UpdateResponse result{State(*planned), {}};
-      resource->Update(ctx, resource::UpdateRequest{Config(*config), Plan(*planned), State(*prior)},
-                       result);
-      diags.Append(result.Diagnostics);
-      if (!result.Diagnostics.HasError()) {
-        CheckNewState(result.State.Raw(), diags);
-        if (!diags.HasError()) newState = result.State.Raw();
-      }
-    }
+  ApplyResourceChangeResponse resp{.newState = req.priorState};
+  auto resource = NewResource(req.typeName, resp.diagnostics);
+  if (resource == nullptr) return resp;
+  const Context ctx = context();
+  if (req.plannedState.IsNull()) {
+    resource::DeleteResponse result;
+    resource->Delete(ctx, resource::DeleteRequest{State(req.priorState)}, result);
+    resp.diagnostics.Append(result.Diagnostics);
+    if (!result.Diagnostics.HasError()) resp.newState = Value::Null(req.priorState.type());
+  } else if (req.priorState.IsNull()) {
+    resource::CreateResponse result{State(req.plannedState), {}};
+    resource->Create(ctx, resource::CreateRequest{Config(req.config), Plan(req.plannedState)},
+                     result);
+    if (auto written = WrittenState(result, resp.diagnostics)) resp.newState = *written;
+  } else {
+    resource::UpdateResponse result{State(req.plannedState), {}};
+    resource->Update(
+        ctx,
+        resource::UpdateRequest{Config(req.config), Plan(req.plannedState), State(req.priorState)},
+        result);
+    if (auto written = WrittenState(result, resp.diagnostics)) resp.newState = *written;
   }
-  if (type != nullptr) ToProto(newState, resp->mutable_new_state());
-  ToProto(diags, resp->mutable_diagnostics());
-  return grpc::Status::OK;
-} catch (...) {
-  return HandlerFailed(__func__, resp, req->prior_state());
+  return resp;
 }
 
 }  // namespace framework::server

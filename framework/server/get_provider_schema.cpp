@@ -1,39 +1,43 @@
-#include "framework/server/convert.h"
-#include "framework/server/provider_server.h"
+#include "framework/server/server.h"
 
 namespace framework::server {
+namespace {
 
-grpc::Status ProviderServer::GetProviderSchema(Ctx*, const tfplugin6::GetProviderSchema::Request*,
-                                               tfplugin6::GetProviderSchema::Response* resp) try {
-  const Catalog& c = catalog();
-  ToProto(c.providerSchema, resp->mutable_provider());
-  for (const auto& [name, type] : c.resources) {
-    ToProto(type.schema, &(*resp->mutable_resource_schemas())[name]);
-  }
-  for (const auto& [name, type] : c.dataSources) {
-    ToProto(type.schema, &(*resp->mutable_data_source_schemas())[name]);
-  }
-  auto* caps = resp->mutable_server_capabilities();
-  caps->set_plan_destroy(true);
-  caps->set_get_provider_schema_optional(true);
-  ToProto(c.diagnostics, resp->mutable_diagnostics());
-  return grpc::Status::OK;
-} catch (...) {
-  return HandlerFailed(__func__, resp);
+template <typename Entry>
+std::vector<TypeSchema> Schemas(const std::map<std::string, Entry, std::less<>>& types) {
+  std::vector<TypeSchema> schemas;
+  schemas.reserve(types.size());
+  for (const auto& [name, type] : types) schemas.push_back({name, &type.schema});
+  return schemas;
 }
 
-grpc::Status ProviderServer::GetMetadata(Ctx*, const tfplugin6::Metadata::Request*,
-                                         tfplugin6::Metadata::Response* resp) try {
+template <typename Entry>
+std::vector<std::string> Names(const std::map<std::string, Entry, std::less<>>& types) {
+  std::vector<std::string> names;
+  names.reserve(types.size());
+  for (const auto& entry : types) names.push_back(entry.first);
+  return names;
+}
+
+}  // namespace
+
+GetProviderSchemaResponse Server::GetProviderSchema() {
   const Catalog& c = catalog();
-  for (const auto& entry : c.resources) resp->add_resources()->set_type_name(entry.first);
-  for (const auto& entry : c.dataSources) resp->add_data_sources()->set_type_name(entry.first);
-  auto* caps = resp->mutable_server_capabilities();
-  caps->set_plan_destroy(true);
-  caps->set_get_provider_schema_optional(true);
-  ToProto(c.diagnostics, resp->mutable_diagnostics());
-  return grpc::Status::OK;
-} catch (...) {
-  return HandlerFailed(__func__, resp);
+  return GetProviderSchemaResponse{
+      .provider = &c.providerSchema,
+      .resources = Schemas(c.resources),
+      .dataSources = Schemas(c.dataSources),
+      .diagnostics = c.diagnostics,
+  };
+}
+
+GetMetadataResponse Server::GetMetadata() {
+  const Catalog& c = catalog();
+  return GetMetadataResponse{
+      .resources = Names(c.resources),
+      .dataSources = Names(c.dataSources),
+      .diagnostics = c.diagnostics,
+  };
 }
 
 }  // namespace framework::server

@@ -1,6 +1,6 @@
-// The framework's rules for planning a change of a managed resource, over
-// plain values: no protocol message is involved, so these rules are tested
-// directly and the gRPC handler only converts and calls them.
+// The framework's rules for planning a change of a managed resource, apart
+// from looking up and configuring the resource: Server::PlanResourceChange
+// runs them, and tests run them on a schema of their own.
 #pragma once
 
 #include <vector>

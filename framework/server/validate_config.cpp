@@ -1,5 +1,4 @@
-#include "framework/server/convert.h"
-#include "framework/server/provider_server.h"
+#include "framework/server/server.h"
 
 namespace framework::server {
 namespace {
@@ -26,20 +25,8 @@ void ValidateAttribute(const Path& path, const Attribute& attribute, const Value
   }
 }
 
-// The schema's validators, then the type's own configuration check.
-template <typename TypeEntry>
-void ValidateTypeConfig(const TypeEntry& type, const tfplugin6::DynamicValue& rawConfig,
-                        Context ctx, Diagnostics& diags) {
-  auto config = FromProto(rawConfig, type.type, "configuration", diags);
-  if (!config) return;
-  ValidateAttributes(type.schema, *config, diags);
-  ValidateConfigResponse validation;
-  type.factory()->ValidateConfig(ctx, ValidateConfigRequest{Config(*config)}, validation);
-  diags.Append(validation.Diagnostics);
-}
-
-}  // namespace
-
+// Every validator of every attribute, nested ones included; every
+// diagnostic is kept, each on its attribute's path.
 void ValidateAttributes(const Schema& schema, const Value& config, Diagnostics& diags) {
   for (const auto& [name, attribute] : schema.attributes) {
     if (const Value* value = config.Attribute(name)) {
@@ -48,44 +35,38 @@ void ValidateAttributes(const Schema& schema, const Value& config, Diagnostics& 
   }
 }
 
-grpc::Status ProviderServer::ValidateProviderConfig(
-    Ctx*, const tfplugin6::ValidateProviderConfig::Request* req,
-    tfplugin6::ValidateProviderConfig::Response* resp) try {
-  Diagnostics diags;
-  const Catalog& c = catalog();
-  if (auto config = FromProto(req->config(), c.providerType, "configuration", diags)) {
-    ValidateAttributes(c.providerSchema, *config, diags);
+// The schema's validators, then the type's own configuration check.
+template <typename Entry>
+ValidationResponse ValidateTypeConfig(const Entry* type, const Value& config, Context ctx,
+                                      Diagnostics diags) {
+  if (type != nullptr) {
+    ValidateAttributes(type->schema, config, diags);
+    ValidateConfigResponse validation;
+    type->factory()->ValidateConfig(ctx, ValidateConfigRequest{Config(config)}, validation);
+    diags.Append(validation.Diagnostics);
   }
-  ToProto(diags, resp->mutable_diagnostics());
-  return grpc::Status::OK;
-} catch (...) {
-  return HandlerFailed(__func__, resp);
+  return {std::move(diags)};
 }
 
-grpc::Status ProviderServer::ValidateResourceConfig(
-    Ctx*, const tfplugin6::ValidateResourceConfig::Request* req,
-    tfplugin6::ValidateResourceConfig::Response* resp) try {
-  Diagnostics diags;
-  if (const ResourceType* type = FindResource(req->type_name(), diags)) {
-    ValidateTypeConfig(*type, req->config(), stopToken(), diags);
-  }
-  ToProto(diags, resp->mutable_diagnostics());
-  return grpc::Status::OK;
-} catch (...) {
-  return HandlerFailed(__func__, resp);
+}  // namespace
+
+ValidationResponse Server::ValidateProviderConfig(const ValidateProviderConfigRequest& req) {
+  ValidationResponse resp;
+  ValidateAttributes(catalog().providerSchema, req.config, resp.diagnostics);
+  return resp;
 }
 
-grpc::Status ProviderServer::ValidateDataResourceConfig(
-    Ctx*, const tfplugin6::ValidateDataResourceConfig::Request* req,
-    tfplugin6::ValidateDataResourceConfig::Response* resp) try {
+ValidationResponse Server::ValidateResourceConfig(const ValidateResourceConfigRequest& req) {
   Diagnostics diags;
-  if (const DataSourceType* type = FindDataSource(req->type_name(), diags)) {
-    ValidateTypeConfig(*type, req->config(), stopToken(), diags);
-  }
-  ToProto(diags, resp->mutable_diagnostics());
-  return grpc::Status::OK;
-} catch (...) {
-  return HandlerFailed(__func__, resp);
+  const ResourceEntry* type = catalog().FindResource(req.typeName, diags);
+  return ValidateTypeConfig(type, req.config, context(), std::move(diags));
+}
+
+ValidationResponse Server::ValidateDataResourceConfig(
+    const ValidateDataResourceConfigRequest& req) {
+  Diagnostics diags;
+  const DataSourceEntry* type = catalog().FindDataSource(req.typeName, diags);
+  return ValidateTypeConfig(type, req.config, context(), std::move(diags));
 }
 
 }  // namespace framework::server

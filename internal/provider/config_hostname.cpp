@@ -11,7 +11,7 @@ framework::Attribute hostnameAttribute(std::string description) {
       .required = true,
       .description = std::move(description),
       .validators = {framework::StringLengthAtLeast(1),
-                     framework::StringRegexMatches(hostnameValidator(),
+                     framework::StringRegexMatches(hostnameValidator().pattern(),
                                                    "must be a valid fully-qualified hostname")}};
 }
 

@@ -21,10 +21,10 @@ class FixtureProvider final : public tfplugin6::Provider::Service {
 
 int main() {
   FixtureProvider provider;
-  const auto error = framework::plugin::Serve(
+  const framework::plugin::Status served = framework::plugin::Serve(
       &provider, {.registryAddress = "registry.terraform.io/ruvo/fixture"});
-  if (error) {
-    std::fprintf(stderr, "%s\n", error->c_str());
+  if (!served) {
+    std::fprintf(stderr, "%s\n", served.error().c_str());
     return 1;
   }
   return 0;

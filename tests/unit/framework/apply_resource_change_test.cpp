@@ -51,12 +51,10 @@ TEST_F(ServerTest, CreateWritesTheResourcesStateAndSeesThePlan) {
     EXPECT_EQ(resp.State.Raw(), PlannedCreate()) << "the response state starts as the plan";
     resp.State = State(Created());
   };
-  auto resp = ApplyResourceChange(Value::Null(ThingType()), PlannedCreate(), Config(), "priv");
+  auto resp = ApplyResourceChange(Value::Null(ThingType()), PlannedCreate(), Config());
 
-  EXPECT_TRUE(resp.diagnostics().empty());
-  EXPECT_EQ(Decoded(resp.new_state(), ThingType()), Created());
-  EXPECT_EQ(resp.private_(), "priv");
-  EXPECT_FALSE(resp.legacy_type_system());
+  EXPECT_TRUE(resp.diagnostics.empty());
+  EXPECT_EQ(resp.newState, Created());
   EXPECT_EQ(script->calls, std::vector<std::string>{"Create"});
 }
 
@@ -69,12 +67,12 @@ TEST_F(ServerTest, UpdateAndDeleteSeeTheirRequests) {
   script->remove = [](const auto& req, auto&) { EXPECT_EQ(req.State.Raw(), Prior()); };
 
   auto updated = ApplyResourceChange(Prior(), PlannedUpdate(), Config());
-  EXPECT_TRUE(updated.diagnostics().empty());
-  EXPECT_EQ(Decoded(updated.new_state(), ThingType()), Updated());
+  EXPECT_TRUE(updated.diagnostics.empty());
+  EXPECT_EQ(updated.newState, Updated());
 
   auto deleted = ApplyResourceChange(Prior(), Value::Null(ThingType()), Value::Null(ThingType()));
-  EXPECT_TRUE(deleted.diagnostics().empty());
-  EXPECT_EQ(Decoded(deleted.new_state(), ThingType()), Value::Null(ThingType()));
+  EXPECT_TRUE(deleted.diagnostics.empty());
+  EXPECT_EQ(deleted.newState, Value::Null(ThingType()));
   EXPECT_EQ(script->calls, (std::vector<std::string>{"Update", "Delete"}));
 }
 
@@ -98,9 +96,9 @@ TEST_P(ApplyFailureTest, NewStateIsWhatExists) {
   c.arrange(*script);
   auto resp = ApplyResourceChange(c.prior, c.planned, c.planned.IsNull() ? c.planned : Config());
 
-  EXPECT_EQ(Summaries(resp.diagnostics()), c.summaries);
+  EXPECT_EQ(Summaries(resp.diagnostics), c.summaries);
   const Value expected = c.prior;  // null for a create
-  EXPECT_EQ(Decoded(resp.new_state(), ThingType()), expected);
+  EXPECT_EQ(resp.newState, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,9 +153,9 @@ TEST_F(ServerTest, WarningsOfASuccessfulApplyAreKept) {
     resp.State = State(Created());
   };
   auto resp = ApplyResourceChange(Value::Null(ThingType()), PlannedCreate(), Config());
-  EXPECT_EQ(Diags(resp.diagnostics()),
+  EXPECT_EQ(Diags(resp.diagnostics),
             (std::vector<Diag>{{"warning", "Careful", "but fine", ""}}));
-  EXPECT_EQ(Decoded(resp.new_state(), ThingType()), Created());
+  EXPECT_EQ(resp.newState, Created());
 }
 
 }  // namespace

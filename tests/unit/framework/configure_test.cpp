@@ -13,13 +13,6 @@ namespace {
 
 using framework::State;
 
-Value Stored() {
-  return Thing({{"id", Value::String("t-1")},
-                {"hostname", Value::String("a.example.com")},
-                {"enabled", Value::Bool(true)},
-                {"note", Value::String("n")},
-                {"updated", Value::String("u")}});
-}
 
 std::string AsText(const std::any& data) {
   const auto* text = std::any_cast<std::string>(&data);
@@ -36,7 +29,7 @@ void HandOutData(Script& script) {
 }
 
 TEST_F(ServerTest, InstancesGetNoDataBeforeConfigureProvider) {
-  ReadResource(Stored());
+  ReadResource(StoredThing());
   ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")}}));
   ASSERT_EQ(script->configuredWith.size(), 2u);
   EXPECT_FALSE(script->configuredWith[0].has_value());
@@ -46,10 +39,10 @@ TEST_F(ServerTest, InstancesGetNoDataBeforeConfigureProvider) {
 TEST_F(ServerTest, ProviderDataReachesEveryNewInstance) {
   HandOutData(*script);
   auto configured = ConfigureProvider(ProviderConfig({{"token", Value::String("secret")}}));
-  ASSERT_TRUE(configured.diagnostics().empty());
+  ASSERT_TRUE(configured.diagnostics.empty());
 
-  ReadResource(Stored());
-  ApplyResourceChange(Stored(), Value::Null(ThingType()), Value::Null(ThingType()));
+  ReadResource(StoredThing());
+  ApplyResourceChange(StoredThing(), Value::Null(ThingType()), Value::Null(ThingType()));
   ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")}}));
 
   ASSERT_EQ(script->configuredWith.size(), 3u);
@@ -66,10 +59,10 @@ TEST_F(ServerTest, AFailedConfigureProviderHandsOutNothing) {
     resp.Diagnostics.AddAttributeError(framework::Path::Root("token"), "Missing token", "set it");
   };
   auto configured = ConfigureProvider();
-  EXPECT_EQ(Diags(configured.diagnostics()),
+  EXPECT_EQ(Diags(configured.diagnostics),
             (std::vector<Diag>{{"error", "Missing token", "set it", "token"}}));
 
-  ReadResource(Stored());
+  ReadResource(StoredThing());
   ASSERT_EQ(script->configuredWith.size(), 1u);
   EXPECT_FALSE(script->configuredWith[0].has_value());
 }
@@ -80,21 +73,21 @@ TEST_F(ServerTest, AConfigureErrorEndsEveryRequestWithoutItsOperation) {
   };
   const std::vector<std::string> expected = {"Unexpected configure type"};
 
-  auto read = ReadResource(Stored());
-  EXPECT_EQ(Summaries(read.diagnostics()), expected);
-  EXPECT_EQ(Decoded(read.new_state(), ThingType()), Stored());
+  auto read = ReadResource(StoredThing());
+  EXPECT_EQ(Summaries(read.diagnostics), expected);
+  EXPECT_EQ(read.newState, StoredThing());
 
-  auto created = ApplyResourceChange(Value::Null(ThingType()), Stored(), Stored());
-  EXPECT_EQ(Summaries(created.diagnostics()), expected);
-  EXPECT_EQ(Decoded(created.new_state(), ThingType()), Value::Null(ThingType()));
+  auto created = ApplyResourceChange(Value::Null(ThingType()), StoredThing(), StoredThing());
+  EXPECT_EQ(Summaries(created.diagnostics), expected);
+  EXPECT_EQ(created.newState, Value::Null(ThingType()));
 
   auto imported = ImportResourceState("t-1");
-  EXPECT_EQ(Summaries(imported.diagnostics()), expected);
-  EXPECT_EQ(imported.imported_resources_size(), 0);
+  EXPECT_EQ(Summaries(imported.diagnostics), expected);
+  EXPECT_TRUE(imported.importedResources.empty());
 
   auto data = ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")}}));
-  EXPECT_EQ(Summaries(data.diagnostics()), expected);
-  EXPECT_FALSE(data.has_state());
+  EXPECT_EQ(Summaries(data.diagnostics), expected);
+  EXPECT_FALSE(data.state);
 
   EXPECT_TRUE(script->calls.empty());
 }
@@ -110,8 +103,8 @@ TEST_F(ServerTest, ConfigureWarningsAreKeptAndTheOperationRuns) {
   };
   auto resp = ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")},
                                      {"result", Value::Unknown(Type::String())}}));
-  EXPECT_EQ(Summaries(resp.diagnostics()), std::vector<std::string>{"Heads up"});
-  EXPECT_EQ(Decoded(resp.state(), LookupType()),
+  EXPECT_EQ(Summaries(resp.diagnostics), std::vector<std::string>{"Heads up"});
+  EXPECT_EQ(resp.state,
             Lookup({{"hostname", Value::String("a.example.com")}, {"result", Value::String("found")}}));
 }
 
@@ -138,9 +131,17 @@ TEST_F(ServerTest, DataSourceReadFailuresSetNoState) {
     script->readData = c.read;
     auto resp = ReadDataSource(Lookup({{"hostname", Value::String("h.example.com")},
                                        {"result", Value::Unknown(Type::String())}}));
-    EXPECT_EQ(Summaries(resp.diagnostics()), c.summaries);
-    EXPECT_FALSE(resp.has_state());
+    EXPECT_EQ(Summaries(resp.diagnostics), c.summaries);
+    EXPECT_FALSE(resp.state);
   }
+}
+
+// StopProvider cancels the Context of every later operation.
+TEST_F(ServerTest, StopProviderStopsTheOperationsContext) {
+  ReadResource(StoredThing());
+  server.StopProvider();
+  ReadResource(StoredThing());
+  EXPECT_EQ(script->stopRequested, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

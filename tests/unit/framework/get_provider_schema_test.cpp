@@ -1,3 +1,5 @@
+// The catalogue of types the server builds from the provider, as the schema
+// and metadata operations hand it out and every other operation looks it up.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,140 +10,77 @@
 namespace framework_test {
 namespace {
 
-using SchemaAttribute = tfplugin6::Schema::Attribute;
+TEST_F(ServerTest, SchemaHandsOutEveryTypesSchemaAndTheCapabilities) {
+  const auto resp = server.GetProviderSchema();
+  EXPECT_TRUE(resp.diagnostics.empty());
+  ASSERT_NE(resp.provider, nullptr);
+  EXPECT_EQ(resp.provider->description, "A test provider.");
 
-const SchemaAttribute* FindAttribute(
-    const google::protobuf::RepeatedPtrField<SchemaAttribute>& attributes,
-    const std::string& name) {
-  for (const auto& attribute : attributes) {
-    if (attribute.name() == name) return &attribute;
-  }
-  return nullptr;
+  ASSERT_EQ(resp.resources.size(), 1u);
+  EXPECT_EQ(resp.resources[0].typeName, "test_thing");
+  EXPECT_EQ(resp.resources[0].schema->version, 1);
+  EXPECT_EQ(resp.resources[0].schema->ObjectType(), ThingType());
+  ASSERT_EQ(resp.dataSources.size(), 1u);
+  EXPECT_EQ(resp.dataSources[0].typeName, "test_lookup");
+  EXPECT_EQ(resp.dataSources[0].schema->ObjectType(), LookupType());
+
+  EXPECT_TRUE(resp.capabilities.planDestroy);
+  EXPECT_TRUE(resp.capabilities.getProviderSchemaOptional);
 }
 
-// One attribute as a line: flags, then the type JSON or the nesting.
-std::string Describe(const SchemaAttribute& a) {
-  std::string text;
-  if (a.required()) text += "required ";
-  if (a.optional()) text += "optional ";
-  if (a.computed()) text += "computed ";
-  if (a.sensitive()) text += "sensitive ";
-  if (a.has_nested_type()) {
-    text += a.nested_type().nesting() == tfplugin6::Schema::Object::SINGLE ? "SINGLE{" : "LIST{";
-    for (const auto& child : a.nested_type().attributes()) text += child.name() + ":" + Describe(child) + ";";
-    text += "}";
-  } else {
-    text += a.type();
-  }
-  return text;
+TEST_F(ServerTest, MetadataNamesTheTypes) {
+  const auto resp = server.GetMetadata();
+  EXPECT_TRUE(resp.diagnostics.empty());
+  EXPECT_EQ(resp.resources, std::vector<std::string>{"test_thing"});
+  EXPECT_EQ(resp.dataSources, std::vector<std::string>{"test_lookup"});
+  EXPECT_TRUE(resp.capabilities.planDestroy);
+  EXPECT_TRUE(resp.capabilities.getProviderSchemaOptional);
 }
 
-TEST_F(ServerTest, SchemaCarriesEveryAttributeWithFlagsAndTypes) {
-  tfplugin6::GetProviderSchema::Request req;
-  tfplugin6::GetProviderSchema::Response resp;
-  ASSERT_TRUE(server.GetProviderSchema(nullptr, &req, &resp).ok());
-  EXPECT_TRUE(resp.diagnostics().empty());
+TEST_F(ServerTest, TypesAreLookedUpByName) {
+  framework::Diagnostics diags;
+  EXPECT_EQ(server.ResourceType("test_thing", diags), ThingType());
+  EXPECT_EQ(server.DataSourceType("test_lookup", diags), LookupType());
+  EXPECT_EQ(server.ProviderType(), ProviderType());
+  EXPECT_TRUE(diags.empty());
 
-  EXPECT_TRUE(resp.server_capabilities().plan_destroy());
-  EXPECT_TRUE(resp.server_capabilities().get_provider_schema_optional());
-
-  ASSERT_EQ(resp.provider().block().attributes_size(), 1);
-  EXPECT_EQ(Describe(resp.provider().block().attributes(0)), "optional sensitive \"string\"");
-  EXPECT_EQ(resp.provider().block().description(), "A test provider.");
-
-  ASSERT_EQ(resp.resource_schemas().count("test_thing"), 1u);
-  const tfplugin6::Schema& thing = resp.resource_schemas().at("test_thing");
-  EXPECT_EQ(thing.version(), 1);
-  EXPECT_EQ(thing.block().description(), "A thing.");
-  EXPECT_EQ(thing.block().description_kind(), tfplugin6::PLAIN);
-
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"id", "computed \"string\""},
-      {"hostname", "required \"string\""},
-      {"size", "optional \"number\""},
-      {"enabled", "optional computed \"bool\""},
-      {"note", "optional computed sensitive \"string\""},
-      {"updated", "computed \"string\""},
-      {"settings", "optional SINGLE{label:optional \"string\";}"},
-      {"rules", "optional LIST{port:optional \"number\";proto:optional \"string\";}"},
-  };
-  ASSERT_EQ(thing.block().attributes_size(), static_cast<int>(expected.size()));
-  for (const auto& [name, description] : expected) {
-    const SchemaAttribute* attribute = FindAttribute(thing.block().attributes(), name);
-    ASSERT_NE(attribute, nullptr) << name;
-    EXPECT_EQ(Describe(*attribute), description) << name;
-  }
-  const SchemaAttribute* hostname = FindAttribute(thing.block().attributes(), "hostname");
-  EXPECT_EQ(hostname->description(), "Host name.");
-  EXPECT_TRUE(FindAttribute(thing.block().attributes(), "settings")->type().empty())
-      << "a nested attribute has no type of its own";
-
-  ASSERT_EQ(resp.data_source_schemas().count("test_lookup"), 1u);
-  const tfplugin6::Schema& lookup = resp.data_source_schemas().at("test_lookup");
-  ASSERT_EQ(lookup.block().attributes_size(), 2);
-  EXPECT_EQ(Describe(*FindAttribute(lookup.block().attributes(), "result")),
-            "computed \"string\"");
+  EXPECT_FALSE(server.ResourceType("test_lookup", diags));
+  EXPECT_FALSE(server.DataSourceType("test_thing", diags));
+  EXPECT_EQ(
+      Diags(diags),
+      (std::vector<Diag>{{"error", "Resource Type Not Found",
+                          "The provider does not support the resource type test_lookup.", ""},
+                         {"error", "Data Source Type Not Found",
+                          "The provider does not support the data source type test_thing.", ""}}));
 }
 
-TEST_F(ServerTest, MetadataListsTheTypes) {
-  tfplugin6::Metadata::Request req;
-  tfplugin6::Metadata::Response resp;
-  ASSERT_TRUE(server.GetMetadata(nullptr, &req, &resp).ok());
-  ASSERT_EQ(resp.resources_size(), 1);
-  EXPECT_EQ(resp.resources(0).type_name(), "test_thing");
-  ASSERT_EQ(resp.data_sources_size(), 1);
-  EXPECT_EQ(resp.data_sources(0).type_name(), "test_lookup");
-  EXPECT_TRUE(resp.server_capabilities().plan_destroy());
+// Every operation on a type the provider lacks ends with that error alone.
+TEST_F(ServerTest, OperationsOnAnUnknownTypeCallNothing) {
+  const Value null = Value::Null(ThingType());
+  const std::vector<std::string> resource = {"Resource Type Not Found"};
+  EXPECT_EQ(Summaries(server.ValidateResourceConfig({"test_other", null}).diagnostics), resource);
+  EXPECT_EQ(Summaries(server.UpgradeResourceState({"test_other", 0, "{}"}).diagnostics), resource);
+  EXPECT_EQ(Summaries(server.ReadResource({"test_other", Thing({})}).diagnostics), resource);
+  EXPECT_EQ(
+      Summaries(server.ApplyResourceChange({"test_other", null, Thing({}), Thing({})}).diagnostics),
+      resource);
+  EXPECT_EQ(Summaries(server.ImportResourceState({"test_other", "x"}).diagnostics), resource);
+  const auto plan = server.PlanResourceChange({"test_other", null, Thing({}), Thing({})});
+  EXPECT_EQ(Summaries(plan.diagnostics), resource);
+  EXPECT_FALSE(plan.plannedState);
+
+  const std::vector<std::string> dataSource = {"Data Source Type Not Found"};
+  EXPECT_EQ(Summaries(server.ValidateDataResourceConfig({"test_other", null}).diagnostics),
+            dataSource);
+  EXPECT_EQ(Summaries(server.ReadDataSource({"test_other", null}).diagnostics), dataSource);
+  EXPECT_TRUE(script->calls.empty());
+  EXPECT_TRUE(script->configuredWith.empty());
 }
 
-TEST_F(ServerTest, ListAttributeTypesInJSONNotation) {
+TEST(Schema, ListAttributeTypesInJSONNotation) {
   EXPECT_EQ(ThingAttributeType("rules").JSON(),
             R"(["list",["object",{"port":"number","proto":"string"}]])");
   EXPECT_EQ(ThingAttributeType("settings").JSON(), R"(["object",{"label":"string"}])");
-}
-
-TEST_F(ServerTest, UnsupportedFeaturesAnswerAtOnce) {
-  {
-    tfplugin6::MoveResourceState::Request req;
-    tfplugin6::MoveResourceState::Response resp;
-    ASSERT_TRUE(server.MoveResourceState(nullptr, &req, &resp).ok());
-    ASSERT_EQ(resp.diagnostics_size(), 1);
-    EXPECT_EQ(resp.diagnostics(0).severity(), tfplugin6::Diagnostic::ERROR);
-    EXPECT_FALSE(resp.has_target_state());
-  }
-  {
-    tfplugin6::ValidateEphemeralResourceConfig::Request req;
-    tfplugin6::ValidateEphemeralResourceConfig::Response resp;
-    ASSERT_TRUE(server.ValidateEphemeralResourceConfig(nullptr, &req, &resp).ok());
-    ASSERT_EQ(resp.diagnostics_size(), 1);
-    EXPECT_EQ(resp.diagnostics(0).severity(), tfplugin6::Diagnostic::ERROR);
-  }
-  {
-    tfplugin6::OpenEphemeralResource::Request req;
-    tfplugin6::OpenEphemeralResource::Response resp;
-    ASSERT_TRUE(server.OpenEphemeralResource(nullptr, &req, &resp).ok());
-    EXPECT_EQ(resp.diagnostics_size(), 1);
-  }
-  {
-    tfplugin6::GetFunctions::Request req;
-    tfplugin6::GetFunctions::Response resp;
-    ASSERT_TRUE(server.GetFunctions(nullptr, &req, &resp).ok());
-    EXPECT_TRUE(resp.functions().empty());
-    EXPECT_TRUE(resp.diagnostics().empty());
-  }
-  {
-    tfplugin6::CallFunction::Request req;
-    req.set_name("upper");
-    tfplugin6::CallFunction::Response resp;
-    ASSERT_TRUE(server.CallFunction(nullptr, &req, &resp).ok());
-    EXPECT_NE(resp.error().text().find("upper"), std::string::npos);
-  }
-  {
-    tfplugin6::StopProvider::Request req;
-    tfplugin6::StopProvider::Response resp;
-    ASSERT_TRUE(server.StopProvider(nullptr, &req, &resp).ok());
-    EXPECT_TRUE(resp.error().empty());
-  }
 }
 
 }  // namespace

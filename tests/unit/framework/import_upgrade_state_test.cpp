@@ -25,16 +25,11 @@ TEST_F(ServerTest, ImportReturnsTheResourcesStateAsAWholeObject) {
   };
   auto resp = ImportResourceState("t-9");
 
-  EXPECT_TRUE(resp.diagnostics().empty());
-  ASSERT_EQ(resp.imported_resources_size(), 1);
-  const auto& imported = resp.imported_resources(0);
-  EXPECT_EQ(imported.type_name(), "test_thing");
-  EXPECT_TRUE(imported.private_().empty());
-  // Every attribute of the schema is present, in Terraform's canonical
-  // msgpack encoding (attributes sorted by name).
-  const Value expected = Thing({{"id", Value::String("t-9")}});
-  EXPECT_EQ(Decoded(imported.state(), ThingType()), expected);
-  EXPECT_EQ(imported.state().msgpack(), framework::EncodeMsgpack(expected));
+  EXPECT_TRUE(resp.diagnostics.empty());
+  ASSERT_EQ(resp.importedResources.size(), 1u);
+  EXPECT_EQ(resp.importedResources[0].typeName, "test_thing");
+  // Every attribute of the schema is present.
+  EXPECT_EQ(resp.importedResources[0].state, Thing({{"id", Value::String("t-9")}}));
 }
 
 TEST_F(ServerTest, ImportFailuresReturnNoResource) {
@@ -59,22 +54,9 @@ TEST_F(ServerTest, ImportFailuresReturnNoResource) {
     SCOPED_TRACE(c.name);
     script->importState = c.importState;
     auto resp = ImportResourceState("t-9");
-    EXPECT_EQ(Summaries(resp.diagnostics()), c.summaries);
-    EXPECT_EQ(resp.imported_resources_size(), 0);
+    EXPECT_EQ(Summaries(resp.diagnostics), c.summaries);
+    EXPECT_TRUE(resp.importedResources.empty());
   }
-}
-
-tfplugin6::UpgradeResourceState::Response Upgrade(framework::server::ProviderServer& server,
-                                                  int64_t version, const std::string& json,
-                                                  bool flatmap = false) {
-  tfplugin6::UpgradeResourceState::Request req;
-  req.set_type_name("test_thing");
-  req.set_version(version);
-  req.mutable_raw_state()->set_json(json);
-  if (flatmap) (*req.mutable_raw_state()->mutable_flatmap())["id"] = "t-1";
-  tfplugin6::UpgradeResourceState::Response resp;
-  EXPECT_TRUE(server.UpgradeResourceState(nullptr, &req, &resp).ok());
-  return resp;
 }
 
 TEST_F(ServerTest, UpgradeReadsStoredJSONWithTheCurrentSchema) {
@@ -93,9 +75,9 @@ TEST_F(ServerTest, UpgradeReadsStoredJSONWithTheCurrentSchema) {
 
   for (int64_t version : {0, 1}) {
     SCOPED_TRACE(version);
-    auto resp = Upgrade(server, version, json);
-    EXPECT_TRUE(resp.diagnostics().empty());
-    EXPECT_EQ(Decoded(resp.upgraded_state(), ThingType()), expected);
+    auto resp = server.UpgradeResourceState({"test_thing", version, json});
+    EXPECT_TRUE(resp.diagnostics.empty());
+    EXPECT_EQ(resp.upgradedState, expected);
   }
 }
 
@@ -104,21 +86,20 @@ TEST_F(ServerTest, UpgradeRefusesWhatItCannotRead) {
     std::string name;
     int64_t version;
     std::string json;
-    bool flatmap;
+    std::string summary;
   };
   const std::vector<Case> cases = {
-      {"newer schema version", 2, R"({"id":"t-1"})", false},
-      {"flatmap only", 1, "", true},
-      {"no state at all", 1, "", false},
-      {"wrong attribute type", 1, R"({"size":"three"})", false},
-      {"not JSON", 1, "{", false},
+      {"newer schema version", 2, R"({"id":"t-1"})", "Unable to Upgrade Resource State"},
+      {"no JSON (flatmap or nothing)", 1, "", "Unable to Upgrade Resource State"},
+      {"wrong attribute type", 1, R"({"size":"three"})",
+       "Unable to Read Previously Saved State for UpgradeResourceState"},
+      {"not JSON", 1, "{", "Unable to Read Previously Saved State for UpgradeResourceState"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto resp = Upgrade(server, c.version, c.json, c.flatmap);
-    ASSERT_EQ(resp.diagnostics_size(), 1);
-    EXPECT_EQ(resp.diagnostics(0).severity(), tfplugin6::Diagnostic::ERROR);
-    EXPECT_FALSE(resp.has_upgraded_state());
+    auto resp = server.UpgradeResourceState({"test_thing", c.version, c.json});
+    EXPECT_EQ(Summaries(resp.diagnostics), std::vector<std::string>{c.summary});
+    EXPECT_FALSE(resp.upgradedState);
   }
 }
 

@@ -35,13 +35,11 @@ class PlanResourceChangeTest : public ServerTest,
 
 TEST_P(PlanResourceChangeTest, PlansDefaultsAndUnknownComputedValues) {
   const PlanCase& c = GetParam();
-  auto resp = PlanResourceChange(c.prior, c.proposed, c.config, "opaque-private");
+  auto resp = PlanResourceChange(c.prior, c.proposed, c.config);
 
-  EXPECT_TRUE(resp.diagnostics().empty()) << resp.diagnostics(0).DebugString();
-  EXPECT_EQ(Decoded(resp.planned_state(), ThingType()), c.expected);
-  EXPECT_FALSE(resp.legacy_type_system());
-  EXPECT_EQ(resp.planned_private(), "opaque-private");
-  EXPECT_TRUE(resp.requires_replace().empty());
+  EXPECT_EQ(Diags(resp.diagnostics), std::vector<Diag>{});
+  EXPECT_EQ(resp.plannedState, c.expected);
+  EXPECT_TRUE(resp.requiresReplace.empty());
   EXPECT_TRUE(script->calls.empty()) << "planning calls no resource operation";
 }
 
@@ -127,15 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
                  Value::Null(ThingType()),
                  Value::Null(ThingType())}),
     [](const auto& info) { return info.param.name; });
-
-TEST_F(ServerTest, PlanOfUnknownResourceTypeIsAnError) {
-  tfplugin6::PlanResourceChange::Request req;
-  req.set_type_name("test_other");
-  tfplugin6::PlanResourceChange::Response resp;
-  ASSERT_TRUE(server.PlanResourceChange(nullptr, &req, &resp).ok());
-  EXPECT_EQ(Summaries(resp.diagnostics()), std::vector<std::string>{"Resource Type Not Found"});
-  EXPECT_FALSE(resp.has_planned_state());
-}
 
 }  // namespace
 }  // namespace framework_test

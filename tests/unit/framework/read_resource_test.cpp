@@ -33,11 +33,10 @@ class ReadResourceTest : public ServerTest, public ::testing::WithParamInterface
 TEST_P(ReadResourceTest, RefreshedStateOrPriorStateOnFailure) {
   const ReadCase& c = GetParam();
   script->read = c.read;
-  auto resp = ReadResource(Stored(), "private-bytes");
+  auto resp = ReadResource(Stored());
 
-  EXPECT_EQ(Summaries(resp.diagnostics()), c.summaries);
-  EXPECT_EQ(Decoded(resp.new_state(), ThingType()), c.expected);
-  EXPECT_EQ(resp.private_(), "private-bytes");
+  EXPECT_EQ(Summaries(resp.diagnostics), c.summaries);
+  EXPECT_EQ(resp.newState, c.expected);
   EXPECT_EQ(script->calls, std::vector<std::string>{"Read"});
 }
 
@@ -72,18 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ServerTest, ReadOfANullStateCallsNothing) {
   auto resp = ReadResource(Value::Null(ThingType()));
-  EXPECT_TRUE(resp.diagnostics().empty());
-  EXPECT_EQ(Decoded(resp.new_state(), ThingType()), Value::Null(ThingType()));
-  EXPECT_TRUE(script->calls.empty());
-}
-
-TEST_F(ServerTest, ReadOfAnUndecodableStateIsAnError) {
-  tfplugin6::ReadResource::Request req;
-  req.set_type_name("test_thing");
-  req.mutable_current_state()->set_msgpack("\xc1");  // never used by msgpack
-  tfplugin6::ReadResource::Response resp;
-  ASSERT_TRUE(server.ReadResource(nullptr, &req, &resp).ok());
-  EXPECT_EQ(Summaries(resp.diagnostics()), std::vector<std::string>{"Unable to decode state"});
+  EXPECT_TRUE(resp.diagnostics.empty());
+  EXPECT_EQ(resp.newState, Value::Null(ThingType()));
   EXPECT_TRUE(script->calls.empty());
 }
 

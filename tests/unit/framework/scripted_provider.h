@@ -1,6 +1,6 @@
 // A provider, resource and data source whose behaviour each test scripts, and
-// terse helpers to drive framework::server::ProviderServer with protobuf
-// requests. Single-threaded use only: the script records calls unguarded.
+// terse helpers to drive the framework server (framework/server/server.h)
+// with them. Single-threaded use only: the script records calls unguarded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,12 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include <re2/re2.h>
-
 #include "framework/provider.h"
 #include "framework/schema/validators.h"
-#include "framework/server/provider_server.h"
-#include "framework/values/codec.h"
+#include "framework/server/server.h"
 #include "tests/unit/values/value_builders.h"
 
 namespace framework {
@@ -87,6 +84,9 @@ struct Script {
   std::function<void(const framework::resource::DeleteRequest&,
                      framework::resource::DeleteResponse&)>
       remove;
+  std::function<void(const framework::resource::ModifyPlanRequest&,
+                     framework::resource::ModifyPlanResponse&)>
+      modifyPlan;
   std::function<void(const framework::resource::ImportStateRequest&,
                      framework::resource::ImportStateResponse&)>
       importState;
@@ -95,21 +95,18 @@ struct Script {
       readData;
 
   std::vector<std::string> calls;        // operation names, in order
+  std::vector<bool> stopRequested;       // of each operation's Context, in order
   std::vector<std::any> configuredWith;  // ProviderData of each instance's Configure
 };
 
-inline const RE2& HostnamePattern() {
-  static const RE2 pattern(R"(^([a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?\.)+[a-zA-Z]{2,}$)");
-  return pattern;
-}
-
 inline Attribute HostnameAttribute() {
+  static const auto hostnamePattern = framework::StringRegexMatches(
+      R"(^([a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?\.)+[a-zA-Z]{2,}$)",
+      "must be a valid fully-qualified hostname");
   return Attribute{.kind = AttributeKind::String,
                    .required = true,
                    .description = "Host name.",
-                   .validators = {framework::StringLengthAtLeast(1),
-                                  framework::StringRegexMatches(
-                                      HostnamePattern(), "must be a valid fully-qualified hostname")}};
+                   .validators = {framework::StringLengthAtLeast(1), hostnamePattern}};
 }
 
 // test_thing: every attribute kind and flag combination the planner treats
@@ -197,6 +194,15 @@ inline Value ProviderConfig(std::map<std::string, Value> attributes) {
   return framework::testing::MakeObject(ProviderType(), std::move(attributes));
 }
 
+// A test_thing as a refresh finds it: every top-level scalar known.
+inline Value StoredThing() {
+  return Thing({{"id", Value::String("t-1")},
+                {"hostname", Value::String("a.example.com")},
+                {"enabled", Value::Bool(true)},
+                {"note", Value::String("n")},
+                {"updated", Value::String("u")}});
+}
+
 // The type of one attribute of test_thing.
 inline Type ThingAttributeType(std::string_view name) {
   const Type type = ThingType();
@@ -229,36 +235,42 @@ class ScriptedResource : public framework::Resource {
     script_->configuredWith.push_back(req.ProviderData);
     if (script_->configureInstance) script_->configureInstance(req, resp);
   }
-  void ValidateConfig(framework::Context, const framework::ValidateConfigRequest& req,
+  void ValidateConfig(framework::Context ctx, const framework::ValidateConfigRequest& req,
                       framework::ValidateConfigResponse& resp) override {
-    Run("ValidateConfig", script_->validate, req, resp);
+    Run(ctx, "ValidateConfig", script_->validate, req, resp);
   }
-  void Create(framework::Context, const framework::resource::CreateRequest& req,
+  void ModifyPlan(framework::Context ctx, const framework::resource::ModifyPlanRequest& req,
+                  framework::resource::ModifyPlanResponse& resp) override {
+    if (script_->modifyPlan) Run(ctx, "ModifyPlan", script_->modifyPlan, req, resp);
+  }
+  void Create(framework::Context ctx, const framework::resource::CreateRequest& req,
               framework::resource::CreateResponse& resp) override {
-    Run("Create", script_->create, req, resp);
+    Run(ctx, "Create", script_->create, req, resp);
   }
-  void Read(framework::Context, const framework::resource::ReadRequest& req,
+  void Read(framework::Context ctx, const framework::resource::ReadRequest& req,
             framework::resource::ReadResponse& resp) override {
-    Run("Read", script_->read, req, resp);
+    Run(ctx, "Read", script_->read, req, resp);
   }
-  void Update(framework::Context, const framework::resource::UpdateRequest& req,
+  void Update(framework::Context ctx, const framework::resource::UpdateRequest& req,
               framework::resource::UpdateResponse& resp) override {
-    Run("Update", script_->update, req, resp);
+    Run(ctx, "Update", script_->update, req, resp);
   }
-  void Delete(framework::Context, const framework::resource::DeleteRequest& req,
+  void Delete(framework::Context ctx, const framework::resource::DeleteRequest& req,
               framework::resource::DeleteResponse& resp) override {
-    Run("Delete", script_->remove, req, resp);
+    Run(ctx, "Delete", script_->remove, req, resp);
   }
   void ImportState(framework::Context ctx, const framework::resource::ImportStateRequest& req,
                    framework::resource::ImportStateResponse& resp) override {
     if (!script_->importState) return Resource::ImportState(ctx, req, resp);
-    Run("ImportState", script_->importState, req, resp);
+    Run(ctx, "ImportState", script_->importState, req, resp);
   }
 
  private:
   template <typename F, typename Req, typename Resp>
-  void Run(const char* name, const F& behaviour, const Req& req, Resp& resp) {
+  void Run(framework::Context ctx, const char* name, const F& behaviour, const Req& req,
+           Resp& resp) {
     script_->calls.emplace_back(name);
+    script_->stopRequested.push_back(ctx.stop_requested());
     if (behaviour) behaviour(req, resp);
   }
 
@@ -320,25 +332,7 @@ class ScriptedProvider : public framework::Provider {
   std::shared_ptr<Script> script_;
 };
 
-inline tfplugin6::DynamicValue Dynamic(const Value& value) {
-  tfplugin6::DynamicValue dynamic;
-  dynamic.set_msgpack(framework::EncodeMsgpack(value));
-  return dynamic;
-}
-
-// The value a response carries; a decoding failure fails the test and
-// yields a null of `type`.
-inline Value Decoded(const tfplugin6::DynamicValue& dynamic, const Type& type) {
-  std::string error;
-  auto value = framework::DecodeMsgpack(dynamic.msgpack(), type, &error);
-  if (!value) {
-    ADD_FAILURE() << "undecodable DynamicValue: " << error;
-    return Value::Null(type);
-  }
-  return *value;
-}
-
-// A protocol diagnostic in one comparable, printable line.
+// A diagnostic in one comparable, printable line.
 struct Diag {
   std::string severity;
   std::string summary;
@@ -351,121 +345,57 @@ struct Diag {
   }
 };
 
-inline std::string PathText(const tfplugin6::AttributePath& path) {
-  std::string text;
-  for (const auto& step : path.steps()) {
-    if (step.has_attribute_name()) {
-      if (!text.empty()) text += '.';
-      text += step.attribute_name();
-    } else if (step.has_element_key_int()) {
-      text += '[' + std::to_string(step.element_key_int()) + ']';
-    } else {
-      text += "[\"" + step.element_key_string() + "\"]";
-    }
-  }
-  return text;
-}
-
-inline std::vector<Diag> Diags(
-    const google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>& diagnostics) {
+inline std::vector<Diag> Diags(const framework::Diagnostics& diagnostics) {
   std::vector<Diag> out;
-  for (const auto& d : diagnostics) {
-    out.push_back({d.severity() == tfplugin6::Diagnostic::ERROR     ? "error"
-                   : d.severity() == tfplugin6::Diagnostic::WARNING ? "warning"
-                                                                    : "invalid",
-                   d.summary(), d.detail(), d.has_attribute() ? PathText(d.attribute()) : ""});
+  for (const framework::Diagnostic& d : diagnostics) {
+    out.push_back({d.severity == framework::Severity::Error ? "error" : "warning", d.summary,
+                   d.detail, d.path ? d.path->String() : ""});
   }
   return out;
 }
 
-inline std::vector<std::string> Summaries(
-    const google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>& diagnostics) {
+inline std::vector<std::string> Summaries(const framework::Diagnostics& diagnostics) {
   std::vector<std::string> out;
-  for (const auto& d : diagnostics) out.push_back(d.summary());
+  for (const framework::Diagnostic& d : diagnostics) out.push_back(d.summary);
   return out;
 }
 
-// A server over the scripted provider, with one call per RPC the tests use.
+inline framework::ProviderFactory ScriptedProviderFactory(std::shared_ptr<Script> script) {
+  return [script] { return std::make_unique<ScriptedProvider>(script); };
+}
+
+// The framework server over the scripted provider, with one call per
+// operation the tests use, on test_thing and test_lookup.
 class ServerTest : public ::testing::Test {
  protected:
   std::shared_ptr<Script> script = std::make_shared<Script>();
-  framework::server::ProviderServer server{
-      [script = script] { return std::make_unique<ScriptedProvider>(script); }};
+  framework::server::Server server{ScriptedProviderFactory(script)};
 
-  tfplugin6::ConfigureProvider::Response ConfigureProvider(
+  framework::server::ConfigureProviderResponse ConfigureProvider(
       const Value& config = ProviderConfig({})) {
-    tfplugin6::ConfigureProvider::Request req;
-    *req.mutable_config() = Dynamic(config);
-    tfplugin6::ConfigureProvider::Response resp;
-    EXPECT_TRUE(server.ConfigureProvider(nullptr, &req, &resp).ok());
-    return resp;
+    return server.ConfigureProvider({"", config});
   }
-
-  tfplugin6::PlanResourceChange::Response PlanResourceChange(const Value& prior,
-                                                             const Value& proposed,
-                                                             const Value& config,
-                                                             const std::string& priorPrivate = "") {
-    tfplugin6::PlanResourceChange::Request req;
-    req.set_type_name("test_thing");
-    *req.mutable_prior_state() = Dynamic(prior);
-    *req.mutable_proposed_new_state() = Dynamic(proposed);
-    *req.mutable_config() = Dynamic(config);
-    req.set_prior_private(priorPrivate);
-    tfplugin6::PlanResourceChange::Response resp;
-    EXPECT_TRUE(server.PlanResourceChange(nullptr, &req, &resp).ok());
-    return resp;
+  framework::server::PlanResourceChangeResponse PlanResourceChange(const Value& prior,
+                                                                   const Value& proposed,
+                                                                   const Value& config) {
+    return server.PlanResourceChange({"test_thing", prior, proposed, config});
   }
-
-  tfplugin6::ApplyResourceChange::Response ApplyResourceChange(
-      const Value& prior, const Value& planned, const Value& config,
-      const std::string& plannedPrivate = "") {
-    tfplugin6::ApplyResourceChange::Request req;
-    req.set_type_name("test_thing");
-    *req.mutable_prior_state() = Dynamic(prior);
-    *req.mutable_planned_state() = Dynamic(planned);
-    *req.mutable_config() = Dynamic(config);
-    req.set_planned_private(plannedPrivate);
-    tfplugin6::ApplyResourceChange::Response resp;
-    EXPECT_TRUE(server.ApplyResourceChange(nullptr, &req, &resp).ok());
-    return resp;
+  framework::server::ApplyResourceChangeResponse ApplyResourceChange(const Value& prior,
+                                                                     const Value& planned,
+                                                                     const Value& config) {
+    return server.ApplyResourceChange({"test_thing", prior, planned, config});
   }
-
-  tfplugin6::ReadResource::Response ReadResource(const Value& current,
-                                                 const std::string& priv = "") {
-    tfplugin6::ReadResource::Request req;
-    req.set_type_name("test_thing");
-    *req.mutable_current_state() = Dynamic(current);
-    req.set_private_(priv);
-    tfplugin6::ReadResource::Response resp;
-    EXPECT_TRUE(server.ReadResource(nullptr, &req, &resp).ok());
-    return resp;
+  framework::server::ReadResourceResponse ReadResource(const Value& current) {
+    return server.ReadResource({"test_thing", current});
   }
-
-  tfplugin6::ReadDataSource::Response ReadDataSource(const Value& config) {
-    tfplugin6::ReadDataSource::Request req;
-    req.set_type_name("test_lookup");
-    *req.mutable_config() = Dynamic(config);
-    tfplugin6::ReadDataSource::Response resp;
-    EXPECT_TRUE(server.ReadDataSource(nullptr, &req, &resp).ok());
-    return resp;
+  framework::server::ReadDataSourceResponse ReadDataSource(const Value& config) {
+    return server.ReadDataSource({"test_lookup", config});
   }
-
-  tfplugin6::ValidateResourceConfig::Response ValidateResourceConfig(const Value& config) {
-    tfplugin6::ValidateResourceConfig::Request req;
-    req.set_type_name("test_thing");
-    *req.mutable_config() = Dynamic(config);
-    tfplugin6::ValidateResourceConfig::Response resp;
-    EXPECT_TRUE(server.ValidateResourceConfig(nullptr, &req, &resp).ok());
-    return resp;
+  framework::server::ValidationResponse ValidateResourceConfig(const Value& config) {
+    return server.ValidateResourceConfig({"test_thing", config});
   }
-
-  tfplugin6::ImportResourceState::Response ImportResourceState(const std::string& id) {
-    tfplugin6::ImportResourceState::Request req;
-    req.set_type_name("test_thing");
-    req.set_id(id);
-    tfplugin6::ImportResourceState::Response resp;
-    EXPECT_TRUE(server.ImportResourceState(nullptr, &req, &resp).ok());
-    return resp;
+  framework::server::ImportResourceStateResponse ImportResourceState(const std::string& id) {
+    return server.ImportResourceState({"test_thing", id});
   }
 };
 

@@ -25,7 +25,7 @@ class ValidateResourceConfigTest : public ServerTest,
 TEST_P(ValidateResourceConfigTest, RunsEveryValidatorAndKeepsEveryDiagnostic) {
   const ValidateCase& c = GetParam();
   auto resp = ValidateResourceConfig(c.config);
-  EXPECT_EQ(Diags(resp.diagnostics()), c.expected);
+  EXPECT_EQ(Diags(resp.diagnostics), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,18 +76,15 @@ TEST_F(ServerTest, ResourceValidateConfigRunsAfterTheAttributeValidators) {
     resp.Diagnostics.AddWarning("Resource check", "ran");
   };
   auto resp = ValidateResourceConfig(Thing({{"hostname", Value::String("")}}));
-  EXPECT_EQ(Summaries(resp.diagnostics()),
+  EXPECT_EQ(Summaries(resp.diagnostics),
             (std::vector<std::string>{kLength, kMatch, "Resource check"}));
   EXPECT_EQ(script->calls, std::vector<std::string>{"ValidateConfig"});
 }
 
 TEST_F(ServerTest, DataSourceConfigIsValidatedToo) {
-  tfplugin6::ValidateDataResourceConfig::Request req;
-  req.set_type_name("test_lookup");
-  *req.mutable_config() = Dynamic(Lookup({{"hostname", Value::String("-a.example.com")}}));
-  tfplugin6::ValidateDataResourceConfig::Response resp;
-  ASSERT_TRUE(server.ValidateDataResourceConfig(nullptr, &req, &resp).ok());
-  EXPECT_EQ(Diags(resp.diagnostics()),
+  auto resp = server.ValidateDataResourceConfig(
+      {"test_lookup", Lookup({{"hostname", Value::String("-a.example.com")}})});
+  EXPECT_EQ(Diags(resp.diagnostics),
             (std::vector<Diag>{{"error", kMatch,
                                 "Attribute hostname must be a valid fully-qualified hostname, got: "
                                 "-a.example.com",

@@ -47,9 +47,8 @@ TEST(CertificateTest, SelfSignedLocalhostCertificateOnTheRequestedCurve) {
   for (const auto& [curve, group] :
        {std::pair{"P-256", "prime256v1"}, std::pair{"P-521", "secp521r1"}}) {
     SCOPED_TRACE(curve);
-    std::string error;
-    const auto made = GenerateSelfSignedCertificate(curve, &error);
-    ASSERT_TRUE(made) << error;
+    const auto made = GenerateSelfSignedCertificate(curve);
+    ASSERT_TRUE(made) << made.error();
 
     CertPtr fromDer = ParseDer(made->certificateDer);
     CertPtr fromPem = ParsePem(made->certificatePem);
@@ -75,24 +74,22 @@ TEST(CertificateTest, SelfSignedLocalhostCertificateOnTheRequestedCurve) {
 }
 
 TEST(CertificateTest, EveryStartMakesAFreshKeyAndCertificate) {
-  std::string error;
-  const auto first = GenerateSelfSignedCertificate("P-256", &error);
-  const auto second = GenerateSelfSignedCertificate("P-256", &error);
-  ASSERT_TRUE(first && second) << error;
+  const auto first = GenerateSelfSignedCertificate("P-256");
+  const auto second = GenerateSelfSignedCertificate("P-256");
+  ASSERT_TRUE(first && second) << first.error() << second.error();
   EXPECT_NE(first->privateKeyPem, second->privateKeyPem);
   EXPECT_NE(first->certificateDer, second->certificateDer);
 }
 
 TEST(CertificateTest, UnknownCurveIsAnError) {
-  std::string error;
-  EXPECT_FALSE(GenerateSelfSignedCertificate("P-999", &error));
-  EXPECT_NE(error.find("P-999"), std::string::npos) << error;
+  const auto made = GenerateSelfSignedCertificate("P-999");
+  EXPECT_FALSE(made);
+  EXPECT_NE(made.error().find("P-999"), std::string::npos) << made.error();
 }
 
 TEST(CertificateTest, RecognisesPemCertificates) {
-  std::string error;
-  const auto made = GenerateSelfSignedCertificate("P-256", &error);
-  ASSERT_TRUE(made) << error;
+  const auto made = GenerateSelfSignedCertificate("P-256");
+  ASSERT_TRUE(made) << made.error();
   EXPECT_TRUE(HoldsPemCertificate(made->certificatePem));
   for (const std::string& text :
        {std::string(), std::string("not a certificate"), made->privateKeyPem,

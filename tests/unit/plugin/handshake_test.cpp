@@ -19,32 +19,31 @@ TEST(HandshakeTest, MagicCookieMustMatchExactly) {
 TEST(HandshakeTest, NegotiatesProtocol6WhenTheClientOffersIt) {
   for (const char* offered : {static_cast<const char*>(nullptr), "", "6", "5,6",
                               "6,5", "6,7", "x,6"}) {
-    EXPECT_EQ(NegotiateProtocolVersion(offered), std::nullopt)
-        << (offered ? offered : "(unset)");
+    const Status negotiated = NegotiateProtocolVersion(offered);
+    EXPECT_TRUE(negotiated) << (offered ? offered : "(unset)") << ": " << negotiated.error();
+    EXPECT_EQ(negotiated.error(), "");
   }
 }
 
 TEST(HandshakeTest, RefusesClientsThatDoNotOfferProtocol6) {
   for (const char* offered : {"5", "4,5", "7", "60", "06x", " 6", "5,,7"}) {
-    const auto error = NegotiateProtocolVersion(offered);
-    ASSERT_TRUE(error) << offered;
-    EXPECT_NE(error->find("protocol version 6"), std::string::npos) << *error;
-    EXPECT_NE(error->find(offered), std::string::npos) << *error;
+    const Status refused = NegotiateProtocolVersion(offered);
+    ASSERT_FALSE(refused) << offered;
+    EXPECT_NE(refused.error().find("protocol version 6"), std::string::npos) << refused.error();
+    EXPECT_NE(refused.error().find(offered), std::string::npos) << refused.error();
   }
 }
 
 TEST(HandshakeTest, RegistryAddressHasThreeNonEmptyParts) {
-  EXPECT_EQ(CheckRegistryAddress("registry.terraform.io/ruvo/ruvo"),
-            std::nullopt);
+  EXPECT_TRUE(CheckRegistryAddress("registry.terraform.io/ruvo/ruvo"));
   for (const char* address :
        {"", "ruvo/ruvo", "registry.terraform.io//ruvo",
         "/registry.terraform.io/ruvo", "registry.terraform.io/ruvo/",
         "registry.terraform.io/ruvo/ruvo/extra"}) {
-    const auto error = CheckRegistryAddress(address);
-    ASSERT_TRUE(error) << address;
-    EXPECT_NE(error->find(std::string("\"") + address + "\""),
-              std::string::npos)
-        << *error;
+    const Status refused = CheckRegistryAddress(address);
+    ASSERT_FALSE(refused) << address;
+    EXPECT_NE(refused.error().find(std::string("\"") + address + "\""), std::string::npos)
+        << refused.error();
   }
 }
 

@@ -35,10 +35,9 @@ constexpr const char* kNotice =
 
 // Terraform's client certificate is, like go-plugin's, on curve P-521.
 SelfSignedCertificate MakeClientCertificate() {
-  std::string error;
-  auto certificate = GenerateSelfSignedCertificate("P-521", &error);
-  EXPECT_TRUE(certificate) << error;
-  return certificate.value_or(SelfSignedCertificate{});
+  auto certificate = GenerateSelfSignedCertificate("P-521");
+  EXPECT_TRUE(certificate) << certificate.error();
+  return certificate ? *certificate : SelfSignedCertificate{};
 }
 
 std::unique_ptr<grpc::ClientContext> ContextWithDeadline() {

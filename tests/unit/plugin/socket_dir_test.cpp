@@ -31,9 +31,8 @@ TEST(SocketDirTest, PrefersSocketDirThenTmpDirThenTmp) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.expectedParent);
-    std::string error;
-    auto dir = SocketDir::Create(c.socketDirEnv, c.tmpDirEnv, &error);
-    ASSERT_TRUE(dir) << error;
+    auto dir = SocketDir::Create(c.socketDirEnv, c.tmpDirEnv);
+    ASSERT_TRUE(dir) << dir.error();
     EXPECT_EQ(fs::path(dir->directory()).parent_path(),
               fs::path(c.expectedParent));
     EXPECT_EQ(fs::path(dir->socketPath()).parent_path(),
@@ -43,12 +42,11 @@ TEST(SocketDirTest, PrefersSocketDirThenTmpDirThenTmp) {
 
 TEST(SocketDirTest, FreshPrivateDirectoryRemovedWithItsSocket) {
   TempDir parent;
-  std::string error;
   std::string directory;
   {
-    auto first = SocketDir::Create(parent.path().c_str(), nullptr, &error);
-    auto second = SocketDir::Create(parent.path().c_str(), nullptr, &error);
-    ASSERT_TRUE(first && second) << error;
+    auto first = SocketDir::Create(parent.path().c_str(), nullptr);
+    auto second = SocketDir::Create(parent.path().c_str(), nullptr);
+    ASSERT_TRUE(first && second) << first.error() << second.error();
     EXPECT_NE(first->directory(), second->directory());
     directory = first->directory();
 
@@ -60,7 +58,7 @@ TEST(SocketDirTest, FreshPrivateDirectoryRemovedWithItsSocket) {
     std::ofstream(first->socketPath()) << "";
     // A moved-from owner removes nothing.
     SocketDir moved(std::move(*first));
-    first.reset();
+    { SocketDir movedFrom(std::move(*first)); }
     EXPECT_TRUE(fs::exists(moved.socketPath()));
   }
   EXPECT_FALSE(fs::exists(directory));
@@ -77,9 +75,9 @@ TEST(SocketDirTest, Failures) {
       {deep.c_str(), "too deep"},
   };
   for (const auto& c : kCases) {
-    std::string error;
-    EXPECT_FALSE(SocketDir::Create(c.parent, nullptr, &error));
-    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    const auto dir = SocketDir::Create(c.parent, nullptr);
+    EXPECT_FALSE(dir);
+    EXPECT_NE(dir.error().find(c.expected), std::string::npos) << dir.error();
   }
 }
 

@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/server/provider_server.h"
-#include "framework/values/codec.h"
+#include "framework/server/server.h"
 #include "internal/provider/provider.h"
 #include "internal/provider/resource_dns_record.h"
 
@@ -102,7 +101,7 @@ TEST(DNSRecordResourceSchema, ValidatorsOfTTLAndRecordType) {
 // The record type served by the real provider, as Terraform drives it.
 class ServedDNSRecordTest : public ::testing::Test {
  protected:
-  framework::server::ProviderServer server{New("test")};
+  framework::server::Server server{New("test")};
   Type type = RecordSchema().ObjectType();
 
   Value Config(std::map<std::string, Value> given) const {
@@ -113,28 +112,17 @@ class ServedDNSRecordTest : public ::testing::Test {
     }
     return Value::Object(type, std::move(attributes));
   }
-  static tfplugin6::DynamicValue Dynamic(const Value& value) {
-    tfplugin6::DynamicValue dynamic;
-    dynamic.set_msgpack(framework::EncodeMsgpack(value));
-    return dynamic;
-  }
 };
 
 TEST_F(ServedDNSRecordTest, PlanOfANewDynamicRecordDefaultsEnabledAndLeavesTheRestToApply) {
   const Value config =
       Config({{"hostname", Value::String("www.zone.test")}, {"record_type", Value::String("A")}});
-  tfplugin6::PlanResourceChange::Request req;
-  req.set_type_name("ruvo_dns_record");
-  *req.mutable_prior_state() = Dynamic(Value::Null(type));
-  *req.mutable_proposed_new_state() = Dynamic(config);
-  *req.mutable_config() = Dynamic(config);
-  tfplugin6::PlanResourceChange::Response resp;
-  ASSERT_TRUE(server.PlanResourceChange(nullptr, &req, &resp).ok());
-  ASSERT_EQ(resp.diagnostics_size(), 0);
+  const auto resp =
+      server.PlanResourceChange({"ruvo_dns_record", Value::Null(type), config, config});
+  ASSERT_EQ(resp.diagnostics.size(), 0u);
 
-  std::string error;
-  auto planned = framework::DecodeMsgpack(resp.planned_state().msgpack(), type, &error);
-  ASSERT_TRUE(planned) << error;
+  const auto& planned = resp.plannedState;
+  ASSERT_TRUE(planned);
   EXPECT_EQ(*planned->Attribute("enabled"), Value::Bool(true));
   EXPECT_EQ(*planned->Attribute("hostname"), Value::String("www.zone.test"));
   // An A record without content is known to be dynamic, and keeps no content.
@@ -147,20 +135,15 @@ TEST_F(ServedDNSRecordTest, PlanOfANewDynamicRecordDefaultsEnabledAndLeavesTheRe
 }
 
 TEST_F(ServedDNSRecordTest, ValidationKeepsBothHostnameDiagnosticsOnTheirPath) {
-  tfplugin6::ValidateResourceConfig::Request req;
-  req.set_type_name("ruvo_dns_record");
-  *req.mutable_config() = Dynamic(Config({{"hostname", Value::String("")},
-                                          {"record_type", Value::String("TXT")},
-                                          {"content", Value::String("v=spf1 -all")},
-                                          {"ttl", Value::Number(-1)}}));
-  tfplugin6::ValidateResourceConfig::Response resp;
-  ASSERT_TRUE(server.ValidateResourceConfig(nullptr, &req, &resp).ok());
+  const auto resp = server.ValidateResourceConfig(
+      {"ruvo_dns_record", Config({{"hostname", Value::String("")},
+                                  {"record_type", Value::String("TXT")},
+                                  {"content", Value::String("v=spf1 -all")},
+                                  {"ttl", Value::Number(-1)}})});
 
   std::vector<std::string> lines;
-  for (const auto& d : resp.diagnostics()) {
-    std::string path;
-    for (const auto& step : d.attribute().steps()) path += step.attribute_name();
-    lines.push_back(path + ": " + d.summary() + ": " + d.detail());
+  for (const auto& d : resp.diagnostics) {
+    lines.push_back((d.path ? d.path->String() : "") + ": " + d.summary + ": " + d.detail);
   }
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0],

@@ -12,10 +12,10 @@
 
 #include <memory>
 
-namespace framework::server {
+namespace framework::proto6 {
 
 // Interceptors for the tfplugin6 provider service; nullptr when the log is
 // off, so that a plugin without logging pays nothing.
 std::unique_ptr<grpc::experimental::ServerInterceptorFactoryInterface> NewCallLogFactory();
 
-}  // namespace framework::server
+}  // namespace framework::proto6

@@ -1,33 +1,21 @@
-#include "framework/server/convert.h"
+#include "framework/proto6/convert.h"
 
-#include <utf8.h>
-
-#include <exception>
 #include <string>
 #include <variant>
 
+#include "framework/server/valid_utf8.h"
 #include "framework/values/codec.h"
 
-namespace framework::server {
-void ToProto(const Path& path, tfplugin6::AttributePath* out) {
-  for (const Path::Step& step : path.steps()) {
-    auto* protoStep = out->add_steps();
-    if (const auto* name = std::get_if<std::string>(&step)) {
-      protoStep->set_attribute_name(ProtoText(*name));
-    } else if (const auto* index = std::get_if<Path::Index>(&step)) {
-      protoStep->set_element_key_int(index->value);
-    } else {
-      protoStep->set_element_key_string(ProtoText(std::get<Path::Key>(step).value));
-    }
-  }
-}
+namespace framework::proto6 {
+
+using server::ValidUTF8;
 
 namespace {
 
 void ToProto(const std::string& name, const Attribute& attribute,
              tfplugin6::Schema::Attribute* out) {
-  out->set_name(ProtoText(name));
-  out->set_description(ProtoText(attribute.description));
+  out->set_name(ValidUTF8(name));
+  out->set_description(ValidUTF8(attribute.description));
   out->set_description_kind(tfplugin6::PLAIN);
   out->set_required(attribute.required);
   out->set_optional(attribute.optional);
@@ -48,25 +36,17 @@ void ToProto(const std::string& name, const Attribute& attribute,
 
 }  // namespace
 
-std::string ProtoText(std::string_view text) {
-  if (utf8::is_valid(text)) return std::string(text);
-  return utf8::replace_invalid(text);
-}
-
-Diagnostics EscapedException(const char* rpc) {
-  std::string what = "an exception of unknown type";
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
+void ToProto(const Path& path, tfplugin6::AttributePath* out) {
+  for (const Path::Step& step : path.steps()) {
+    auto* protoStep = out->add_steps();
+    if (const auto* name = std::get_if<std::string>(&step)) {
+      protoStep->set_attribute_name(ValidUTF8(*name));
+    } else if (const auto* index = std::get_if<Path::Index>(&step)) {
+      protoStep->set_element_key_int(index->value);
+    } else {
+      protoStep->set_element_key_string(ValidUTF8(std::get<Path::Key>(step).value));
+    }
   }
-  Diagnostics diags;
-  diags.AddError("Unexpected provider failure",
-                 std::string("The provider failed while handling ") + rpc + ": " + what +
-                     ". This is a bug in the provider; please report it with the steps that led "
-                     "here.");
-  return diags;
 }
 
 void ToProto(const Diagnostics& diags,
@@ -75,8 +55,8 @@ void ToProto(const Diagnostics& diags,
     auto* proto = out->Add();
     proto->set_severity(d.severity == Severity::Error ? tfplugin6::Diagnostic::ERROR
                                                       : tfplugin6::Diagnostic::WARNING);
-    proto->set_summary(ProtoText(d.summary));
-    proto->set_detail(ProtoText(d.detail));
+    proto->set_summary(ValidUTF8(d.summary));
+    proto->set_detail(ValidUTF8(d.detail));
     if (d.path && !d.path->empty()) ToProto(*d.path, proto->mutable_attribute());
   }
 }
@@ -85,7 +65,7 @@ void ToProto(const Schema& schema, tfplugin6::Schema* out) {
   out->set_version(schema.version);
   auto* block = out->mutable_block();
   block->set_version(schema.version);
-  block->set_description(ProtoText(schema.description));
+  block->set_description(ValidUTF8(schema.description));
   block->set_description_kind(tfplugin6::PLAIN);
   for (const auto& [name, attribute] : schema.attributes) {
     ToProto(name, attribute, block->add_attributes());
@@ -94,6 +74,11 @@ void ToProto(const Schema& schema, tfplugin6::Schema* out) {
 
 void ToProto(const Value& value, tfplugin6::DynamicValue* out) {
   out->set_msgpack(EncodeMsgpack(value));
+}
+
+void ToProto(const server::ServerCapabilities& capabilities, tfplugin6::ServerCapabilities* out) {
+  out->set_plan_destroy(capabilities.planDestroy);
+  out->set_get_provider_schema_optional(capabilities.getProviderSchemaOptional);
 }
 
 std::optional<Value> FromProto(const tfplugin6::DynamicValue& value, const Type& type,
@@ -113,4 +98,4 @@ std::optional<Value> FromProto(const tfplugin6::DynamicValue& value, const Type&
   return decoded;
 }
 
-}  // namespace framework::server
+}  // namespace framework::proto6

@@ -1,4 +1,4 @@
-#include "framework/server/call_log.h"
+#include "framework/proto6/call_log.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include "framework/log/log.h"
 #include "framework/proto/tfplugin6.pb.h"
 
-namespace framework::server {
+namespace framework::proto6 {
 namespace {
 
 using grpc::experimental::InterceptionHookPoints;
@@ -257,4 +257,4 @@ std::unique_ptr<grpc::experimental::ServerInterceptorFactoryInterface> NewCallLo
   return std::make_unique<CallLogFactory>();
 }
 
-}  // namespace framework::server
+}  // namespace framework::proto6

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "framework/server/convert.h"
-#include "tests/unit/framework/scripted_provider.h"
+#include "framework/server/valid_utf8.h"
+#include "tests/unit/framework/proto6_fixture.h"
 
 namespace framework_test {
 namespace {
@@ -34,15 +34,15 @@ const RepairCase kRepairCases[] = {
     {"beyond U+10FFFF", "\xf4\x90\x80\x80", kFFFD},
 };
 
-TEST(ProtoText, ReplacesEachInvalidSequence) {
+TEST(ValidUTF8, ReplacesEachInvalidSequence) {
   for (const RepairCase& c : kRepairCases) {
-    EXPECT_EQ(framework::server::ProtoText(c.in), c.want) << c.name;
+    EXPECT_EQ(framework::server::ValidUTF8(c.in), c.want) << c.name;
   }
 }
 
 // The diagnostics of an operation, from summary to path, reach Terraform as
 // a message that decodes; without the repair the response would not parse.
-TEST_F(ServerTest, DiagnosticsWithInvalidUTF8StillReachTerraform) {
+TEST_F(AdapterTest, DiagnosticsWithInvalidUTF8StillReachTerraform) {
   for (const RepairCase& c : kRepairCases) {
     SCOPED_TRACE(c.name);
     script->read = [&c](const auto&, auto& resp) {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/unit/framework/scripted_provider.h"
+#include "tests/unit/framework/proto6_fixture.h"
 
 namespace framework_test {
 namespace {
@@ -24,7 +24,7 @@ Value Stored() {
 
 [[noreturn]] void Throw() { throw std::out_of_range("attribute index 9 out of range"); }
 
-TEST_F(ServerTest, AnExceptionInAnyOperationBecomesAnErrorDiagnostic) {
+TEST_F(AdapterTest, AnExceptionInAnyOperationBecomesAnErrorDiagnostic) {
   const std::string what = "attribute index 9 out of range";
   const Diag expected{"error", kSummary, "", ""};
   auto only = [&](const auto& diagnostics, const std::string& rpc) {
@@ -62,12 +62,12 @@ TEST_F(ServerTest, AnExceptionInAnyOperationBecomesAnErrorDiagnostic) {
   // A failed update keeps the prior state, a failed create leaves none.
   const Value changed = Stored().WithAttribute("hostname", Value::String("b.example.com"));
   script->update = [](const auto&, auto&) { Throw(); };
-  const auto updated = ApplyResourceChange(Stored(), changed, changed);
+  const auto updated = ApplyResourceChange(Stored(), changed);
   only(updated.diagnostics(), "ApplyResourceChange");
   EXPECT_EQ(Decoded(updated.new_state(), ThingType()), Stored());
 
   script->create = [](const auto&, auto&) { throw 42; };
-  const auto created = ApplyResourceChange(Value::Null(ThingType()), changed, changed);
+  const auto created = ApplyResourceChange(Value::Null(ThingType()), changed);
   const std::vector<Diag> createDiags = Diags(created.diagnostics());
   ASSERT_EQ(createDiags.size(), 1u);
   EXPECT_EQ(createDiags[0].detail, Detail("ApplyResourceChange", "an exception of unknown type"));

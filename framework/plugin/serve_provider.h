@@ -1,0 +1,22 @@
+// The entry of a provider's plugin executable: serves a provider written
+// against framework/provider.h to Terraform. Only main() includes this; the
+// provider's own code never does, so it builds without gRPC.
+#pragma once
+
+#include <string>
+
+#include "framework/plugin/result.h"
+#include "framework/provider.h"
+
+namespace framework {
+
+struct ServeOptions {
+  // Registry address: hostname/namespace/type.
+  std::string Address;
+};
+
+// Serves the provider to Terraform until Terraform ends the plugin (see
+// plugin::Serve). Fails only when serving cannot start.
+plugin::Status Serve(const ProviderFactory& factory, const ServeOptions& options);
+
+}  // namespace framework

@@ -1,0 +1,29 @@
+// Conversions between protocol messages and the framework's own types.
+#pragma once
+
+#include <google/protobuf/repeated_ptr_field.h>
+
+#include <optional>
+
+#include "framework/diag/diagnostics.h"
+#include "framework/proto/tfplugin6.pb.h"
+#include "framework/schema/schema.h"
+#include "framework/server/server.h"
+#include "framework/values/value.h"
+
+namespace framework::proto6 {
+
+void ToProto(const Diagnostics& diags,
+             google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>* out);
+void ToProto(const Path& path, tfplugin6::AttributePath* out);
+void ToProto(const Schema& schema, tfplugin6::Schema* out);
+void ToProto(const Value& value, tfplugin6::DynamicValue* out);
+void ToProto(const server::ServerCapabilities& capabilities, tfplugin6::ServerCapabilities* out);
+
+// Decodes a DynamicValue of `type`, from msgpack or else JSON; on failure adds
+// an error naming `what` ("configuration", "prior state", ...) and returns
+// nothing.
+std::optional<Value> FromProto(const tfplugin6::DynamicValue& value, const Type& type,
+                               const char* what, Diagnostics& diags);
+
+}  // namespace framework::proto6
