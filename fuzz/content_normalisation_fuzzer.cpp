@@ -10,8 +10,8 @@
 #include "fuzz/check.h"
 #include "internal/provider/ip_address.h"
 #include "internal/provider/resource_dns_record_mapping.h"
-#include "internal/provider/text.h"
 #include "internal/ruvoclient/normalize.h"
+#include "internal/ruvoclient/record_type.h"
 
 namespace {
 
@@ -33,25 +33,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   record.Content = input.ConsumeRemainingBytesAsString();
 
   client::normalizeDNSRecord(record);
+  const client::RecordType recordType(record.RecordType);
   const framework::StringValue content =
-      provider::normalizeRecordContentForState(record.RecordType, record.Content, dynamic, record.Host);
+      provider::normalizeRecordContentForState(recordType, record.Content, dynamic, record.Host);
   if (dynamic) {
     FUZZ_CHECK(content.IsNull());
     return 0;
   }
   FUZZ_CHECK(!content.IsUnknown());
   if (content.IsNull()) return 0;
-  const std::string upperType = provider::toUpper(provider::trimSpace(type));
   // Only a CNAME can come out empty: its target "." loses its one final dot.
-  FUZZ_CHECK(!content.Get().empty() || upperType == "CNAME");
+  FUZZ_CHECK(!content.Get().empty() || recordType.IsCNAME());
 
   // A and AAAA content of its family comes out in canonical text. (Running
   // the result through again need not keep it: a zone may end in a
   // parenthesis, which the unwrapping of zone-file values removes.) A CNAME
   // target that merely parses as an address keeps its text.
-  if (upperType != "A" && upperType != "AAAA") return 0;
+  if (!recordType.IsAddress()) return 0;
   const std::optional<provider::IPAddress> address = provider::parseIPAddress(content.Get());
-  if (!address || address->is4() != (upperType == "A")) return 0;
+  if (!address || address->is4() != recordType.IsA()) return 0;
   const std::string canonical = provider::canonicalIPText(*address);
   FUZZ_CHECK(content.Get() == canonical);
   FUZZ_CHECK(provider::parseIPAddress(canonical) == address);

@@ -44,7 +44,8 @@ BENCHMARK(BM_NormalizeContent)->Arg(0)->Arg(1);
 
 void BM_ParseRecordID(benchmark::State& state) {
   for (auto _ : state) {
-    auto id = ruvo::provider::parseDNSRecordID("12345/6789012");
+    framework::Diagnostics diags;
+    auto id = ruvo::provider::parseDNSRecordID("12345/6789012", "Invalid resource ID", diags);
     benchmark::DoNotOptimize(id);
   }
 }

@@ -13,17 +13,23 @@ framework::Attribute hostnameAttribute(std::string description) {
       .validators = {framework::StringLengthAtLeast(1), hostnameValidator()}};
 }
 
-client::Result<framework::StringValue> hostnameFromConfig(framework::Context,
-                                                          const framework::Config& config) {
+std::optional<framework::StringValue> hostnameFromConfig(framework::Context,
+                                                         const framework::Config& config,
+                                                         framework::Diagnostics& diags) {
   framework::StringValue hostname;
-  framework::Diagnostics diags = config.GetAttribute(framework::Path::Root("hostname"), hostname);
-  for (const framework::Diagnostic& d : diags) {
-    if (d.severity == framework::Severity::Error) {
-      return {framework::StringValue::Null(),
-              client::Error::New("decode hostname from data source config: " + d.summary)};
-    }
+  const framework::Diagnostics read =
+      config.GetAttribute(framework::Path::Root("hostname"), hostname);
+  // Only the first error counts; warnings of the read are dropped.
+  for (const framework::Diagnostic& d : read) {
+    if (d.severity != framework::Severity::Error) continue;
+    diags.Append(
+        framework::Diagnostic{.severity = framework::Severity::Error,
+                              .summary = "Unable to parse data source configuration",
+                              .detail = "decode hostname from data source config: " + d.summary,
+                              .path = d.path});
+    return std::nullopt;
   }
-  return {hostname, {}};
+  return hostname;
 }
 
 }  // namespace ruvo::provider

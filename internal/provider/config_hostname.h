@@ -2,12 +2,13 @@
 // sources: its validation rule and reading it from a configuration.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "framework/data.h"
+#include "framework/diag/diagnostics.h"
 #include "framework/resource.h"
 #include "framework/schema/schema.h"
-#include "internal/ruvoclient/error.h"
 
 namespace ruvo::provider {
 
@@ -16,8 +17,11 @@ namespace ruvo::provider {
 framework::Attribute hostnameAttribute(std::string description);
 
 // Reads the top-level "hostname" of a data source configuration, as it is
-// (null, unknown or known, untrimmed); fails only when it cannot be read.
-client::Result<framework::StringValue> hostnameFromConfig(framework::Context ctx,
-                                                          const framework::Config& config);
+// (null, unknown or known, untrimmed). When it cannot be read, appends one
+// error, "Unable to parse data source configuration", on the path the read
+// reported, and returns nothing.
+std::optional<framework::StringValue> hostnameFromConfig(framework::Context ctx,
+                                                         const framework::Config& config,
+                                                         framework::Diagnostics& diags);
 
 }  // namespace ruvo::provider

@@ -22,21 +22,18 @@ std::shared_ptr<const framework::Validator> hostnameValidator() {
 std::optional<configuredRootDomain> resolveConfiguredRootDomain(
     framework::Context ctx, const framework::Config& config,
     const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags) {
-  auto hostname = hostnameFromConfig(ctx, config);
-  if (hostname.err) {
-    diags.AddError("Unable to parse data source configuration", hostname.err.Text());
-    return std::nullopt;
-  }
-  if (!hostname.value.IsKnown()) {
+  const std::optional<framework::StringValue> hostname = hostnameFromConfig(ctx, config, diags);
+  if (!hostname) return std::nullopt;
+  if (!hostname->IsKnown()) {
     diags.AddAttributeError(framework::Path::Root("hostname"), "Invalid hostname",
                             "The hostname must be known and non-null.");
     return std::nullopt;
   }
   const client::Client* api = clientOf(clientProvider, diags);
   if (api == nullptr) return std::nullopt;
-  auto root = resolveRootDomain(ctx, *api, hostname.value.Get(), diags);
+  auto root = resolveRootDomain(ctx, *api, hostname->Get(), diags);
   if (!root) return std::nullopt;
-  return configuredRootDomain{hostname.value.Get(), api, std::move(*root)};
+  return configuredRootDomain{hostname->Get(), api, std::move(*root)};
 }
 
 std::unique_ptr<framework::DataSource> NewDomainDataSource() {

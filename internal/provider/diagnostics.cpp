@@ -1,6 +1,7 @@
 #include "internal/provider/diagnostics.h"
 
-#include "internal/provider/text.h"
+#include "internal/text/ascii_case.h"
+#include "internal/text/trim.h"
 
 namespace ruvo::provider {
 
@@ -10,10 +11,15 @@ std::string diagnosticSummary(std::string_view defaultSummary, const client::Err
   if (api == nullptr) return summary;
   if (api->StatusCode == 401 || api->StatusCode == 403) return summary + " (authentication failed)";
   if (api->StatusCode == 404 &&
-      toLower(trimSpace(api->Type)).find("not found") != std::string::npos) {
+      text::toLower(text::trimSpace(api->Type)).find("not found") != std::string::npos) {
     return summary + " (not found)";
   }
   return summary;
+}
+
+void addServiceError(framework::Diagnostics& diags, std::string_view defaultSummary,
+                     const client::Error& err) {
+  diags.AddError(diagnosticSummary(defaultSummary, err), err.Text());
 }
 
 bool isNotFound(const client::Error& err) {

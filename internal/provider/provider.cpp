@@ -10,6 +10,7 @@
 #include "internal/provider/resource_dns_record.h"
 #include "internal/provider/text.h"
 #include "internal/ruvoclient/base_url.h"
+#include "internal/text/trim.h"
 
 namespace ruvo::provider {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 // http to another machine is allowed (a test setup, a private network) but
 // warned about. False when it is refused.
 bool acceptBaseURL(const framework::StringValue& baseURL, framework::Diagnostics& diags) {
-  const std::string url = baseURL.IsKnown() ? trimSpace(baseURL.Get()) : "";
+  const std::string_view url = baseURL.IsKnown() ? text::trimSpace(baseURL.Get()) : "";
   if (url.empty()) return true;
   const framework::Path path = framework::Path::Root("base_url");
   auto [transport, err] = client::checkBaseURL(url);
@@ -43,8 +44,7 @@ bool acceptBaseURL(const framework::StringValue& baseURL, framework::Diagnostics
 std::optional<client::RootDomain> rootDomainOrError(client::Result<client::RootDomain> root,
                                                     framework::Diagnostics& diags) {
   if (!root.err) return std::move(root.value);
-  diags.AddError(diagnosticSummary("Unable to resolve Ruvo domain from hostname", root.err),
-                 root.err.Text());
+  addServiceError(diags, "Unable to resolve Ruvo domain from hostname", root.err);
   return std::nullopt;
 }
 
@@ -179,15 +179,14 @@ framework::ProviderFactory New(std::string version) {
 }
 
 std::string resolveAPIKey(const framework::StringValue& configValue, const std::string& envValue) {
-  if (!configValue.IsKnown()) return trimSpace(envValue);
-  return trimSpace(configValue.Get());
+  return std::string(text::trimSpace(configValue.IsKnown() ? configValue.Get() : envValue));
 }
 
 std::shared_ptr<const client::Client> newRuvoClient(const std::string& apiKey,
                                                     const framework::StringValue& baseURL) {
-  const std::string url = baseURL.IsKnown() ? trimSpace(baseURL.Get()) : "";
+  const std::string_view url = baseURL.IsKnown() ? text::trimSpace(baseURL.Get()) : "";
   std::vector<client::Option> options;
-  if (!url.empty()) options.push_back(client::WithBaseURL(url));
+  if (!url.empty()) options.push_back(client::WithBaseURL(std::string(url)));
   if (auto logOption = clientLogOption(apiKey)) options.push_back(std::move(*logOption));
   return client::Client::New(apiKey, options);
 }

@@ -15,8 +15,8 @@ client::Result<std::optional<client::DNSRecord>> RecordReader::Read(std::stop_to
     return ReadFresh(ctx, domainID, recordID);
   }
   if (listing->err) return {std::nullopt, listing->err};
-  auto found = listing->byID.find(recordID);
-  if (found == listing->byID.end()) return ReadFresh(ctx, domainID, recordID);
+  auto found = listing->value.find(recordID);
+  if (found == listing->value.end()) return ReadFresh(ctx, domainID, recordID);
   return {found->second, {}};
 }
 
@@ -43,10 +43,10 @@ std::shared_ptr<RecordReader::DomainListing> RecordReader::listingOf(int64_t dom
 
 RecordReader::Listing RecordReader::list(std::stop_token ctx, int64_t domainID) const {
   auto records = api_->ListDNSRecords(ctx, domainID);
-  Listing listing{.byID = {}, .err = std::move(records.err)};
-  listing.byID.reserve(records.value.size());
+  Listing listing{.value = {}, .err = std::move(records.err)};
+  listing.value.reserve(records.value.size());
   for (client::DNSRecord& record : records.value) {
-    listing.byID.try_emplace(record.ID, std::move(record));
+    listing.value.try_emplace(record.ID, std::move(record));
   }
   return listing;
 }

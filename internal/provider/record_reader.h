@@ -46,10 +46,8 @@ class RecordReader {
   void Forget(int64_t domainID) const;
 
  private:
-  struct Listing {
-    std::unordered_map<int64_t, client::DNSRecord> byID;
-    client::Error err;
-  };
+  // A domain's records by ID, as ListDNSRecords answered.
+  using Listing = client::Result<std::unordered_map<int64_t, client::DNSRecord>>;
   using DomainListing = SharedOnSecondUse<Listing>;
 
   std::shared_ptr<DomainListing> listingOf(int64_t domainID) const;

@@ -85,16 +85,14 @@ void dnsRecordResource::Configure(framework::Context, const framework::Configure
   receiveProviderData(req, resp, "Unexpected resource configure type", clientProvider);
 }
 
-dnsRecordResource::StoredRecord dnsRecordResource::storedRecord(
+std::optional<dnsRecordResource::StoredRecord> dnsRecordResource::storedRecord(
     const dnsRecordResourceModel& prior, framework::Diagnostics& diags) const {
   const client::Client* api = clientOf(clientProvider, diags);
-  if (api == nullptr) return {};
-  DNSRecordID id = parseDNSRecordID(prior.ID.Get());
-  if (id.err) {
-    diags.AddError("Invalid resource ID", id.err.Text());
-    return {};
-  }
-  return {api, std::move(id)};
+  if (api == nullptr) return std::nullopt;
+  const std::optional<DNSRecordID> id =
+      parseDNSRecordID(prior.ID.Get(), "Invalid resource ID", diags);
+  if (!id) return std::nullopt;
+  return StoredRecord{api, *id};
 }
 
 void dnsRecordResource::ValidateConfig(framework::Context,
@@ -106,13 +104,15 @@ void dnsRecordResource::ValidateConfig(framework::Context,
   checkNodeNameMatchesHostname(config, std::nullopt, resp.Diagnostics);
   checkCNAMEHostMatchesContent(config, resp.Diagnostics);
 
-  auto [recordType, typeNotKnown] = knownNormalizedString(config.RecordType);
-  if (typeNotKnown) return;
-  auto [content, contentKnown] = stringPointerFromOptionalContentForValidation(config.Content);
-  auto [dynamicIntent, ok] =
-      resolveDynamicIntent(recordType, config.Content, config.Dynamic, resp.Diagnostics);
-  if (!ok) return;
-  validateDNSRecordContentForTypeWithKnowledge(recordType, content, contentKnown, dynamicIntent,
+  const std::optional<client::RecordType> recordType = knownNormalizedString(config.RecordType);
+  if (!recordType) return;
+  const std::optional<std::optional<std::string>> content =
+      stringPointerFromOptionalContentForValidation(config.Content);
+  const std::optional<bool> dynamicIntent =
+      resolveDynamicIntent(*recordType, config.Content, config.Dynamic, resp.Diagnostics);
+  if (!dynamicIntent) return;
+  validateDNSRecordContentForTypeWithKnowledge(*recordType, content.value_or(std::nullopt),
+                                               content.has_value(), *dynamicIntent,
                                                resp.Diagnostics);
   validateDNSRecordTTL(config.TTL, resp.Diagnostics);
 }

@@ -39,9 +39,9 @@ class dnsRecordResource : public framework::Resource {
                    framework::resource::ImportStateResponse& resp) override;
 
   // Seeds a refused dynamic A/AAAA write with the domain's own address (and
-  // group, when the request has none). Returns the request to retry and
-  // whether a retry is usable; when not, it has reported why.
-  std::pair<client::CreateDNSRecordRequest, bool> applyDynamicBootstrapFallback(
+  // group, when the request has none). Returns the request to retry, or
+  // nothing when no retry is usable, with the reason reported.
+  std::optional<client::CreateDNSRecordRequest> applyDynamicBootstrapFallback(
       framework::Context ctx, int64_t domainID, client::CreateDNSRecordRequest req,
       framework::Diagnostics& diags) const;
 
@@ -58,10 +58,10 @@ class dnsRecordResource : public framework::Resource {
     const client::Client* api;
     DNSRecordID id;
   };
-  // Null api when the provider is unconfigured or the state's ID is not a
+  // Nothing when the provider is unconfigured or the state's ID is not a
   // record ID; both are reported.
-  StoredRecord storedRecord(const dnsRecordResourceModel& prior,
-                            framework::Diagnostics& diags) const;
+  std::optional<StoredRecord> storedRecord(const dnsRecordResourceModel& prior,
+                                           framework::Diagnostics& diags) const;
 
   std::shared_ptr<const providerData> clientProvider;
 };

@@ -2,18 +2,17 @@
 
 #include <string>
 
+#include "internal/provider/resource_dns_record_mapping.h"
 #include "internal/provider/text.h"
+#include "internal/ruvoclient/record_type.h"
+#include "internal/text/ascii_case.h"
+#include "internal/text/trim.h"
 
 namespace ruvo::provider {
 namespace {
 
-std::string withoutFinalDot(std::string text) {
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text;
-}
-
-bool startsWithFold(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalFold(text.substr(0, prefix.size()), prefix);
+bool startsWithFold(std::string_view name, std::string_view prefix) {
+  return name.size() >= prefix.size() && text::equalFold(name.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
@@ -22,14 +21,14 @@ bool checkNodeNameMatchesHostname(const dnsRecordResourceModel& config,
                                   std::optional<std::string_view> domainName,
                                   framework::Diagnostics& diags) {
   if (!config.NodeName.IsKnown() || !config.Hostname.IsKnown()) return true;
-  const std::string node = trimSpace(config.NodeName.Get());
-  const std::string hostname = trimSpace(config.Hostname.Get());
+  const std::string node(text::trimSpace(config.NodeName.Get()));
+  const std::string_view hostname = text::trimSpace(config.Hostname.Get());
   bool agrees;
   std::string named;
   if (domainName) {
-    const std::string domain = trimSpace(*domainName);
+    const std::string domain(text::trimSpace(*domainName));
     named = node.empty() ? domain : node + "." + domain;
-    agrees = equalFold(hostname, named);
+    agrees = text::equalFold(hostname, named);
   } else {
     named = node + ".<root domain>";
     agrees = node.empty() || (hostname.size() > node.size() + 1 && startsWithFold(hostname, node + "."));
@@ -46,14 +45,14 @@ bool checkNodeNameMatchesHostname(const dnsRecordResourceModel& config,
 
 bool checkCNAMEHostMatchesContent(const dnsRecordResourceModel& config,
                                   framework::Diagnostics& diags) {
-  if (!config.RecordType.IsKnown() || !equalFold(trimSpace(config.RecordType.Get()), "CNAME")) {
+  if (!config.RecordType.IsKnown() || !client::RecordType(config.RecordType.Get()).IsCNAME()) {
     return true;
   }
   if (!config.Host.IsKnown() || !config.Content.IsKnown()) return true;
-  const std::string host = trimSpace(config.Host.Get());
-  const std::string content = trimSpace(config.Content.Get());
+  const std::string host(text::trimSpace(config.Host.Get()));
+  const std::string content(text::trimSpace(config.Content.Get()));
   if (host.empty() || content.empty()) return true;
-  if (equalFold(withoutFinalDot(host), withoutFinalDot(content))) return true;
+  if (text::equalFold(withoutFinalDot(host), withoutFinalDot(content))) return true;
   diags.AddAttributeError(
       framework::Path::Root("host"), "Conflicting host and content for a CNAME record",
       "A CNAME record's target is its content; Ruvo stores it as the host as well, so host " +
@@ -64,13 +63,13 @@ bool checkCNAMEHostMatchesContent(const dnsRecordResourceModel& config,
 
 bool checkGroupNotCleared(const dnsRecordResourceModel& config,
                           const dnsRecordResourceModel& prior, framework::Diagnostics& diags) {
-  if (!config.Group.IsKnown() || !trimSpace(config.Group.Get()).empty()) return true;
-  if (!prior.Group.IsKnown() || trimSpace(prior.Group.Get()).empty()) return true;
+  if (!config.Group.IsKnown() || !text::trimSpace(config.Group.Get()).empty()) return true;
+  if (!prior.Group.IsKnown() || text::trimSpace(prior.Group.Get()).empty()) return true;
   diags.AddAttributeError(
       framework::Path::Root("group"), "Record group cannot be cleared",
       "Ruvo keeps a record's group when a write leaves it empty, so group = \"\" cannot remove "
       "the group " +
-          quote(trimSpace(prior.Group.Get())) +
+          quote(text::trimSpace(prior.Group.Get())) +
           ". Set another group, or remove the group attribute to keep the current one.");
   return false;
 }

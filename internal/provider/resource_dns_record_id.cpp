@@ -6,6 +6,7 @@
 #include <string>
 
 #include "internal/provider/text.h"
+#include "internal/text/trim.h"
 
 namespace ruvo::provider {
 namespace {
@@ -27,22 +28,28 @@ std::optional<int64_t> parseInt64(std::string_view text) {
   return value;
 }
 
-DNSRecordID failure(std::string text) { return {0, 0, client::Error::New(std::move(text))}; }
-
 }  // namespace
 
-DNSRecordID parseDNSRecordID(std::string_view id) {
-  const std::string trimmed = trimSpace(id);
+std::optional<DNSRecordID> parseDNSRecordID(std::string_view id, std::string_view errorSummary,
+                                            framework::Diagnostics& diags) {
+  auto fail = [&](std::string reason) -> std::optional<DNSRecordID> {
+    diags.AddError(std::string(errorSummary), std::move(reason));
+    return std::nullopt;
+  };
+  const std::string_view trimmed = text::trimSpace(id);
   const size_t slash = trimmed.find('/');
-  if (slash == std::string::npos || trimmed.find('/', slash + 1) != std::string::npos) {
-    return failure("expected import ID in domain_id/record_id format");
+  if (slash == std::string_view::npos || trimmed.find('/', slash + 1) != std::string_view::npos) {
+    return fail("expected import ID in domain_id/record_id format");
   }
-  const std::string_view parts(trimmed);
-  const std::optional<int64_t> domainID = parseInt64(parts.substr(0, slash));
-  if (!domainID || *domainID <= 0) return failure("invalid domain_id in ID " + quote(id));
-  const std::optional<int64_t> recordID = parseInt64(parts.substr(slash + 1));
-  if (!recordID || *recordID <= 0) return failure("invalid record_id in ID " + quote(id));
-  return {*domainID, *recordID, client::Error()};
+  const std::optional<int64_t> domainID = parseInt64(trimmed.substr(0, slash));
+  if (!domainID || *domainID <= 0) return fail("invalid domain_id in ID " + quote(id));
+  const std::optional<int64_t> recordID = parseInt64(trimmed.substr(slash + 1));
+  if (!recordID || *recordID <= 0) return fail("invalid record_id in ID " + quote(id));
+  return DNSRecordID{*domainID, *recordID};
+}
+
+std::string formatDNSRecordID(const DNSRecordID& id) {
+  return std::to_string(id.domainID) + "/" + std::to_string(id.recordID);
 }
 
 }  // namespace ruvo::provider

@@ -2,21 +2,28 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
-#include "internal/ruvoclient/error.h"
+#include "framework/diag/diagnostics.h"
 
 namespace ruvo::provider {
 
 struct DNSRecordID {
   int64_t domainID = 0;
   int64_t recordID = 0;
-  client::Error err;  // on error both IDs are 0
 };
 
 // Parses "<domain ID>/<record ID>", both positive signed 64-bit decimals.
 // Surrounding white space of the whole text, a sign and leading zeros are
-// accepted; white space beside the "/" is not. Pure; safe from any thread.
-DNSRecordID parseDNSRecordID(std::string_view id);
+// accepted; white space beside the "/" is not. Otherwise appends one error
+// diagnostic, with `errorSummary` and the reason as detail, and returns
+// nothing. Safe from any thread.
+std::optional<DNSRecordID> parseDNSRecordID(std::string_view id, std::string_view errorSummary,
+                                            framework::Diagnostics& diags);
+
+// The canonical text of `id`: plain decimals, "%d/%d".
+std::string formatDNSRecordID(const DNSRecordID& id);
 
 }  // namespace ruvo::provider

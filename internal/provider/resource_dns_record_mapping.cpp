@@ -2,29 +2,25 @@
 
 #include "internal/provider/ip_address.h"
 #include "internal/provider/mappers.h"
-#include "internal/provider/text.h"
+#include "internal/text/ascii_case.h"
+#include "internal/text/trim.h"
 
 namespace ruvo::provider {
 namespace {
 
-bool hasSuffixFold(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() &&
-         equalFold(text.substr(text.size() - suffix.size()), suffix);
-}
-
-std::string withoutFinalDot(std::string text) {
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text;
+bool hasSuffixFold(std::string_view name, std::string_view suffix) {
+  return name.size() >= suffix.size() &&
+         text::equalFold(name.substr(name.size() - suffix.size()), suffix);
 }
 
 // Zone-file style values may come wrapped in parentheses, possibly with
 // blanks inside them.
 std::string unwrapContent(std::string_view content) {
-  const std::string trimmed = trimSpace(content);
+  const std::string_view trimmed = text::trimSpace(content);
   const size_t begin = trimmed.find_first_not_of("()");
-  if (begin == std::string::npos) return {};
+  if (begin == std::string_view::npos) return {};
   const size_t end = trimmed.find_last_not_of("()");
-  return trimSpace(std::string_view(trimmed).substr(begin, end - begin + 1));
+  return std::string(text::trimSpace(trimmed.substr(begin, end - begin + 1)));
 }
 
 // The canonical text of `x` when it is an address of the wanted family.
@@ -36,9 +32,14 @@ std::optional<std::string> canonicalAddressOfFamily(std::string_view x, IPAddres
 
 }  // namespace
 
+std::string withoutFinalDot(std::string name) {
+  if (!name.empty() && name.back() == '.') name.pop_back();
+  return name;
+}
+
 std::string stringFromOptional(const framework::StringValue& value) {
   if (!value.IsKnown()) return {};
-  return trimSpace(value.Get());
+  return std::string(text::trimSpace(value.Get()));
 }
 
 int64_t int64FromOptional(const framework::Int64Value& value) {
@@ -52,33 +53,29 @@ std::optional<bool> boolPointerFromOptional(const framework::BoolValue& value) {
 
 std::optional<std::string> stringPointerFromOptionalContent(const framework::StringValue& value) {
   if (!value.IsKnown()) return std::nullopt;
-  std::string trimmed = trimSpace(value.Get());
-  if (trimmed.empty()) return std::nullopt;
-  return trimmed;
+  return text::trimmedUnlessBlank(value.Get());
 }
 
 std::string recordNodeName(const framework::StringValue& nodeName,
                            const framework::StringValue& hostname, std::string_view domainName) {
-  if (nodeName.IsKnown()) return trimSpace(nodeName.Get());
-  const std::string host = trimSpace(hostname.Get());
-  const std::string domain = trimSpace(domainName);
-  if (equalFold(host, domain)) return {};
-  const std::string suffix = "." + domain;
-  if (hasSuffixFold(host, suffix)) return host.substr(0, host.size() - suffix.size());
-  return host;
+  if (nodeName.IsKnown()) return std::string(text::trimSpace(nodeName.Get()));
+  const std::string_view host = text::trimSpace(hostname.Get());
+  const std::string_view domain = text::trimSpace(domainName);
+  if (text::equalFold(host, domain)) return {};
+  const std::string suffix = "." + std::string(domain);
+  if (hasSuffixFold(host, suffix)) return std::string(host.substr(0, host.size() - suffix.size()));
+  return std::string(host);
 }
 
 std::optional<std::string> normalizeOptionalContentString(
     const std::optional<std::string>& content) {
   if (!content) return std::nullopt;
-  std::string trimmed = trimSpace(*content);
-  if (trimmed.empty()) return std::nullopt;
-  return trimmed;
+  return text::trimmedUnlessBlank(*content);
 }
 
 client::CreateDNSRecordRequest normalizeDNSRecordCreateRequestForType(
     client::CreateDNSRecordRequest req) {
-  if (!equalFold(trimSpace(req.RecordType), "CNAME")) return req;
+  if (!client::RecordType(req.RecordType).IsCNAME()) return req;
   if (std::optional<std::string> target = normalizeOptionalContentString(req.Content)) {
     req.Host = std::move(*target);
   }
@@ -90,8 +87,8 @@ dnsRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool
   state.ID = framework::StringValue::Null();
   state.Hostname = mapString(record.Hostname);
   state.RecordType = mapString(record.RecordType);
-  state.Content =
-      normalizeRecordContentForState(record.RecordType, record.Content, dynamicIntent, record.Host);
+  state.Content = normalizeRecordContentForState(client::RecordType(record.RecordType),
+                                                 record.Content, dynamicIntent, record.Host);
   state.Dynamic = framework::BoolValue::Of(dynamicIntent);
   state.TTL = framework::Int64Value::Of(record.TTL);
   state.Enabled = framework::BoolValue::Of(record.State);
@@ -104,26 +101,25 @@ dnsRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool
   return state;
 }
 
-framework::StringValue normalizeRecordContentForState(std::string_view recordType,
+framework::StringValue normalizeRecordContentForState(const client::RecordType& recordType,
                                                       std::string_view content, bool dynamicIntent,
                                                       std::string_view host) {
   // The service maintains a dynamic record's address; keeping it in state
   // would show a change whenever the address moves.
   if (dynamicIntent) return framework::StringValue::Null();
-  const std::string type = toUpper(trimSpace(recordType));
   std::string x = unwrapContent(content);
   if (x.empty()) return framework::StringValue::Null();
 
-  if (type == "A") {
+  if (recordType.IsA()) {
     return framework::StringValue::Of(
         canonicalAddressOfFamily(x, IPAddress::Family::IPv4).value_or(std::move(x)));
   }
-  if (type == "AAAA") {
+  if (recordType.IsAAAA()) {
     return framework::StringValue::Of(
         canonicalAddressOfFamily(x, IPAddress::Family::IPv6).value_or(std::move(x)));
   }
-  if (type == "CNAME") {
-    std::string target = trimSpace(host);
+  if (recordType.IsCNAME()) {
+    std::string target(text::trimSpace(host));
     return framework::StringValue::Of(
         withoutFinalDot(target.empty() ? std::move(x) : std::move(target)));
   }
@@ -134,9 +130,7 @@ bool inferDynamicIntentFromState(const framework::StringValue& recordType,
                                  const framework::StringValue& content,
                                  const framework::BoolValue& dynamic) {
   if (dynamic.IsKnown()) return dynamic.Get();
-  const std::string type = toUpper(trimSpace(recordType.Get()));
-  if (type == "A" || type == "AAAA") return !content.IsKnown();
-  return false;
+  return client::RecordType(recordType.Get()).IsAddress() && !content.IsKnown();
 }
 
 }  // namespace ruvo::provider

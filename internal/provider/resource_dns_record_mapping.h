@@ -13,6 +13,7 @@
 #include "framework/values/typed.h"
 #include "internal/provider/resource_dns_record_model.h"
 #include "internal/ruvoclient/client.h"
+#include "internal/ruvoclient/record_type.h"
 
 namespace ruvo::provider {
 
@@ -68,6 +69,9 @@ inline client::UpdateDNSRecordRequest normalizeDNSRecordUpdateRequestForType(
   return normalizeDNSRecordCreateRequestForType(std::move(req));
 }
 
+// A host name less one final ".", as the service stores a CNAME target.
+std::string withoutFinalDot(std::string name);
+
 // The state of a record the service returned; "id" is left null for the
 // caller to set.
 dnsRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool dynamicIntent);
@@ -76,7 +80,7 @@ dnsRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool
 // empty content; otherwise the content without surrounding blanks and
 // parentheses, as canonical address text for A and AAAA, and for CNAME the
 // host (or else the content) less one final ".".
-framework::StringValue normalizeRecordContentForState(std::string_view recordType,
+framework::StringValue normalizeRecordContentForState(const client::RecordType& recordType,
                                                       std::string_view content, bool dynamicIntent,
                                                       std::string_view host);
 

@@ -7,7 +7,8 @@
 #include "internal/provider/resource_dns_record_consistency.h"
 #include "internal/provider/resource_dns_record_mapping.h"
 #include "internal/provider/resource_dns_record_rules.h"
-#include "internal/provider/text.h"
+#include "internal/text/ascii_case.h"
+#include "internal/text/trim.h"
 
 namespace ruvo::provider {
 namespace {
@@ -16,12 +17,7 @@ using framework::BoolValue;
 using framework::StringValue;
 
 bool sameHostname(std::string_view a, std::string_view b) {
-  return equalFold(trimSpace(a), trimSpace(b));
-}
-
-bool isAddressType(const StringValue& recordType) {
-  const std::string type = toUpper(trimSpace(recordType.Get()));
-  return type == "A" || type == "AAAA";
+  return text::equalFold(text::trimSpace(a), text::trimSpace(b));
 }
 
 // "dynamic" follows the configuration: an A or AAAA record without content
@@ -37,10 +33,10 @@ void planDynamicIntent(const dnsRecordResourceModel& config, dnsRecordResourceMo
     if (config.Content.IsNull()) plan.Content = StringValue::Unknown();
     return;
   }
-  const bool dynamic =
-      config.Dynamic.IsKnown()
-          ? config.Dynamic.Get()
-          : isAddressType(config.RecordType) && !stringPointerFromOptionalContent(config.Content);
+  const bool dynamic = config.Dynamic.IsKnown()
+                           ? config.Dynamic.Get()
+                           : client::RecordType(config.RecordType.Get()).IsAddress() &&
+                                 !stringPointerFromOptionalContent(config.Content);
   if (config.Dynamic.IsNull()) plan.Dynamic = BoolValue::Of(dynamic);
   if (dynamic && config.Content.IsNull()) plan.Content = StringValue::Null();
 }
@@ -50,11 +46,12 @@ void planDynamicIntent(const dnsRecordResourceModel& config, dnsRecordResourceMo
 void planHost(const dnsRecordResourceModel& config, const dnsRecordResourceModel& prior,
               dnsRecordResourceModel& plan) {
   if (!config.Host.IsNull()) return;
+  const client::RecordType type(plan.RecordType.Get());
   const bool typeChanged = !plan.RecordType.IsKnown() || !prior.RecordType.IsKnown() ||
-                           !equalFold(trimSpace(plan.RecordType.Get()),
-                                      trimSpace(prior.RecordType.Get()));
-  const bool isCNAME = equalFold(trimSpace(plan.RecordType.Get()), "CNAME");
-  if (typeChanged || (isCNAME && plan.Content != prior.Content)) plan.Host = StringValue::Unknown();
+                           type != client::RecordType(prior.RecordType.Get());
+  if (typeChanged || (type.IsCNAME() && plan.Content != prior.Content)) {
+    plan.Host = StringValue::Unknown();
+  }
 }
 
 // A configured TTL of 0 leaves the TTL to the service: an existing record

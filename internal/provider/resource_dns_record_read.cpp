@@ -13,8 +13,9 @@ void dnsRecordResource::Read(framework::Context ctx, const framework::resource::
   dnsRecordResourceModel prior;
   resp.Diagnostics.Append(req.State.Get(prior));
   if (resp.Diagnostics.HasError()) return;
-  auto [api, id] = storedRecord(prior, resp.Diagnostics);
-  if (api == nullptr) return;
+  const std::optional<StoredRecord> stored = storedRecord(prior, resp.Diagnostics);
+  if (!stored) return;
+  const DNSRecordID& id = stored->id;
 
   // A state of only an ID was just imported: the user expects the record as
   // it is now, not as a list fetched earlier in this process saw it.
@@ -23,8 +24,7 @@ void dnsRecordResource::Read(framework::Context ctx, const framework::resource::
   auto fetched = imported ? reader.ReadFresh(ctx, id.domainID, id.recordID)
                           : reader.Read(ctx, id.domainID, id.recordID);
   if (fetched.err) {
-    resp.Diagnostics.AddError(diagnosticSummary("Unable to read Ruvo DNS record", fetched.err),
-                              fetched.err.Text());
+    addServiceError(resp.Diagnostics, "Unable to read Ruvo DNS record", fetched.err);
     return;
   }
   if (!fetched.value) {
@@ -44,25 +44,24 @@ void dnsRecordResource::Delete(framework::Context ctx,
   dnsRecordResourceModel prior;
   resp.Diagnostics.Append(req.State.Get(prior));
   if (resp.Diagnostics.HasError()) return;
-  auto [api, id] = storedRecord(prior, resp.Diagnostics);
-  if (api == nullptr) return;
+  const std::optional<StoredRecord> stored = storedRecord(prior, resp.Diagnostics);
+  if (!stored) return;
+  const auto& [api, id] = *stored;
 
-  client::Error err = api->DeleteDNSRecord(ctx, id.domainID, id.recordID);
+  const client::Result<void> deleted = api->DeleteDNSRecord(ctx, id.domainID, id.recordID);
   clientProvider->records->Forget(id.domainID);
-  if (!err || isNotFound(err)) return;
-  resp.Diagnostics.AddError(diagnosticSummary("Unable to delete Ruvo DNS record", err), err.Text());
+  if (!deleted.err || isNotFound(deleted.err)) return;
+  addServiceError(resp.Diagnostics, "Unable to delete Ruvo DNS record", deleted.err);
 }
 
 void dnsRecordResource::ImportState(framework::Context,
                                     const framework::resource::ImportStateRequest& req,
                                     framework::resource::ImportStateResponse& resp) {
-  auto [domainID, recordID, parseErr] = parseDNSRecordID(req.ID);
-  if (parseErr) {
-    resp.Diagnostics.AddError("Invalid import ID", parseErr.Text());
-    return;
-  }
+  const std::optional<DNSRecordID> id =
+      parseDNSRecordID(req.ID, "Invalid import ID", resp.Diagnostics);
+  if (!id) return;
   dnsRecordResourceModel state;
-  state.ID = framework::StringValue::Of(std::to_string(domainID) + "/" + std::to_string(recordID));
+  state.ID = framework::StringValue::Of(formatDNSRecordID(*id));
   resp.Diagnostics.Append(resp.State.Set(state));
 }
 

@@ -3,22 +3,16 @@
 #include "internal/provider/ip_address.h"
 #include "internal/provider/resource_dns_record_mapping.h"
 #include "internal/provider/text.h"
+#include "internal/text/ascii_case.h"
+#include "internal/text/trim.h"
 
 namespace ruvo::provider {
 namespace {
 
 constexpr std::string_view kInvalidContent = "Invalid DNS record content";
 
-std::string normalizeRecordType(std::string_view recordType) {
-  return toUpper(trimSpace(recordType));
-}
-
-bool isAddressType(std::string_view normalizedType) {
-  return normalizedType == "A" || normalizedType == "AAAA";
-}
-
 bool hasURLScheme(std::string_view target) {
-  const std::string lower = toLower(target);
+  const std::string lower = text::toLower(target);
   return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
@@ -27,8 +21,10 @@ bool fail(framework::Diagnostics& diagnostics, std::string_view summary, std::st
   return false;
 }
 
-bool validateAddressContent(const std::string& type, const std::string& content, bool contentKnown,
-                            bool dynamicIntent, framework::Diagnostics& diagnostics) {
+bool validateAddressContent(const client::RecordType& recordType, std::string_view content,
+                            bool contentKnown, bool dynamicIntent,
+                            framework::Diagnostics& diagnostics) {
+  const std::string& type = recordType.Text();
   if (content.empty()) {
     // Content that is not known yet is checked again at apply time.
     if (dynamicIntent || !contentKnown) return true;
@@ -42,12 +38,12 @@ bool validateAddressContent(const std::string& type, const std::string& content,
         diagnostics, kInvalidContent,
         "Record type " + quote(type) + " requires a valid IP address, got " + quote(content) + ".");
   }
-  if (type == "A" && !address->is4()) {
+  if (recordType.IsA() && !address->is4()) {
     return fail(
         diagnostics, kInvalidContent,
         "Record type " + quote(type) + " requires an IPv4 address, got " + quote(content) + ".");
   }
-  if (type == "AAAA" && address->is4()) {
+  if (recordType.IsAAAA() && address->is4()) {
     return fail(
         diagnostics, kInvalidContent,
         "Record type " + quote(type) + " requires an IPv6 address, got " + quote(content) + ".");
@@ -57,58 +53,57 @@ bool validateAddressContent(const std::string& type, const std::string& content,
 
 }  // namespace
 
-KnownNormalizedString knownNormalizedString(const framework::StringValue& value) {
-  if (!value.IsKnown()) return {"", true};
-  return {normalizeRecordType(value.Get()), false};
+std::optional<client::RecordType> knownNormalizedString(const framework::StringValue& value) {
+  if (!value.IsKnown()) return std::nullopt;
+  return client::RecordType(value.Get());
 }
 
-ContentForValidation stringPointerFromOptionalContentForValidation(
+std::optional<std::optional<std::string>> stringPointerFromOptionalContentForValidation(
     const framework::StringValue& content) {
-  if (content.IsUnknown()) return {std::nullopt, false};
-  return {stringPointerFromOptionalContent(content), true};
+  if (content.IsUnknown()) return std::nullopt;
+  return stringPointerFromOptionalContent(content);
 }
 
-DynamicIntent resolveDynamicIntent(std::string_view recordType,
-                                   const framework::StringValue& content,
-                                   const framework::BoolValue& dynamic,
-                                   framework::Diagnostics& diagnostics) {
-  const std::string type = normalizeRecordType(recordType);
+std::optional<bool> resolveDynamicIntent(const client::RecordType& recordType,
+                                         const framework::StringValue& content,
+                                         const framework::BoolValue& dynamic,
+                                         framework::Diagnostics& diagnostics) {
   const bool contentPresent = stringPointerFromOptionalContent(content).has_value();
   const bool explicitDynamic = dynamic.IsKnown() && dynamic.Get();
 
-  if (isAddressType(type)) {
+  if (recordType.IsAddress()) {
     if (contentPresent && explicitDynamic) {
       diagnostics.AddError("Conflicting DNS record settings",
                            "Set either content for static records or dynamic = true/omitted "
                            "content for Ruvo dynamic behavior.");
-      return {false, false};
+      return std::nullopt;
     }
-    if (contentPresent) return {false, true};
+    if (contentPresent) return false;
     // A configured false stays static: a dynamic write would store "dynamic"
     // true in state against the configuration. The content rule then asks
     // for the missing content.
     const bool explicitStatic = dynamic.IsKnown() && !dynamic.Get();
-    return {!explicitStatic, true};
+    return !explicitStatic;
   }
   if (explicitDynamic) {
     diagnostics.AddError("Invalid dynamic setting",
-                         "record_type " + quote(type) + " cannot use dynamic = true.");
-    return {false, false};
+                         "record_type " + quote(recordType.Text()) + " cannot use dynamic = true.");
+    return std::nullopt;
   }
-  return {false, true};
+  return false;
 }
 
-bool validateDNSRecordContentForTypeWithKnowledge(std::string_view recordType,
+bool validateDNSRecordContentForTypeWithKnowledge(const client::RecordType& recordType,
                                                   const std::optional<std::string>& content,
                                                   bool contentKnown, bool dynamicIntent,
                                                   framework::Diagnostics& diagnostics) {
-  const std::string type = normalizeRecordType(recordType);
-  const std::string c = content ? trimSpace(*content) : std::string();
+  const std::string& type = recordType.Text();
+  const std::string_view c = content ? text::trimSpace(*content) : std::string_view();
 
-  if (isAddressType(type)) {
-    return validateAddressContent(type, c, contentKnown, dynamicIntent, diagnostics);
+  if (recordType.IsAddress()) {
+    return validateAddressContent(recordType, c, contentKnown, dynamicIntent, diagnostics);
   }
-  if (type == "CNAME") {
+  if (recordType.IsCNAME()) {
     if (isIPLiteral(c)) {
       return fail(
           diagnostics, kInvalidContent,
@@ -133,7 +128,7 @@ bool validateDNSRecordContentForTypeWithKnowledge(std::string_view recordType,
   return true;
 }
 
-bool validateDNSRecordContentForType(std::string_view recordType,
+bool validateDNSRecordContentForType(const client::RecordType& recordType,
                                      const std::optional<std::string>& content, bool dynamicIntent,
                                      framework::Diagnostics& diagnostics) {
   return validateDNSRecordContentForTypeWithKnowledge(recordType, content, true, dynamicIntent,

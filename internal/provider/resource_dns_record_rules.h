@@ -14,42 +14,37 @@
 
 #include "framework/diag/diagnostics.h"
 #include "framework/values/typed.h"
+#include "internal/ruvoclient/record_type.h"
 
 namespace ruvo::provider {
 
-struct KnownNormalizedString {
-  std::string text;       // trimmed and upper-cased; empty when not known
-  bool notKnown = false;  // the value is null or unknown
-};
-KnownNormalizedString knownNormalizedString(const framework::StringValue& value);
-
-struct ContentForValidation {
-  std::optional<std::string> content;  // trimmed; absent when null or blank
-  bool known = false;                  // false only for unknown content
-};
-ContentForValidation stringPointerFromOptionalContentForValidation(
+// What the rules read from a configured value; nothing while they cannot
+// judge it yet.
+//
+// The type; nothing while "record_type" is null or unknown.
+std::optional<client::RecordType> knownNormalizedString(const framework::StringValue& value);
+// The content trimmed, itself absent when null or blank; nothing while
+// "content" is unknown.
+std::optional<std::optional<std::string>> stringPointerFromOptionalContentForValidation(
     const framework::StringValue& content);
 
-struct DynamicIntent {
-  bool dynamic = false;
-  bool ok = false;  // false: one error diagnostic was appended
-};
 // Whether the record is dynamic (written without content, its address left
 // to the service) or static. Only A and AAAA records without content can be
-// dynamic; "dynamic" = true with content, or on another type, is an error.
-DynamicIntent resolveDynamicIntent(std::string_view recordType,
-                                   const framework::StringValue& content,
-                                   const framework::BoolValue& dynamic,
-                                   framework::Diagnostics& diagnostics);
+// dynamic; "dynamic" = true with content, or on another type, is an error:
+// one error diagnostic is appended and nothing returned.
+std::optional<bool> resolveDynamicIntent(const client::RecordType& recordType,
+                                         const framework::StringValue& content,
+                                         const framework::BoolValue& dynamic,
+                                         framework::Diagnostics& diagnostics);
 
 // Whether `content` suits the record type; otherwise appends one error
 // diagnostic and returns false. Content that is not known yet passes.
-bool validateDNSRecordContentForTypeWithKnowledge(std::string_view recordType,
+bool validateDNSRecordContentForTypeWithKnowledge(const client::RecordType& recordType,
                                                   const std::optional<std::string>& content,
                                                   bool contentKnown, bool dynamicIntent,
                                                   framework::Diagnostics& diagnostics);
 // The same with known content, as at apply time.
-bool validateDNSRecordContentForType(std::string_view recordType,
+bool validateDNSRecordContentForType(const client::RecordType& recordType,
                                      const std::optional<std::string>& content, bool dynamicIntent,
                                      framework::Diagnostics& diagnostics);
 

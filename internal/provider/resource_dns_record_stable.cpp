@@ -1,7 +1,8 @@
 #include "internal/provider/resource_dns_record_stable.h"
 
 #include "internal/provider/resource_dns_record_mapping.h"
-#include "internal/provider/text.h"
+#include "internal/text/ascii_case.h"
+#include "internal/text/trim.h"
 
 namespace ruvo::provider {
 namespace {
@@ -11,12 +12,12 @@ using framework::StringValue;
 // Host names, node names and record types compare trimmed and without
 // regard to letter case; a null service value reads as the empty text.
 bool sameName(const StringValue& reference, const StringValue& next) {
-  return equalFold(trimSpace(reference.Get()), trimSpace(next.Get()));
+  return text::equalFold(text::trimSpace(reference.Get()), text::trimSpace(next.Get()));
 }
 
 // Group and host are sent trimmed; the service's empty text maps to null.
 bool sameTrimmed(const StringValue& reference, const StringValue& next) {
-  return trimSpace(reference.Get()) == next.Get();
+  return text::trimSpace(reference.Get()) == next.Get();
 }
 
 void keepIf(const StringValue& reference, StringValue& next,
@@ -36,7 +37,7 @@ void keepEquivalentValues(const dnsRecordResourceModel& reference, dnsRecordReso
   // Content means the same when both normalise to the same state value; a
   // blank configured content is no content at all.
   if (reference.Content.IsKnown() && !next.Content.IsUnknown()) {
-    const std::string type = next.RecordType.Get();
+    const client::RecordType type(next.RecordType.Get());
     const StringValue ours =
         normalizeRecordContentForState(type, reference.Content.Get(), false, "");
     const StringValue theirs =

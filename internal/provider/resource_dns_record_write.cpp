@@ -15,66 +15,53 @@
 #include "internal/provider/resource_dns_record_rules.h"
 #include "internal/provider/resource_dns_record_stable.h"
 #include "internal/provider/resource_dns_record_write_errors.h"
-#include "internal/provider/text.h"
+#include "internal/text/trim.h"
 
 namespace ruvo::provider {
 namespace {
 
 // The request's content and TTL checked again, now that every value is known.
-bool validateRequest(const client::DNSRecordRequest& req, bool dynamicIntent,
-                     framework::Diagnostics& diags) {
-  if (!validateDNSRecordContentForTypeWithKnowledge(req.RecordType, req.Content, true,
-                                                    dynamicIntent, diags)) {
-    return false;
-  }
+bool validateRequest(const client::DNSRecordRequest& req, const client::RecordType& type,
+                     bool dynamicIntent, framework::Diagnostics& diags) {
+  if (!validateDNSRecordContentForType(type, req.Content, dynamicIntent, diags)) return false;
   return validateRecordTTLSeconds(req.TTL, diags);
 }
 
 // The address a dynamic record holds at the service now, when its content
 // is an address of the record type's family.
 std::optional<std::string> liveAddress(const client::DNSRecord& record) {
-  const std::string type = toUpper(trimSpace(record.RecordType));
-  const std::optional<IPAddress> address = parseIPAddress(trimSpace(record.Content));
-  if (!address || (type == "A") != address->is4()) return std::nullopt;
+  const client::RecordType type(record.RecordType);
+  const std::optional<IPAddress> address = parseIPAddress(text::trimSpace(record.Content));
+  if (!address || type.IsA() != address->is4()) return std::nullopt;
   return canonicalIPText(*address);
 }
 
 }  // namespace
 
-std::pair<client::CreateDNSRecordRequest, bool> dnsRecordResource::applyDynamicBootstrapFallback(
+std::optional<client::CreateDNSRecordRequest> dnsRecordResource::applyDynamicBootstrapFallback(
     framework::Context ctx, int64_t domainID, client::CreateDNSRecordRequest req,
     framework::Diagnostics& diags) const {
-  if (req.Content) return {std::move(req), true};
+  if (req.Content) return req;
   auto domain = clientProvider->client->GetDomainByID(ctx, domainID);
   if (domain.err) {
-    diags.AddError(diagnosticSummary("Unable to fetch Ruvo domain for dynamic fallback", domain.err),
-                   domain.err.Text());
-    return {std::move(req), false};
+    addServiceError(diags, "Unable to fetch Ruvo domain for dynamic fallback", domain.err);
+    return std::nullopt;
   }
-  const std::string type = toUpper(trimSpace(req.RecordType));
-  std::string address;
-  if (type == "A") {
-    address = trimSpace(domain.value.IPv4Address);
-    if (address.empty()) {
-      diags.AddError("Unable to emulate dynamic A record",
-                     "Ruvo rejected omitted IPv4 content and the root domain has no IPv4 address "
-                     "to bootstrap from.");
-      return {std::move(req), false};
-    }
-  } else if (type == "AAAA") {
-    address = trimSpace(domain.value.IPv6Address);
-    if (address.empty()) {
-      diags.AddError("Unable to emulate dynamic AAAA record",
-                     "Ruvo rejected omitted IPv6 content and the root domain has no IPv6 address "
-                     "to bootstrap from.");
-      return {std::move(req), false};
-    }
-  } else {
-    return {std::move(req), true};
+  const client::RecordType type(req.RecordType);
+  if (!type.IsAddress()) return req;
+  const bool v4 = type.IsA();
+  const std::string_view address =
+      text::trimSpace(v4 ? domain.value.IPv4Address : domain.value.IPv6Address);
+  if (address.empty()) {
+    const std::string family = v4 ? "IPv4" : "IPv6";
+    diags.AddError("Unable to emulate dynamic " + type.Text() + " record",
+                   "Ruvo rejected omitted " + family + " content and the root domain has no " +
+                       family + " address to bootstrap from.");
+    return std::nullopt;
   }
-  req.Content = address;
-  if (trimSpace(req.Group).empty()) req.Group = trimSpace(domain.value.Group);
-  return {std::move(req), true};
+  req.Content = std::string(address);
+  if (text::trimSpace(req.Group).empty()) req.Group = text::trimSpace(domain.value.Group);
+  return req;
 }
 
 std::optional<std::string> dnsRecordResource::dynamicUpdateAddress(
@@ -82,14 +69,14 @@ std::optional<std::string> dnsRecordResource::dynamicUpdateAddress(
     framework::Diagnostics& diags) const {
   auto current = clientProvider->client->GetDNSRecord(ctx, id.domainID, id.recordID);
   if (current.err) {
-    diags.AddError(diagnosticSummary("Unable to read Ruvo DNS record", current.err),
-                   current.err.Text());
+    addServiceError(diags, "Unable to read Ruvo DNS record", current.err);
     return std::nullopt;
   }
   if (std::optional<std::string> address = liveAddress(current.value)) return address;
-  auto [seeded, usable] = applyDynamicBootstrapFallback(ctx, id.domainID, req, diags);
-  if (!usable) return std::nullopt;
-  return seeded.Content;
+  std::optional<client::CreateDNSRecordRequest> seeded =
+      applyDynamicBootstrapFallback(ctx, id.domainID, req, diags);
+  if (!seeded) return std::nullopt;
+  return std::move(seeded->Content);
 }
 
 void dnsRecordResource::Create(framework::Context ctx,
@@ -105,14 +92,14 @@ void dnsRecordResource::Create(framework::Context ctx,
   if (!root) return;
   if (!checkNodeNameMatchesHostname(plan, root->Name, resp.Diagnostics)) return;
 
-  const std::string recordType = trimSpace(plan.RecordType.Get());
-  auto [dynamicIntent, ok] =
-      resolveDynamicIntent(toUpper(recordType), plan.Content, plan.Dynamic, resp.Diagnostics);
-  if (!ok) return;
+  const client::RecordType type(plan.RecordType.Get());
+  const std::optional<bool> dynamicIntent =
+      resolveDynamicIntent(type, plan.Content, plan.Dynamic, resp.Diagnostics);
+  if (!dynamicIntent) return;
 
   client::CreateDNSRecordRequest createReq{
       .NodeName = recordNodeName(plan.NodeName, plan.Hostname, root->Name),
-      .RecordType = recordType,
+      .RecordType = stringFromOptional(plan.RecordType),
       .Content = stringPointerFromOptionalContent(plan.Content),
       .TTL = int64FromOptional(plan.TTL),
       .State = boolPointerFromOptional(plan.Enabled),
@@ -120,15 +107,16 @@ void dnsRecordResource::Create(framework::Context ctx,
       .Host = stringFromOptional(plan.Host),
   };
   createReq = normalizeDNSRecordCreateRequestForType(createReq);
-  if (!validateRequest(createReq, dynamicIntent, resp.Diagnostics)) return;
+  if (!validateRequest(createReq, type, *dynamicIntent, resp.Diagnostics)) return;
 
   auto created = api->CreateDNSRecord(ctx, root->ID, createReq);
-  if (created.err && dynamicIntent && isUnsupportedEmptyContentError(created.err)) {
-    auto [retryReq, usable] =
-        applyDynamicBootstrapFallback(ctx, root->ID, createReq, resp.Diagnostics);
-    // A configured group, even an empty one, is what state must hold.
-    if (plan.Group.IsKnown()) retryReq.Group = createReq.Group;
-    if (usable) created = api->CreateDNSRecord(ctx, root->ID, retryReq);
+  if (created.err && *dynamicIntent && isUnsupportedEmptyContentError(created.err)) {
+    if (std::optional<client::CreateDNSRecordRequest> retryReq =
+            applyDynamicBootstrapFallback(ctx, root->ID, createReq, resp.Diagnostics)) {
+      // A configured group, even an empty one, is what state must hold.
+      if (plan.Group.IsKnown()) retryReq->Group = createReq.Group;
+      created = api->CreateDNSRecord(ctx, root->ID, *retryReq);
+    }
   }
   clientProvider->records->Forget(root->ID);
   if (created.err) {
@@ -137,9 +125,9 @@ void dnsRecordResource::Create(framework::Context ctx,
     return;
   }
 
-  dnsRecordResourceModel state = mapDNSRecordToState(created.value, dynamicIntent);
-  state.ID = framework::StringValue::Of(std::to_string(created.value.DomainID) + "/" +
-                                        std::to_string(created.value.ID));
+  dnsRecordResourceModel state = mapDNSRecordToState(created.value, *dynamicIntent);
+  state.ID = framework::StringValue::Of(
+      formatDNSRecordID({.domainID = created.value.DomainID, .recordID = created.value.ID}));
   keepEquivalentValues(plan, state);
   keepPlannedServiceTTL(plan, state);
   resp.Diagnostics.Append(resp.State.Set(state));
@@ -152,28 +140,27 @@ void dnsRecordResource::Update(framework::Context ctx,
   resp.Diagnostics.Append(req.Plan.Get(plan));
   resp.Diagnostics.Append(req.State.Get(prior));
   if (resp.Diagnostics.HasError()) return;
-  auto [api, id] = storedRecord(prior, resp.Diagnostics);
-  if (api == nullptr) return;
+  const std::optional<StoredRecord> stored = storedRecord(prior, resp.Diagnostics);
+  if (!stored) return;
+  const auto& [api, id] = *stored;
 
-  std::string domainName = plan.DomainName.IsKnown() ? trimSpace(plan.DomainName.Get()) : "";
-  if (domainName.empty() && prior.DomainName.IsKnown()) {
-    domainName = trimSpace(prior.DomainName.Get());
-  }
+  std::string domainName = stringFromOptional(plan.DomainName);
+  if (domainName.empty()) domainName = stringFromOptional(prior.DomainName);
   if (domainName.empty()) {
     auto root = resolveRootDomain(ctx, *clientProvider, plan.Hostname.Get(), resp.Diagnostics);
     if (!root) return;
     domainName = root->Name;
   }
 
-  const std::string recordType = trimSpace(plan.RecordType.Get());
-  auto [dynamicIntent, ok] =
-      resolveDynamicIntent(toUpper(recordType), plan.Content, plan.Dynamic, resp.Diagnostics);
-  if (!ok) return;
+  const client::RecordType type(plan.RecordType.Get());
+  const std::optional<bool> dynamicIntent =
+      resolveDynamicIntent(type, plan.Content, plan.Dynamic, resp.Diagnostics);
+  if (!dynamicIntent) return;
 
   client::UpdateDNSRecordRequest updateReq{
       .NodeName = recordNodeName(preferKnownString(plan.NodeName, prior.NodeName), plan.Hostname,
                                  domainName),
-      .RecordType = recordType,
+      .RecordType = stringFromOptional(plan.RecordType),
       .Content = stringPointerFromOptionalContent(plan.Content),
       .TTL = int64FromOptional(preferKnownInt64(plan.TTL, prior.TTL)),
       .State = boolPointerFromOptional(preferKnownBool(plan.Enabled, prior.Enabled)),
@@ -181,10 +168,10 @@ void dnsRecordResource::Update(framework::Context ctx,
       .Host = stringFromOptional(preferKnownString(plan.Host, prior.Host)),
   };
   updateReq = normalizeDNSRecordUpdateRequestForType(updateReq);
-  if (!validateRequest(updateReq, dynamicIntent, resp.Diagnostics)) return;
+  if (!validateRequest(updateReq, type, *dynamicIntent, resp.Diagnostics)) return;
 
   auto updated = api->UpdateDNSRecord(ctx, id.domainID, id.recordID, updateReq);
-  if (updated.err && dynamicIntent && isUnsupportedEmptyContentError(updated.err)) {
+  if (updated.err && *dynamicIntent && isUnsupportedEmptyContentError(updated.err)) {
     if (std::optional<std::string> address =
             dynamicUpdateAddress(ctx, id, updateReq, resp.Diagnostics)) {
       updateReq.Content = std::move(address);
@@ -193,8 +180,7 @@ void dnsRecordResource::Update(framework::Context ctx,
   }
   clientProvider->records->Forget(id.domainID);
   if (updated.err) {
-    addDNSRecordWriteDiagnostic("update", updateReq.RecordType, updateReq.Content, updated.err,
-                                resp.Diagnostics);
+    addDNSRecordWriteDiagnostic("update", type, updateReq.Content, updated.err, resp.Diagnostics);
     return;
   }
 
@@ -202,11 +188,10 @@ void dnsRecordResource::Update(framework::Context ctx,
   // or the update would be reported as failed.
   auto fetched = api->GetDNSRecord(std::stop_token(), id.domainID, id.recordID);
   if (fetched.err) {
-    resp.Diagnostics.AddError(diagnosticSummary("Unable to read Ruvo DNS record", fetched.err),
-                              fetched.err.Text());
+    addServiceError(resp.Diagnostics, "Unable to read Ruvo DNS record", fetched.err);
     return;
   }
-  dnsRecordResourceModel nextState = mapDNSRecordToState(fetched.value, dynamicIntent);
+  dnsRecordResourceModel nextState = mapDNSRecordToState(fetched.value, *dynamicIntent);
   nextState.ID = prior.ID;
   keepEquivalentValues(plan, nextState);
   keepPlannedServiceTTL(plan, nextState);

@@ -4,6 +4,8 @@
 
 #include "internal/provider/diagnostics.h"
 #include "internal/provider/text.h"
+#include "internal/text/ascii_case.h"
+#include "internal/text/trim.h"
 
 namespace ruvo::provider {
 namespace {
@@ -12,7 +14,7 @@ namespace {
 // trimmed and lower-cased.
 std::string normalizeMessage(std::string_view message) {
   if (message.ends_with('.')) message.remove_suffix(1);
-  return toLower(trimSpace(message));
+  return text::toLower(text::trimSpace(message));
 }
 
 }  // namespace
@@ -21,7 +23,7 @@ bool isUnsupportedEmptyContentError(const client::Error& err) {
   const client::APIError* api = client::FindAPIError(err);
   if (api == nullptr) return false;
   if (api->StatusCode != 400 && api->StatusCode != 505) return false;
-  if (toLower(trimSpace(api->Type)) != "validation exception") return false;
+  if (text::toLower(text::trimSpace(api->Type)) != "validation exception") return false;
 
   const std::string message = normalizeMessage(api->Message);
   static constexpr std::array<std::string_view, 4> kMissingAddress = {
@@ -33,7 +35,7 @@ bool isUnsupportedEmptyContentError(const client::Error& err) {
   return message == "invalid";
 }
 
-void addDNSRecordWriteDiagnostic(std::string_view operation, std::string_view recordType,
+void addDNSRecordWriteDiagnostic(std::string_view operation, const client::RecordType& recordType,
                                  const std::optional<std::string>& content,
                                  const client::Error& err, framework::Diagnostics& diagnostics) {
   const std::string summary =
@@ -44,16 +46,16 @@ void addDNSRecordWriteDiagnostic(std::string_view operation, std::string_view re
   }
   const std::string presence = content ? "set to " + quote(*content) : "omitted";
   diagnostics.AddError(summary, err.Text() + ". Ruvo rejected this " + std::string(operation) +
-                                    " request for record type " +
-                                    quote(toUpper(trimSpace(recordType))) + " where content was " +
-                                    presence + ".");
+                                    " request for record type " + quote(recordType.Text()) +
+                                    " where content was " + presence + ".");
 }
 
 void addDNSRecordCreateDiagnostic(const client::CreateDNSRecordRequest& req,
                                   const client::RootDomain& root, std::string_view hostname,
                                   const client::Error& err, framework::Diagnostics& diagnostics) {
   if (!client::IsOutcomeUnknown(err)) {
-    addDNSRecordWriteDiagnostic("create", req.RecordType, req.Content, err, diagnostics);
+    addDNSRecordWriteDiagnostic("create", client::RecordType(req.RecordType), req.Content, err,
+                                diagnostics);
     return;
   }
   const std::string domainID = std::to_string(root.ID);

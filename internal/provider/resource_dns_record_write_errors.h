@@ -11,6 +11,7 @@
 #include "framework/diag/diagnostics.h"
 #include "internal/ruvoclient/client.h"
 #include "internal/ruvoclient/error.h"
+#include "internal/ruvoclient/record_type.h"
 
 namespace ruvo::provider {
 
@@ -23,7 +24,7 @@ bool isUnsupportedEmptyContentError(const client::Error& err);
 // "update"; `content` is the content the request carried, if any. When the
 // service itself refused the write, the detail also names the operation, the
 // record type and the content.
-void addDNSRecordWriteDiagnostic(std::string_view operation, std::string_view recordType,
+void addDNSRecordWriteDiagnostic(std::string_view operation, const client::RecordType& recordType,
                                  const std::optional<std::string>& content,
                                  const client::Error& err, framework::Diagnostics& diagnostics);
 

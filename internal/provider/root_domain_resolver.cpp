@@ -1,6 +1,6 @@
 #include "internal/provider/root_domain_resolver.h"
 
-#include "internal/provider/text.h"
+#include "internal/text/ascii_case.h"
 
 namespace ruvo::provider {
 
@@ -18,7 +18,7 @@ client::Result<client::RootDomain> RootDomainResolver::Resolve(std::stop_token c
 
 std::optional<client::RootDomain> rootDomainFromList(const std::vector<client::Domain>& domains,
                                                      std::string_view hostname) {
-  const std::string host = toLower(hostname);
+  const std::string host = text::toLower(hostname);
   const client::Domain* best = nullptr;
   std::string bestName;
   bool ambiguous = false;
@@ -26,7 +26,7 @@ std::optional<client::RootDomain> rootDomainFromList(const std::vector<client::D
     // The lookup answers with an ID and a name, so a domain without either
     // cannot be the answer.
     if (domain.ID == 0 || domain.Name.empty()) continue;
-    const std::string name = toLower(domain.Name);
+    const std::string name = text::toLower(domain.Name);
     const bool covers = host == name || (host.size() > name.size() && host.ends_with(name) &&
                                          host[host.size() - name.size() - 1] == '.');
     if (!covers || name.size() < bestName.size()) continue;

@@ -17,11 +17,11 @@ std::optional<APIError> parseAPIException(std::string_view payload) {
   if (parsed.err) return std::nullopt;
 
   apiResponse envelope;
-  if (decodeObject(parsed.value, envelope)) return std::nullopt;
+  if (decodeObject(parsed.value, envelope).err) return std::nullopt;
   if (envelope.Exception) return toAPIError(std::move(*envelope.Exception));
 
   apiException topLevel;
-  if (decodeObject(parsed.value, topLevel)) return std::nullopt;
+  if (decodeObject(parsed.value, topLevel).err) return std::nullopt;
   if (topLevel.StatusCode != 0 && !topLevel.Type.empty()) return toAPIError(std::move(topLevel));
   return std::nullopt;
 }

@@ -6,7 +6,7 @@
 #include "internal/ruvoclient/http.h"
 #include "internal/ruvoclient/redact.h"
 #include "internal/ruvoclient/request.h"
-#include "internal/ruvoclient/trim.h"
+#include "internal/text/trim.h"
 
 namespace ruvo::client {
 namespace {
@@ -73,20 +73,22 @@ std::shared_ptr<const Client> Client::New(std::string apiKey, const std::vector<
   return client;
 }
 
-Error Client::doRequest(std::stop_token ctx, std::string_view method, const std::string& path,
-                        const RequestBody* requestBody, const ResponseTarget* target) const {
+Result<void> Client::doRequest(std::stop_token ctx, std::string_view method,
+                               const std::string& path, const RequestBody* requestBody,
+                               const ResponseTarget* target) const {
   HTTPRequest request{method, baseURL_ + path, {}, nullptr};
 
   std::string encodedBody;
   if (requestBody != nullptr) {
     Result<std::string> encoded = encodeJSON(requestBody->value);
-    if (encoded.err) return Error::Wrap("failed to encode ruvo API request: ", encoded.err);
+    if (encoded.err) return {Error::Wrap("failed to encode ruvo API request: ", encoded.err)};
     encodedBody = std::move(encoded.value);
     request.body = &encodedBody;
   }
 
   if (!isValidHeaderValue(apiKey_)) {
-    return Error::New("invalid value for header \"API-Key\": the API key contains a control character");
+    return {Error::New(
+        "invalid value for header \"API-Key\": the API key contains a control character")};
   }
   request.headers.push_back("Accept: application/json");
   // libcurl drops a header whose value is empty unless it is written "Name;".
@@ -101,30 +103,30 @@ Error Client::doRequest(std::stop_token ctx, std::string_view method, const std:
   if (observer_.onExchange) {
     observe(observer_, apiKey_, method, path, encodedBody, response, started);
   }
-  if (response.err) return response.err;
+  if (response.err) return {response.err};
   const std::string& body = response.value.body;
 
   std::optional<APIError> apiErr = parseAPIException(body);
 
   if (isSuccess(response.value.status)) {
-    if (target != nullptr && !trimSpace(body).empty()) {
+    if (target != nullptr && !text::trimSpace(body).empty()) {
       Result<JSON> parsed = parseJSON(body);
-      Error err = parsed.err ? parsed.err : target->decode(parsed.value);
+      Error err = parsed.err ? parsed.err : target->decode(parsed.value).err;
       // The service did the work but its answer cannot be read.
       if (err) {
-        return Error::OutcomeUnknown(Error::Wrap("failed to decode ruvo API response: ", err));
+        return {Error::OutcomeUnknown(Error::Wrap("failed to decode ruvo API response: ", err))};
       }
     }
-    if (apiErr) return Error::FromAPI(std::move(*apiErr));
+    if (apiErr) return {Error::FromAPI(std::move(*apiErr))};
     return {};
   }
 
-  if (apiErr) return Error::FromAPI(std::move(*apiErr));
+  if (apiErr) return {Error::FromAPI(std::move(*apiErr))};
   Error err = Error::New("ruvo API returned status " + std::to_string(response.value.status) +
-                         ": " + std::string(trimSpace(body)));
+                         ": " + std::string(text::trimSpace(body)));
   // A server error without the service's envelope comes from something in
   // front of it (a gateway, a proxy), which cannot tell what the service did.
-  return response.value.status >= 500 ? Error::OutcomeUnknown(std::move(err)) : err;
+  return {response.value.status >= 500 ? Error::OutcomeUnknown(std::move(err)) : err};
 }
 
 }  // namespace ruvo::client

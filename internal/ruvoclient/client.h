@@ -126,7 +126,7 @@ class Client {
                                     const CreateDNSRecordRequest& req) const;
   Result<DNSRecord> UpdateDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID,
                                     const UpdateDNSRecordRequest& req) const;
-  Error DeleteDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID) const;
+  Result<void> DeleteDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID) const;
 
   ~Client();
 
@@ -141,8 +141,8 @@ class Client {
   // The one exchange every operation goes through (client.cpp): sends
   // `requestBody` when given, decodes a 2xx body into `target` when given,
   // and turns the service's exception envelope into an APIError.
-  Error doRequest(std::stop_token ctx, std::string_view method, const std::string& path,
-                  const RequestBody* requestBody, const ResponseTarget* target) const;
+  Result<void> doRequest(std::stop_token ctx, std::string_view method, const std::string& path,
+                         const RequestBody* requestBody, const ResponseTarget* target) const;
 
   std::string apiKey_;
   std::string baseURL_;

@@ -25,14 +25,16 @@ std::string recordPath(int64_t domainID, int64_t recordID) {
 Result<std::vector<Domain>> Client::ListDomains(std::stop_token ctx) const {
   listDomainsResponse response;
   const ResponseTarget target(response);
-  if (Error err = doRequest(ctx, "GET", "/dns", nullptr, &target)) return {{}, err};
+  const Result<void> sent = doRequest(ctx, "GET", "/dns", nullptr, &target);
+  if (sent.err) return {{}, sent.err};
   return {std::move(response.Domains), {}};
 }
 
 Result<Domain> Client::GetDomainByID(std::stop_token ctx, int64_t domainID) const {
   getDomainResponse response;
   const ResponseTarget target(response);
-  if (Error err = doRequest(ctx, "GET", domainPath(domainID), nullptr, &target)) return {{}, err};
+  const Result<void> sent = doRequest(ctx, "GET", domainPath(domainID), nullptr, &target);
+  if (sent.err) return {{}, sent.err};
   return {std::move(response.Record), {}};
 }
 
@@ -40,7 +42,8 @@ Result<RootDomain> Client::GetRootDomain(std::stop_token ctx, std::string_view h
   getRootResponse response;
   const ResponseTarget target(response);
   const std::string path = "/dns/getroot/" + escapePathSegment(hostname);
-  if (Error err = doRequest(ctx, "GET", path, nullptr, &target)) return {{}, err};
+  const Result<void> sent = doRequest(ctx, "GET", path, nullptr, &target);
+  if (sent.err) return {{}, sent.err};
   if (response.ID == 0 || response.DomainName.empty()) {
     return {{}, Error::New("ruvo API returned an incomplete root domain response")};
   }
@@ -50,7 +53,8 @@ Result<RootDomain> Client::GetRootDomain(std::stop_token ctx, std::string_view h
 Result<std::vector<DNSRecord>> Client::ListDNSRecords(std::stop_token ctx, int64_t domainID) const {
   listDNSRecordsResponse response;
   const ResponseTarget target(response);
-  if (Error err = doRequest(ctx, "GET", recordsPath(domainID), nullptr, &target)) return {{}, err};
+  const Result<void> sent = doRequest(ctx, "GET", recordsPath(domainID), nullptr, &target);
+  if (sent.err) return {{}, sent.err};
   for (DNSRecord& record : response.DNSRecords) normalizeDNSRecord(record);
   return {std::move(response.DNSRecords), {}};
 }
@@ -58,9 +62,8 @@ Result<std::vector<DNSRecord>> Client::ListDNSRecords(std::stop_token ctx, int64
 Result<DNSRecord> Client::GetDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID) const {
   getDNSRecordResponse response;
   const ResponseTarget target(response);
-  if (Error err = doRequest(ctx, "GET", recordPath(domainID, recordID), nullptr, &target)) {
-    return {{}, err};
-  }
+  const Result<void> sent = doRequest(ctx, "GET", recordPath(domainID, recordID), nullptr, &target);
+  if (sent.err) return {{}, sent.err};
   normalizeDNSRecord(response.Record);
   return {std::move(response.Record), {}};
 }
@@ -70,7 +73,8 @@ Result<DNSRecord> Client::CreateDNSRecord(std::stop_token ctx, int64_t domainID,
   getDNSRecordResponse response;
   const ResponseTarget target(response);
   const RequestBody body{buildDNSRecordUpsertPayload(req)};
-  if (Error err = doRequest(ctx, "POST", recordsPath(domainID), &body, &target)) return {{}, err};
+  const Result<void> sent = doRequest(ctx, "POST", recordsPath(domainID), &body, &target);
+  if (sent.err) return {{}, sent.err};
   normalizeDNSRecord(response.Record);
   return {std::move(response.Record), {}};
 }
@@ -80,14 +84,14 @@ Result<DNSRecord> Client::UpdateDNSRecord(std::stop_token ctx, int64_t domainID,
   getDNSRecordResponse response;
   const ResponseTarget target(response);
   const RequestBody body{buildDNSRecordUpsertPayload(req)};
-  if (Error err = doRequest(ctx, "POST", recordPath(domainID, recordID), &body, &target)) {
-    return {{}, err};
-  }
+  const Result<void> sent = doRequest(ctx, "POST", recordPath(domainID, recordID), &body, &target);
+  if (sent.err) return {{}, sent.err};
   normalizeDNSRecord(response.Record);
   return {std::move(response.Record), {}};
 }
 
-Error Client::DeleteDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID) const {
+Result<void> Client::DeleteDNSRecord(std::stop_token ctx, int64_t domainID,
+                                     int64_t recordID) const {
   return doRequest(ctx, "DELETE", recordPath(domainID, recordID), nullptr, nullptr);
 }
 

@@ -1,6 +1,7 @@
 // Error values of the service client. An Error is either empty (success) or
 // carries a text and optionally the error it wraps, so callers can search the
-// cause chain for the service's typed APIError.
+// cause chain for the service's typed APIError. Calls hand errors back
+// inside a Result.
 #pragma once
 
 #include <cstdint>
@@ -55,10 +56,17 @@ const APIError* FindAPIError(const Error& err);
 // write that failed so may have taken effect at the service all the same.
 bool IsOutcomeUnknown(const Error& err);
 
-// A result with its error, as every client operation returns.
+// What every client call returns: its value, or the error that kept it from
+// being made (`value` is then left at its zero value).
 template <typename T>
-struct Result {
+struct [[nodiscard]] Result {
   T value{};
+  Error err;
+};
+
+// The outcome of a call that yields no value: only whether it failed.
+template <>
+struct [[nodiscard]] Result<void> {
   Error err;
 };
 

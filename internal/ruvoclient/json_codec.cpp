@@ -4,20 +4,13 @@
 
 #include <limits>
 
+#include "internal/text/ascii_case.h"
+
 namespace ruvo::client {
 namespace {
 
 Error wrongType(const char* expected, const JSON& value) {
   return Error::New(std::string("expected ") + expected + ", found " + value.type_name());
-}
-
-bool equalFoldASCII(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -42,15 +35,15 @@ Result<std::string> encodeJSON(const JSON& value) {
 }
 
 ObjectDecoder& ObjectDecoder::Int(std::string_view key, int64_t& field) {
-  return Custom(key, [&field](const JSON& value) -> Error {
+  return Custom(key, [&field](const JSON& value) -> Result<void> {
     if (value.is_number_unsigned()) {
       if (value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-        return Error::New("number " + value.dump() + " does not fit a 64-bit integer");
+        return {Error::New("number " + value.dump() + " does not fit a 64-bit integer")};
       }
     } else if (!value.is_number_integer()) {
-      return value.is_number_float()
-                 ? Error::New("number " + value.dump() + " is not a 64-bit integer")
-                 : wrongType("an integer", value);
+      return {value.is_number_float()
+                  ? Error::New("number " + value.dump() + " is not a 64-bit integer")
+                  : wrongType("an integer", value)};
     }
     field = value.get<int64_t>();
     return {};
@@ -58,22 +51,23 @@ ObjectDecoder& ObjectDecoder::Int(std::string_view key, int64_t& field) {
 }
 
 ObjectDecoder& ObjectDecoder::String(std::string_view key, std::string& field) {
-  return Custom(key, [&field](const JSON& value) -> Error {
-    if (!value.is_string()) return wrongType("a string", value);
+  return Custom(key, [&field](const JSON& value) -> Result<void> {
+    if (!value.is_string()) return {wrongType("a string", value)};
     field = value.get<std::string>();
     return {};
   });
 }
 
 ObjectDecoder& ObjectDecoder::Bool(std::string_view key, bool& field) {
-  return Custom(key, [&field](const JSON& value) -> Error {
-    if (!value.is_boolean()) return wrongType("a boolean", value);
+  return Custom(key, [&field](const JSON& value) -> Result<void> {
+    if (!value.is_boolean()) return {wrongType("a boolean", value)};
     field = value.get<bool>();
     return {};
   });
 }
 
-ObjectDecoder& ObjectDecoder::Custom(std::string_view key, std::function<Error(const JSON&)> decode) {
+ObjectDecoder& ObjectDecoder::Custom(std::string_view key,
+                                     std::function<Result<void>(const JSON&)> decode) {
   bindings_.push_back({std::string(key), std::move(decode)});
   return *this;
 }
@@ -83,19 +77,19 @@ const ObjectDecoder::Binding* ObjectDecoder::find(std::string_view key) const {
     if (binding.key == key) return &binding;
   }
   for (const Binding& binding : bindings_) {
-    if (equalFoldASCII(binding.key, key)) return &binding;
+    if (text::equalFold(binding.key, key)) return &binding;
   }
   return nullptr;
 }
 
-Error ObjectDecoder::Decode(const JSON& value) const {
+Result<void> ObjectDecoder::Decode(const JSON& value) const {
   if (value.is_null()) return {};
-  if (!value.is_object()) return wrongType("an object", value);
+  if (!value.is_object()) return {wrongType("an object", value)};
   for (const auto& [key, member] : value.items()) {
     const Binding* binding = find(key);
     if (binding == nullptr || member.is_null()) continue;
-    if (Error err = binding->decode(member)) {
-      return Error::Wrap("member \"" + key + "\": ", err);
+    if (Result<void> decoded = binding->decode(member); decoded.err) {
+      return {Error::Wrap("member \"" + key + "\": ", decoded.err)};
     }
   }
   return {};

@@ -34,16 +34,16 @@ class ObjectDecoder {
   ObjectDecoder& String(std::string_view key, std::string& field);
   ObjectDecoder& Bool(std::string_view key, bool& field);
   // `decode` sees only non-null values.
-  ObjectDecoder& Custom(std::string_view key, std::function<Error(const JSON&)> decode);
+  ObjectDecoder& Custom(std::string_view key, std::function<Result<void>(const JSON&)> decode);
 
   // An object fills the bound fields; null changes nothing; anything else
   // fails. Members are applied in document order, so a later one wins.
-  Error Decode(const JSON& value) const;
+  Result<void> Decode(const JSON& value) const;
 
  private:
   struct Binding {
     std::string key;
-    std::function<Error(const JSON&)> decode;
+    std::function<Result<void>(const JSON&)> decode;
   };
   const Binding* find(std::string_view key) const;
 
@@ -53,7 +53,7 @@ class ObjectDecoder {
 // Decodes a record for which an overload `bindMembers(ObjectDecoder&, T&)`
 // exists.
 template <typename T>
-Error decodeObject(const JSON& value, T& out) {
+Result<void> decodeObject(const JSON& value, T& out) {
   ObjectDecoder decoder;
   bindMembers(decoder, out);
   return decoder.Decode(value);
@@ -61,12 +61,14 @@ Error decodeObject(const JSON& value, T& out) {
 
 // Decodes an array of records into `out`; null leaves it empty.
 template <typename T>
-Error decodeArray(const JSON& value, std::vector<T>& out) {
-  if (!value.is_array()) return Error::New(std::string("expected an array, found ") + value.type_name());
+Result<void> decodeArray(const JSON& value, std::vector<T>& out) {
+  if (!value.is_array()) {
+    return {Error::New(std::string("expected an array, found ") + value.type_name())};
+  }
   std::vector<T> items(value.size());
   for (size_t i = 0; i < value.size(); ++i) {
-    if (Error err = decodeObject(value[i], items[i])) {
-      return Error::Wrap("element " + std::to_string(i) + ": ", err);
+    if (Result<void> decoded = decodeObject(value[i], items[i]); decoded.err) {
+      return {Error::Wrap("element " + std::to_string(i) + ": ", decoded.err)};
     }
   }
   out = std::move(items);

@@ -1,47 +1,37 @@
 #include "internal/ruvoclient/payload.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 
-#include "internal/ruvoclient/trim.h"
+#include "internal/ruvoclient/record_type.h"
+#include "internal/text/trim.h"
 
 namespace ruvo::client {
 namespace {
 
-std::string normalizeRecordType(std::string_view recordType) {
-  std::string type(trimSpace(recordType));
-  std::transform(type.begin(), type.end(), type.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return type;
-}
-
 // Trimmed content, or nothing when there is none left.
 std::optional<std::string> normalizeOptionalContent(const std::optional<std::string>& content) {
   if (!content) return std::nullopt;
-  std::string_view trimmed = trimSpace(*content);
-  if (trimmed.empty()) return std::nullopt;
-  return std::string(trimmed);
+  return text::trimmedUnlessBlank(*content);
 }
 
 }  // namespace
 
 JSON buildDNSRecordUpsertPayload(const DNSRecordRequest& req) {
-  const std::string recordType = normalizeRecordType(req.RecordType);
+  const RecordType recordType(req.RecordType);
   std::optional<std::string> content = normalizeOptionalContent(req.Content);
 
   std::string ipv4Address;
   std::string ipv6Address;
   std::string host = req.Host;
   if (content) {
-    if (recordType == "A") {
+    if (recordType.IsA()) {
       ipv4Address = std::move(*content);
       content.reset();
-    } else if (recordType == "AAAA") {
+    } else if (recordType.IsAAAA()) {
       ipv6Address = std::move(*content);
       content.reset();
-    } else if (recordType == "CNAME") {
+    } else if (recordType.IsCNAME()) {
       host = std::move(*content);
       content.reset();
     }
@@ -49,7 +39,7 @@ JSON buildDNSRecordUpsertPayload(const DNSRecordRequest& req) {
 
   JSON payload = JSON::object();
   if (!req.NodeName.empty()) payload["nodeName"] = req.NodeName;
-  payload["recordType"] = recordType;
+  payload["recordType"] = recordType.Text();
   if (content) payload["content"] = *content;
   if (!ipv4Address.empty()) payload["ipv4Address"] = ipv4Address;
   if (!ipv6Address.empty()) payload["ipv6Address"] = ipv6Address;

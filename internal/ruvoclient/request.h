@@ -20,7 +20,7 @@ struct Client::ResponseTarget {
   explicit ResponseTarget(T& record)
       : decode([&record](const JSON& value) { return decodeObject(value, record); }) {}
 
-  std::function<Error(const JSON&)> decode;
+  std::function<Result<void>(const JSON&)> decode;
 };
 
 }  // namespace ruvo::client

@@ -9,9 +9,9 @@ void bindMembers(ObjectDecoder& decoder, apiException& out) {
 void bindMembers(ObjectDecoder& decoder, apiResponse& out) {
   decoder.Int("statusCode", out.StatusCode).Custom("exception", [&out](const JSON& value) {
     apiException exception;
-    Error err = decodeObject(value, exception);
-    if (!err) out.Exception = std::move(exception);
-    return err;
+    Result<void> decoded = decodeObject(value, exception);
+    if (!decoded.err) out.Exception = std::move(exception);
+    return decoded;
   });
 }
 

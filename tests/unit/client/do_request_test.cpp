@@ -180,7 +180,7 @@ TEST(DoRequest, DeleteNeverDecodesTheBody) {
   auto client = clientFor(scripted.server().url());
   for (const ExchangeCase& c : cases) {
     scripted.Answer(c.status, c.body);
-    expectOutcome(client->DeleteDNSRecord({}, 1, 2), c.want, c.name);
+    expectOutcome(client->DeleteDNSRecord({}, 1, 2).err, c.want, c.name);
   }
 }
 
@@ -190,7 +190,7 @@ TEST(DoRequest, SendsOnlyItsOwnHeadersAndABodyOnlyForWrites) {
   scripted.Answer(200, "");
 
   ASSERT_FALSE(client->GetDomainByID({}, 1).err);
-  ASSERT_FALSE(client->DeleteDNSRecord({}, 1, 2));
+  ASSERT_FALSE(client->DeleteDNSRecord({}, 1, 2).err);
   DNSRecordRequest req;
   req.RecordType = "TXT";
   req.Content = "v";
@@ -289,7 +289,7 @@ TEST(DoRequest, NeverFollowsRedirects) {
       });
       self = redirecting.url();
       auto client = clientFor(redirecting.url());
-      const Error err = client->DeleteDNSRecord({}, 1, 2);
+      const Error err = client->DeleteDNSRecord({}, 1, 2).err;
       EXPECT_EQ(err.Text(), "ruvo API returned status " + std::to_string(status) + ": see elsewhere");
       EXPECT_EQ(redirecting.requests().size(), 1u);
     }
@@ -330,7 +330,7 @@ TEST(DoRequest, AStoppedCallerSendsNothing) {
       {"GET", "/dns", client->ListDomains(stopped.get_token()).err},
       {"POST", "/dns/1/record", client->CreateDNSRecord(stopped.get_token(), 1, req).err},
       {"POST", "/dns/1/record/2", client->UpdateDNSRecord(stopped.get_token(), 1, 2, req).err},
-      {"DELETE", "/dns/1/record/2", client->DeleteDNSRecord(stopped.get_token(), 1, 2)},
+      {"DELETE", "/dns/1/record/2", client->DeleteDNSRecord(stopped.get_token(), 1, 2).err},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.err.Text(), std::string(c.method) + " \"" + url + c.path +
@@ -376,7 +376,7 @@ TEST(DoRequest, AStopCancelsReadsButNotWritesInFlight) {
 
   std::stop_source deleteStop;
   std::thread deleteStopper = stopSoon(deleteStop);
-  const Error deleteErr = client->DeleteDNSRecord(deleteStop.get_token(), 1, 9);
+  const Error deleteErr = client->DeleteDNSRecord(deleteStop.get_token(), 1, 9).err;
   deleteStopper.join();
   EXPECT_FALSE(deleteErr) << deleteErr.Text();
   EXPECT_EQ(slow.requests().size(), 3u);

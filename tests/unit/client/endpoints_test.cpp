@@ -278,12 +278,14 @@ TEST_F(EndpointsTest, UpdateRewritesTheRecordThroughPost) {
 }
 
 TEST_F(EndpointsTest, DeleteRemovesTheRecord) {
-  ASSERT_FALSE(client()->DeleteDNSRecord({}, 1, 100));
+  ASSERT_FALSE(client()->DeleteDNSRecord({}, 1, 100).err);
   expectAPIError(client()->GetDNSRecord({}, 1, 100).err, 404, "Not Found", "DNS record not found.");
-  expectAPIError(client()->DeleteDNSRecord({}, 1, 100), 404, "Not Found", "DNS record not found.");
+  expectAPIError(client()->DeleteDNSRecord({}, 1, 100).err, 404, "Not Found",
+                 "DNS record not found.");
 
   fake_->DeleteRecordBehindTheBack(101);
-  expectAPIError(client()->DeleteDNSRecord({}, 1, 101), 404, "Not Found", "DNS record not found.");
+  expectAPIError(client()->DeleteDNSRecord({}, 1, 101).err, 404, "Not Found",
+                 "DNS record not found.");
 
   const json requests = log();
   ASSERT_GE(requests.size(), 1u);
@@ -297,9 +299,9 @@ TEST_F(EndpointsTest, DeleteReportsAnExceptionInASuccessfulAnswer) {
   fake_->AddFault({{"method", "DELETE"},
                    {"status", 200},
                    {"body", R"({"statusCode":200,"exception":{"statusCode":423,"type":"Locked","message":"no"}})"}});
-  expectAPIError(client()->DeleteDNSRecord({}, 1, 100), 423, "Locked", "no");
+  expectAPIError(client()->DeleteDNSRecord({}, 1, 100).err, 423, "Locked", "no");
   fake_->AddFault({{"method", "DELETE"}, {"status", 204}, {"body", ""}});
-  EXPECT_FALSE(client()->DeleteDNSRecord({}, 1, 100));
+  EXPECT_FALSE(client()->DeleteDNSRecord({}, 1, 100).err);
 }
 
 TEST_F(EndpointsTest, EveryOperationReportsAWrongKey) {
@@ -309,7 +311,7 @@ TEST_F(EndpointsTest, EveryOperationReportsAWrongKey) {
       wrong->ListDomains({}).err,          wrong->GetDomainByID({}, 1).err,
       wrong->GetRootDomain({}, "zone.test").err, wrong->ListDNSRecords({}, 1).err,
       wrong->GetDNSRecord({}, 1, 100).err, wrong->CreateDNSRecord({}, 1, req).err,
-      wrong->UpdateDNSRecord({}, 1, 100, req).err, wrong->DeleteDNSRecord({}, 1, 100),
+      wrong->UpdateDNSRecord({}, 1, 100, req).err, wrong->DeleteDNSRecord({}, 1, 100).err,
   };
   for (const Error& err : errors) expectAPIError(err, 401, "Unauthorized", "Invalid API key.");
   for (const json& entry : log()) EXPECT_TRUE(entry["apiKeyPresent"]);

@@ -12,7 +12,7 @@ Result<DNSRecord> decodeRecord(std::string_view text) {
   Result<JSON> parsed = parseJSON(text);
   if (parsed.err) return {{}, parsed.err};
   DNSRecord record;
-  Error err = decodeObject(parsed.value, record);
+  Error err = decodeObject(parsed.value, record).err;
   return {record, err};
 }
 
@@ -76,27 +76,28 @@ TEST(JSONDecode, RefusesWrongTypesAndNumbersThatAreNotInt64) {
 TEST(JSONDecode, ListsDecodeElementByElement) {
   const char* json = R"({"statusCode":200,"dnsRecords":[{"id":1},null,{"id":3}]})";
   listDNSRecordsResponse response;
-  ASSERT_FALSE(decodeObject(parseJSON(json).value, response));
+  ASSERT_FALSE(decodeObject(parseJSON(json).value, response).err);
   ASSERT_EQ(response.DNSRecords.size(), 3u);
   EXPECT_EQ(response.DNSRecords[0].ID, 1);
   EXPECT_EQ(response.DNSRecords[1].ID, 0);
   EXPECT_EQ(response.DNSRecords[2].ID, 3);
 
   listDNSRecordsResponse bad;
-  const Error err = decodeObject(parseJSON(R"({"dnsRecords":[{"id":1},{"id":"x"}]})").value, bad);
+  const Error err =
+      decodeObject(parseJSON(R"({"dnsRecords":[{"id":1},{"id":"x"}]})").value, bad).err;
   EXPECT_EQ(err.Text(), "member \"dnsRecords\": element 1: member \"id\": expected an integer, found string");
 
   listDomainsResponse notAList;
-  EXPECT_TRUE(decodeObject(parseJSON(R"({"domains":{}})").value, notAList));
+  EXPECT_TRUE(decodeObject(parseJSON(R"({"domains":{}})").value, notAList).err);
   listDomainsResponse nullList;
-  EXPECT_FALSE(decodeObject(parseJSON(R"({"domains":null})").value, nullList));
+  EXPECT_FALSE(decodeObject(parseJSON(R"({"domains":null})").value, nullList).err);
   EXPECT_TRUE(nullList.Domains.empty());
 }
 
 TEST(JSONDecode, EnvelopeMembersAreCheckedInEveryResponse) {
   getDNSRecordResponse response;
-  EXPECT_TRUE(decodeObject(parseJSON(R"({"id":1,"statusCode":"200"})").value, response));
-  EXPECT_TRUE(decodeObject(parseJSON(R"({"id":1,"exception":[]})").value, response));
+  EXPECT_TRUE(decodeObject(parseJSON(R"({"id":1,"statusCode":"200"})").value, response).err);
+  EXPECT_TRUE(decodeObject(parseJSON(R"({"id":1,"exception":[]})").value, response).err);
 }
 
 // A byte sequence that is not UTF-8 inside a string is read as U+FFFD (one
@@ -134,7 +135,7 @@ TEST(JSONDecode, RepairsInvalidUTF8InStrings) {
   Result<JSON> parsed = parseJSON(
       "{\"dnsRecords\":[{\"id\":1,\"content\":\"ok\"},{\"id\":2,\"content\":\"bad\xff\"}]}");
   ASSERT_FALSE(parsed.err) << parsed.err.Text();
-  ASSERT_FALSE(decodeObject(parsed.value, list));
+  ASSERT_FALSE(decodeObject(parsed.value, list).err);
   ASSERT_EQ(list.DNSRecords.size(), 2u);
   EXPECT_EQ(list.DNSRecords[1].Content, "bad" + kFFFD);
 }

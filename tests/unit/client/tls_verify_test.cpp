@@ -101,7 +101,7 @@ TEST(TLSVerify, SelfSignedServiceIsRefusedBeforeAnyRequest) {
       {"ListDomains", [&] { return client->ListDomains(ctx).err; }},
       {"ListDNSRecords", [&] { return client->ListDNSRecords(ctx, 1).err; }},
       {"CreateDNSRecord", [&] { return client->CreateDNSRecord(ctx, 1, record).err; }},
-      {"DeleteDNSRecord", [&] { return client->DeleteDNSRecord(ctx, 1, 2); }},
+      {"DeleteDNSRecord", [&] { return client->DeleteDNSRecord(ctx, 1, 2).err; }},
   };
   for (const auto& [name, call] : calls) {
     SCOPED_TRACE(name);

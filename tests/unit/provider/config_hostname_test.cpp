@@ -169,9 +169,12 @@ TEST(HostnameFromConfig, ReturnsTheValueAsConfigured) {
       {Value::String(""), StringValue::Of("")},
   };
   for (const Case& c : cases) {
-    auto [hostname, err] = hostnameFromConfig({}, RecordsConfig(c.configured));
-    EXPECT_FALSE(err) << err.Text();
-    EXPECT_EQ(hostname, c.expected);
+    framework::Diagnostics diags;
+    const std::optional<StringValue> hostname =
+        hostnameFromConfig({}, RecordsConfig(c.configured), diags);
+    EXPECT_TRUE(diags.empty());
+    ASSERT_TRUE(hostname.has_value());
+    EXPECT_EQ(*hostname, c.expected);
   }
 }
 
@@ -185,12 +188,18 @@ TEST(HostnameFromConfig, ReportsAnUnreadableHostnameAsAnError) {
     std::vector<Value> attributes = {type.attributes()[0].second.kind() == framework::Kind::Number
                                          ? Value::Number(1)
                                          : Value::String("a.example.com")};
-    auto [hostname, err] =
-        hostnameFromConfig({}, framework::Config(Value::Object(type, std::move(attributes))));
-    ASSERT_TRUE(err);
-    EXPECT_EQ(err.Text().rfind("decode hostname from data source config: ", 0), 0u) << err.Text();
-    EXPECT_GT(err.Text().size(), std::string("decode hostname from data source config: ").size());
-    EXPECT_TRUE(hostname.IsNull());
+    framework::Diagnostics diags;
+    const std::optional<StringValue> hostname = hostnameFromConfig(
+        {}, framework::Config(Value::Object(type, std::move(attributes))), diags);
+    EXPECT_FALSE(hostname.has_value());
+    ASSERT_EQ(diags.size(), 1u);
+    const framework::Diagnostic& d = diags[0];
+    EXPECT_EQ(d.severity, framework::Severity::Error);
+    EXPECT_EQ(d.summary, "Unable to parse data source configuration");
+    EXPECT_EQ(d.detail.rfind("decode hostname from data source config: ", 0), 0u) << d.detail;
+    EXPECT_GT(d.detail.size(), std::string("decode hostname from data source config: ").size());
+    // The read's own path, so that Terraform points at the attribute.
+    EXPECT_EQ(d.path, framework::Path::Root("hostname"));
   }
 }
 

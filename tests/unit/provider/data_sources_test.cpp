@@ -355,7 +355,7 @@ TEST(HostnameDataSourceRead, AnUnreadableHostnameIsAConfigurationError) {
     EXPECT_EQ(resp.Diagnostics[0].summary, "Unable to parse data source configuration");
     EXPECT_EQ(resp.Diagnostics[0].detail.rfind("decode hostname from data source config: ", 0), 0u)
         << resp.Diagnostics[0].detail;
-    EXPECT_FALSE(resp.Diagnostics[0].path.has_value());
+    EXPECT_EQ(resp.Diagnostics[0].path, framework::Path::Root("hostname"));
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ruvo::provider {
@@ -23,10 +25,12 @@ TEST(ParseDNSRecordID, AcceptsCanonicalAndLenientForms) {
       {"9223372036854775807/1", INT64_MAX, 1},
   };
   for (const auto& c : cases) {
-    const DNSRecordID got = parseDNSRecordID(c.id);
-    EXPECT_FALSE(got.err) << c.id << ": " << got.err.Text();
-    EXPECT_EQ(got.domainID, c.domainID) << c.id;
-    EXPECT_EQ(got.recordID, c.recordID) << c.id;
+    framework::Diagnostics diags;
+    const std::optional<DNSRecordID> got = parseDNSRecordID(c.id, "Invalid import ID", diags);
+    EXPECT_TRUE(diags.empty()) << c.id << ": " << (diags.empty() ? "" : diags[0].detail);
+    ASSERT_TRUE(got.has_value()) << c.id;
+    EXPECT_EQ(got->domainID, c.domainID) << c.id;
+    EXPECT_EQ(got->recordID, c.recordID) << c.id;
   }
 }
 
@@ -60,12 +64,21 @@ TEST(ParseDNSRecordID, ReportsTheFirstFailingPartWithTheTextAsGiven) {
       {"\t12/x\n", R"(invalid record_id in ID "\t12/x\n")"},
   };
   for (const auto& c : cases) {
-    const DNSRecordID got = parseDNSRecordID(c.id);
-    ASSERT_TRUE(got.err) << c.id;
-    EXPECT_EQ(got.err.Text(), c.want);
-    EXPECT_EQ(got.domainID, 0) << c.id;
-    EXPECT_EQ(got.recordID, 0) << c.id;
+    for (const std::string summary : {"Invalid import ID", "Invalid resource ID"}) {
+      framework::Diagnostics diags;
+      EXPECT_FALSE(parseDNSRecordID(c.id, summary, diags).has_value()) << c.id;
+      ASSERT_EQ(diags.size(), 1u) << c.id;
+      EXPECT_EQ(diags[0].severity, framework::Severity::Error);
+      EXPECT_EQ(diags[0].summary, summary);
+      EXPECT_EQ(diags[0].detail, c.want);
+      EXPECT_FALSE(diags[0].path.has_value());
+    }
   }
+}
+
+TEST(FormatDNSRecordID, WritesTheCanonicalForm) {
+  EXPECT_EQ(formatDNSRecordID({.domainID = 12, .recordID = 345}), "12/345");
+  EXPECT_EQ(formatDNSRecordID({.domainID = INT64_MAX, .recordID = 1}), "9223372036854775807/1");
 }
 
 }  // namespace

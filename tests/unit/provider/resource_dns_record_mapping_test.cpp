@@ -137,7 +137,9 @@ TEST(NormalizeRecordContentForState, GivesStableContent) {
       {"CNAME", "x", false, ".", StringValue::Of("")},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(normalizeRecordContentForState(c.type, c.content, c.dynamicIntent, c.host), c.want)
+    EXPECT_EQ(normalizeRecordContentForState(client::RecordType(c.type), c.content, c.dynamicIntent,
+                                             c.host),
+              c.want)
         << c.type << " " << c.content;
   }
 }

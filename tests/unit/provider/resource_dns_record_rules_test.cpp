@@ -35,19 +35,20 @@ const Entry kConflict = {
 TEST(KnownNormalizedString, TrimsAndUpperCasesKnownValues) {
   struct Case {
     StringValue value;
-    std::string text;
-    bool notKnown;
+    std::optional<std::string> text;  // nothing: not known
   };
   const Case cases[] = {
-      {StringValue::Null(), "", true},
-      {StringValue::Unknown(), "", true},
-      {StringValue::Of(" cname\t"), "CNAME", false},
-      {StringValue::Of("   "), "", false},
+      {StringValue::Null(), std::nullopt},
+      {StringValue::Unknown(), std::nullopt},
+      {StringValue::Of(" cname\t"), "CNAME"},
+      {StringValue::Of("   "), ""},
   };
   for (const auto& c : cases) {
-    const KnownNormalizedString got = knownNormalizedString(c.value);
-    EXPECT_EQ(got.text, c.text);
-    EXPECT_EQ(got.notKnown, c.notKnown);
+    const std::optional<client::RecordType> got = knownNormalizedString(c.value);
+    ASSERT_EQ(got.has_value(), c.text.has_value());
+    if (got) {
+      EXPECT_EQ(got->Text(), *c.text);
+    }
   }
 }
 
@@ -64,9 +65,10 @@ TEST(StringPointerFromOptionalContentForValidation, TellsUnknownFromAbsent) {
       {StringValue::Of(" 192.0.2.10\n"), "192.0.2.10", true},
   };
   for (const auto& c : cases) {
-    const ContentForValidation got = stringPointerFromOptionalContentForValidation(c.value);
-    EXPECT_EQ(got.content, c.content);
-    EXPECT_EQ(got.known, c.known);
+    const std::optional<std::optional<std::string>> got =
+        stringPointerFromOptionalContentForValidation(c.value);
+    EXPECT_EQ(got.has_value(), c.known);
+    EXPECT_EQ(got.value_or(std::nullopt), c.content);
   }
 }
 
@@ -76,7 +78,7 @@ TEST(ResolveDynamicIntent, DecidesStaticOrDynamicAndRefusesConflicts) {
     std::string type;
     StringValue content;
     BoolValue dynamic;
-    DynamicIntent want;
+    std::optional<bool> want;  // nothing: refused
     std::vector<Entry> errors;
   };
   const Case cases[] = {
@@ -84,57 +86,47 @@ TEST(ResolveDynamicIntent, DecidesStaticOrDynamicAndRefusesConflicts) {
        "A",
        StringValue::Of("192.0.2.10"),
        BoolValue::Of(true),
-       {false, false},
+       std::nullopt,
        {kConflict}},
       {"A content, dynamic omitted",
        "a",
        StringValue::Of("192.0.2.10"),
        BoolValue::Null(),
-       {false, true},
+       false,
        {}},
       {"A content, dynamic false",
        "A",
        StringValue::Of("192.0.2.10"),
        BoolValue::Of(false),
-       {false, true},
+       false,
        {}},
-      {"AAAA no content", " aaaa ", StringValue::Null(), BoolValue::Null(), {true, true}, {}},
-      {"A blank content", "A", StringValue::Of("   "), BoolValue::Null(), {true, true}, {}},
-      {"A unknown content", "A", StringValue::Unknown(), BoolValue::Null(), {true, true}, {}},
-      {"A dynamic unknown", "A", StringValue::Null(), BoolValue::Unknown(), {true, true}, {}},
-      {"A blank content and dynamic",
-       "A",
-       StringValue::Of(" "),
-       BoolValue::Of(true),
-       {true, true},
-       {}},
+      {"AAAA no content", " aaaa ", StringValue::Null(), BoolValue::Null(), true, {}},
+      {"A blank content", "A", StringValue::Of("   "), BoolValue::Null(), true, {}},
+      {"A unknown content", "A", StringValue::Unknown(), BoolValue::Null(), true, {}},
+      {"A dynamic unknown", "A", StringValue::Null(), BoolValue::Unknown(), true, {}},
+      {"A blank content and dynamic", "A", StringValue::Of(" "), BoolValue::Of(true), true, {}},
       // A configured false is never turned into a dynamic record.
-      {"A no content, dynamic false",
-       "A",
-       StringValue::Null(),
-       BoolValue::Of(false),
-       {false, true},
-       {}},
+      {"A no content, dynamic false", "A", StringValue::Null(), BoolValue::Of(false), false, {}},
       {"TXT dynamic",
        "txt",
        StringValue::Of("x"),
        BoolValue::Of(true),
-       {false, false},
+       std::nullopt,
        {{"Invalid dynamic setting", R"(record_type "TXT" cannot use dynamic = true.)"}}},
       {"CNAME dynamic without content",
        " cname ",
        StringValue::Null(),
        BoolValue::Of(true),
-       {false, false},
+       std::nullopt,
        {{"Invalid dynamic setting", R"(record_type "CNAME" cannot use dynamic = true.)"}}},
-      {"CNAME without content", "CNAME", StringValue::Null(), BoolValue::Null(), {false, true}, {}},
-      {"TXT dynamic false", "TXT", StringValue::Of("x"), BoolValue::Of(false), {false, true}, {}},
+      {"CNAME without content", "CNAME", StringValue::Null(), BoolValue::Null(), false, {}},
+      {"TXT dynamic false", "TXT", StringValue::Of("x"), BoolValue::Of(false), false, {}},
   };
   for (const auto& c : cases) {
     Diagnostics diags;
-    const DynamicIntent got = resolveDynamicIntent(c.type, c.content, c.dynamic, diags);
-    EXPECT_EQ(got.dynamic, c.want.dynamic) << c.name;
-    EXPECT_EQ(got.ok, c.want.ok) << c.name;
+    const std::optional<bool> got =
+        resolveDynamicIntent(client::RecordType(c.type), c.content, c.dynamic, diags);
+    EXPECT_EQ(got, c.want) << c.name;
     EXPECT_EQ(errorsOf(diags), c.errors) << c.name;
   }
 }
@@ -150,8 +142,8 @@ struct ContentCase {
 
 void expectContentRule(const ContentCase& c) {
   Diagnostics diags;
-  const bool ok = validateDNSRecordContentForTypeWithKnowledge(c.type, c.content, c.contentKnown,
-                                                               c.dynamicIntent, diags);
+  const bool ok = validateDNSRecordContentForTypeWithKnowledge(
+      client::RecordType(c.type), c.content, c.contentKnown, c.dynamicIntent, diags);
   EXPECT_EQ(ok, !c.error.has_value()) << c.name;
   std::vector<Entry> want;
   if (c.error) want.push_back(*c.error);
@@ -242,17 +234,18 @@ TEST(ValidateDNSRecordContent, OtherTypesNeedContentAndNoDynamicMode) {
 
 TEST(ValidateDNSRecordContent, ApplyTimeFormTreatsContentAsKnown) {
   Diagnostics diags;
-  EXPECT_FALSE(validateDNSRecordContentForType("TXT", std::nullopt, false, diags));
+  EXPECT_FALSE(
+      validateDNSRecordContentForType(client::RecordType("TXT"), std::nullopt, false, diags));
   EXPECT_EQ(errorsOf(diags).size(), 1u);
 
   Diagnostics clean;
-  EXPECT_TRUE(validateDNSRecordContentForType("A", std::nullopt, true, clean));
+  EXPECT_TRUE(validateDNSRecordContentForType(client::RecordType("A"), std::nullopt, true, clean));
   EXPECT_TRUE(clean.empty());
 }
 
 TEST(ValidateDNSRecordContent, QuotesContentWithEscapes) {
   Diagnostics diags;
-  validateDNSRecordContentForType("A", "1.2.3.4\"\x01", false, diags);
+  validateDNSRecordContentForType(client::RecordType("A"), "1.2.3.4\"\x01", false, diags);
   EXPECT_EQ(errorsOf(diags),
             (std::vector<Entry>{
                 {"Invalid DNS record content",
@@ -295,11 +288,14 @@ TEST(ValidateDNSRecordTTL, ChecksOnlyKnownValues) {
 TEST(ContentRules, ExplicitlyStaticAddressRecordWithoutContentNeedsContent) {
   const StringValue content = StringValue::Null();
   Diagnostics diags;
-  const DynamicIntent intent = resolveDynamicIntent("A", content, BoolValue::Of(false), diags);
-  ASSERT_TRUE(intent.ok);
-  const ContentForValidation c = stringPointerFromOptionalContentForValidation(content);
-  EXPECT_FALSE(
-      validateDNSRecordContentForTypeWithKnowledge("A", c.content, c.known, intent.dynamic, diags));
+  const client::RecordType type("A");
+  const std::optional<bool> intent =
+      resolveDynamicIntent(type, content, BoolValue::Of(false), diags);
+  ASSERT_TRUE(intent.has_value());
+  const std::optional<std::optional<std::string>> c =
+      stringPointerFromOptionalContentForValidation(content);
+  EXPECT_FALSE(validateDNSRecordContentForTypeWithKnowledge(type, c.value_or(std::nullopt),
+                                                            c.has_value(), *intent, diags));
   EXPECT_EQ(
       errorsOf(diags),
       (std::vector<Entry>{

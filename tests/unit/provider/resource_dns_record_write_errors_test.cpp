@@ -83,7 +83,7 @@ TEST(AddDNSRecordWriteDiagnostic, NamesOperationTypeAndContent) {
   };
   for (const auto& c : cases) {
     framework::Diagnostics diags;
-    addDNSRecordWriteDiagnostic(c.operation, c.type, c.content, c.err, diags);
+    addDNSRecordWriteDiagnostic(c.operation, client::RecordType(c.type), c.content, c.err, diags);
     ASSERT_EQ(diags.size(), 1u) << c.name;
     EXPECT_EQ(diags[0].severity, framework::Severity::Error) << c.name;
     EXPECT_EQ(diags[0].summary, c.summary) << c.name;

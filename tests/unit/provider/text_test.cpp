@@ -12,28 +12,6 @@ struct TextCase {
   std::string want;
 };
 
-TEST(TrimSpace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
-  const TextCase cases[] = {
-      {"", ""},
-      {"  a b  ", "a b"},
-      {"\t\n\v\f\r x \r\n", "x"},
-      {" \t ", ""},
-      // U+00A0, U+3000, U+2028, U+0085, U+1680, U+2000, U+200A, U+202F, U+205F, U+2029
-      {"\u00a0\u3000x\u2028", "x"},
-      {"\u0085\u1680\u2000y\u200a\u202f\u205f\u2029", "y"},
-      // Zero-width space and U+180E are not white space.
-      {"\u200bz\u180e", "\u200bz\u180e"},
-      // Invalid UTF-8 is never white space, not even a lone 0x85 or 0xA0 byte.
-      {"\x85x\xa0", "\x85x\xa0"},
-      {" \xff ", "\xff"},
-      // A truncated U+3000 ends the text: no space.
-      {"x\xe3\x80", "x\xe3\x80"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(trimSpace(c.input), c.want) << quote(c.input);
-  }
-}
-
 TEST(Quote, EscapesLikeGoQuoting) {
   const TextCase cases[] = {
       {"", R"("")"},
@@ -56,17 +34,6 @@ TEST(Quote, EscapesLikeGoQuoting) {
   for (const auto& c : cases) {
     EXPECT_EQ(quote(c.input), c.want);
   }
-}
-
-TEST(CaseHelpers, ChangeAndCompareASCIILettersOnly) {
-  EXPECT_EQ(toUpper("cName-1.é"), "CNAME-1.é");
-  EXPECT_EQ(toLower("HTTPS://Example.É"), "https://example.É");
-
-  EXPECT_TRUE(equalFold("App.Zone.TEST", "app.zone.test"));
-  EXPECT_TRUE(equalFold("", ""));
-  EXPECT_FALSE(equalFold("zone.test", "zone.test."));
-  EXPECT_FALSE(equalFold("a-b", "a_b"));
-  EXPECT_FALSE(equalFold("é", "É"));
 }
 
 }  // namespace
