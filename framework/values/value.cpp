@@ -1,7 +1,7 @@
 #include "framework/values/value.h"
 
 #include <algorithm>
-#include <cassert>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -31,7 +31,7 @@ Type Type::Object(Attributes attributes) {
 }
 
 const Type& Type::element() const {
-  assert(kind_ == Kind::List);
+  if (kind_ != Kind::List) throw std::logic_error("element type of a non-list type");
   return composite_->element.front();
 }
 
@@ -112,7 +112,9 @@ Value Value::List(Type element, std::vector<Value> elements) {
 }
 
 Value Value::Object(Type type, std::vector<Value> attributes) {
-  assert(type.kind() == Kind::Object && attributes.size() == type.attributes().size());
+  if (type.kind() != Kind::Object || attributes.size() != type.attributes().size()) {
+    throw std::logic_error("object value does not match its type");
+  }
   Value v(std::move(type), State::Known);
   auto payload = std::make_shared<Payload>();
   payload->items = std::move(attributes);
@@ -153,7 +155,7 @@ const Value* Value::Attribute(std::string_view name) const {
 
 Value Value::WithAttribute(std::string_view name, Value value) const {
   int index = type_.AttributeIndex(name);
-  assert(IsKnown() && index >= 0);
+  if (!IsKnown() || index < 0) throw std::logic_error("no such attribute");
   std::vector<Value> attrs = payload_->items;
   attrs[index] = std::move(value);
   return Object(type_, std::move(attrs));

@@ -32,7 +32,7 @@ class Type {
   static Type Object(Attributes attributes);
 
   Kind kind() const { return kind_; }
-  // The element type of a list.
+  // The element type of a list (std::logic_error for any other kind).
   const Type& element() const;
   // The attributes of an object, sorted by name.
   const Attributes& attributes() const;
@@ -67,7 +67,8 @@ class Value {
   static Value Bool(bool flag);
   static Value List(Type element, std::vector<Value> elements);
   // `attributes` follow the order of type.attributes(), one for each
-  // attribute of the object type: anything else is a programming error.
+  // attribute of the object type: anything else is a programming error,
+  // thrown as std::logic_error for the request's guard to report.
   // Values of unchecked shape go through ModelValue (model.h) instead.
   static Value Object(Type type, std::vector<Value> attributes);
 
@@ -89,7 +90,7 @@ class Value {
   // the object is not known.
   const Value* Attribute(std::string_view name) const;
   // A copy of this known object with one attribute, which its type must
-  // have, replaced.
+  // have, replaced (std::logic_error otherwise).
   Value WithAttribute(std::string_view name, Value value) const;
 
   bool operator==(const Value& other) const;
