@@ -18,8 +18,8 @@ using namespace ruvo::client;
 template <typename Response>
 void Decode(const JSON& body) {
   Response response;
-  Error err = decodeObject(body, response);
-  if (err) FUZZ_CHECK(!err.Text().empty());
+  Result<void> decoded = decodeObject(body, response);
+  if (decoded.err) FUZZ_CHECK(!decoded.err.Text().empty());
 }
 
 }  // namespace
@@ -38,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Decode<getRootResponse>(json);
 
   listDNSRecordsResponse list;
-  if (!decodeObject(json, list)) {
+  if (!decodeObject(json, list).err) {
     for (DNSRecord& record : list.DNSRecords) normalizeDNSRecord(record);
   }
   getDNSRecordResponse one;
-  if (!decodeObject(json, one)) {
+  if (!decodeObject(json, one).err) {
     const std::string before = one.Record.Content;
     normalizeDNSRecord(one.Record);
     // Normalisation only ever keeps a part of what was received.
