@@ -9,10 +9,6 @@
 #include "framework/plugin/serve_provider.h"
 #include "internal/provider/provider.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 // Stamped by the build; a release build replaces these defaults.
@@ -53,18 +49,8 @@ int main(int argc, char** argv) {
   }
 
   logLine(format("starting terraform-provider-ruvo version=%s commit=%s built=%s"));
-  const framework::plugin::Status served =
+  const framework::plugin::Error failed =
       framework::Serve(ruvo::provider::New(version), {kRegistryAddress});
-  if (!served) {
-    logLine(served.error());
-    return 1;
-  }
-  // Served and shut down: end here, as a Go plugin does, without the exit
-  // handlers. OpenSSL's frees its global state, and a thread of a library
-  // that is still winding down could touch it afterwards.
-  std::fflush(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_do_leak_check();  // the exit handler that would have run it is skipped
-#endif
-  std::_Exit(0);
+  logLine(failed.text);
+  return 1;
 }

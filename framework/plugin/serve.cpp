@@ -2,13 +2,14 @@
 
 #include <absl/synchronization/mutex.h>
 #include <grpc/grpc.h>
-#include <grpcpp/health_check_service_interface.h>
 #include <grpcpp/server.h>
 #include <grpcpp/server_builder.h>
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +28,6 @@ namespace {
 // go-plugin's client lifts gRPC's 4 MB default; large schemas and states
 // must fit in either direction.
 constexpr int kMaxMessageBytes = 256 * 1024 * 1024;
-// Once Terraform has its answer to Shutdown, other calls still running and
-// connections the client has not closed get this long before the server
-// cancels and drops them; go-plugin kills the process 2 s after its request.
-constexpr auto kShutdownGrace = std::chrono::milliseconds(250);
 
 // Terraform sends up to -parallelism (default 10) calls at once. gRPC's
 // sync server keeps only 2 idle polling threads by default and ends every
@@ -38,13 +35,10 @@ constexpr auto kShutdownGrace = std::chrono::milliseconds(250);
 // destroyed threads anew; enough pollers stay for a burst.
 constexpr int kMaxIdlePollers = 16;
 
-// The health service name go-plugin's client pings.
-constexpr const char* kHealthServiceName = "plugin";
-
 // Holds a reference on gRPC's runtime for as long as it lives. Made before
-// any other gRPC object and ended after the last, so that gRPC's final
-// clean-up runs here, on the serving thread, and has ended all of gRPC's
-// threads before the process exits. Without it the last reference could
+// any other gRPC object and ended after the last, so that when the server
+// fails to start, gRPC's final clean-up runs here, on the serving thread,
+// and has ended all of gRPC's threads before the process exits. Without it the last reference could
 // drop on one of gRPC's threads, which hands the clean-up to a detached
 // thread still running while exit handlers (OpenSSL's among them) free what
 // it uses.
@@ -55,6 +49,23 @@ class GrpcRuntime {
   GrpcRuntime(const GrpcRuntime&) = delete;
   GrpcRuntime& operator=(const GrpcRuntime&) = delete;
 };
+
+// Ends the process once Terraform has shut the plugin down, at once, as a
+// Go plugin ends (go-plugin's Shutdown handler stops its server, closing
+// every connection, and the process exits): no destructors, no exit
+// handlers, no waiting for gRPC's threads. Terraform waits for the exit,
+// three times a command, and joining the server's idle threads alone took
+// 3 to 5 ms of each wait. Nothing is lost by not waiting for calls still
+// running: Terraform sends Shutdown once it has every answer it waits for,
+// or when it is exiting and no longer reads any. Without exit handlers,
+// OpenSSL's cannot free state that a gRPC thread still running could touch.
+[[noreturn]] void EndProcess() {
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();  // the exit handler that would have run it is skipped
+#endif
+  std::_Exit(0);
+}
 
 Status WriteHandshakeLine(const std::string& line) {
   if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
@@ -67,7 +78,7 @@ Status WriteHandshakeLine(const std::string& line) {
 
 }  // namespace
 
-Status Serve(grpc::Service* provider, ServeOptions options) {
+Error Serve(grpc::Service* provider, ServeOptions options) {
   if (!HasMagicCookie(std::getenv(kMagicCookieKey.data()))) {
     std::fwrite(kNotStartedByTerraformNotice.data(), 1,
                 kNotStartedByTerraformNotice.size(), stderr);
@@ -85,11 +96,11 @@ Status Serve(grpc::Service* provider, ServeOptions options) {
   mallopt(M_ARENA_MAX, 1);
 
   if (Status address = CheckRegistryAddress(options.registryAddress); !address) {
-    return address;
+    return Error{address.error()};
   }
   if (Status version = NegotiateProtocolVersion(std::getenv("PLUGIN_PROTOCOL_VERSIONS"));
       !version) {
-    return version;
+    return Error{version.error()};
   }
   GrpcRuntime grpcRuntime;
   auto transport = MakeServerTransport(std::getenv("PLUGIN_CLIENT_CERT"));
@@ -103,8 +114,8 @@ Status Serve(grpc::Service* provider, ServeOptions options) {
   ControllerService controller(shutdown);
   StdioService stdio(shutdown);
   BrokerService broker(shutdown);
+  HealthService health;
 
-  grpc::EnableDefaultHealthCheckService(true);
   grpc::ServerBuilder builder;
   builder.AddListeningPort("unix:" + socketDir->socketPath(),
                            transport->credentials);
@@ -118,24 +129,23 @@ Status Serve(grpc::Service* provider, ServeOptions options) {
   builder.RegisterService(&controller);
   builder.RegisterService(&stdio);
   builder.RegisterService(&broker);
+  builder.RegisterService(&health);
   std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
   if (!server) {
     return Error{"starting the plugin's gRPC server on " + socketDir->socketPath() +
                  " failed"};
   }
-  server->GetHealthCheckService()->SetServingStatus(kHealthServiceName, true);
 
   if (Status written = WriteHandshakeLine(
           HandshakeLine(socketDir->socketPath(), transport->handshakeCertificate));
       !written) {
     server->Shutdown();
-    return written;
+    return Error{written.error()};
   }
 
   shutdown.Wait();
-  server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
-  server->Wait();
-  return {};
+  socketDir->Remove();
+  EndProcess();
 }
 
 }  // namespace framework::plugin

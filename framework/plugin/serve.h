@@ -27,11 +27,15 @@ struct ServeOptions {
 // outlive the call) until Terraform shuts the plugin down through
 // GRPCController.Shutdown. Call once per process, from the main thread.
 //
-// Succeeds on a normal end, and fails when the server cannot start. Started without Terraform's magic cookie in the environment, it
-// writes go-plugin's notice to standard error and exits the process with
-// status 1. Interrupt signals are ignored from the start: Terraform ends the
-// plugin through the protocol, and a Ctrl-C must not cut off an operation
-// under way. Standard output carries the handshake line and nothing else.
-Status Serve(grpc::Service* provider, ServeOptions options);
+// After Shutdown, calls still running get a short grace to finish, then the
+// socket directory goes and the process ends with status 0, at once and
+// without exit handlers, as a Go plugin ends; this call returns only when
+// the server cannot start, with the reason. Started without Terraform's
+// magic cookie in the environment, it writes go-plugin's notice to standard
+// error and exits the process with status 1. Interrupt signals are ignored
+// from the start: Terraform ends the plugin through the protocol, and a
+// Ctrl-C must not cut off an operation under way. Standard output carries
+// the handshake line and nothing else.
+[[nodiscard]] Error Serve(grpc::Service* provider, ServeOptions options);
 
 }  // namespace framework::plugin

@@ -6,7 +6,7 @@
 
 namespace framework {
 
-plugin::Status Serve(const ProviderFactory& factory, const ServeOptions& options) {
+plugin::Error Serve(const ProviderFactory& factory, const ServeOptions& options) {
   proto6::ProviderService service(factory);
   plugin::ServeOptions serveOptions{options.Address, {}};
   if (auto callLog = proto6::NewCallLogFactory()) {

@@ -15,8 +15,9 @@ struct ServeOptions {
   std::string Address;
 };
 
-// Serves the provider to Terraform until Terraform ends the plugin (see
-// plugin::Serve). Fails only when serving cannot start.
-plugin::Status Serve(const ProviderFactory& factory, const ServeOptions& options);
+// Serves the provider to Terraform until Terraform ends the plugin, then
+// ends the process (see plugin::Serve). Returns only when serving cannot
+// start, with the reason.
+[[nodiscard]] plugin::Error Serve(const ProviderFactory& factory, const ServeOptions& options);
 
 }  // namespace framework

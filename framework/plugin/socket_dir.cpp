@@ -49,10 +49,13 @@ SocketDir::SocketDir(SocketDir&& other) noexcept
     : directory_(std::exchange(other.directory_, {})),
       socketPath_(std::exchange(other.socketPath_, {})) {}
 
-SocketDir::~SocketDir() {
+SocketDir::~SocketDir() { Remove(); }
+
+void SocketDir::Remove() {
   if (directory_.empty()) return;
   unlink(socketPath_.c_str());
   rmdir(directory_.c_str());
+  directory_.clear();
 }
 
 }  // namespace framework::plugin

@@ -23,6 +23,9 @@ class SocketDir {
   SocketDir& operator=(const SocketDir&) = delete;
   ~SocketDir();
 
+  // Removes the socket and the directory now rather than at destruction.
+  void Remove();
+
   const std::string& directory() const { return directory_; }
   const std::string& socketPath() const { return socketPath_; }
 

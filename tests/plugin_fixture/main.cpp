@@ -21,11 +21,8 @@ class FixtureProvider final : public tfplugin6::Provider::Service {
 
 int main() {
   FixtureProvider provider;
-  const framework::plugin::Status served = framework::plugin::Serve(
+  const framework::plugin::Error failed = framework::plugin::Serve(
       &provider, {.registryAddress = "registry.terraform.io/ruvo/fixture"});
-  if (!served) {
-    std::fprintf(stderr, "%s\n", served.error().c_str());
-    return 1;
-  }
-  return 0;
+  std::fprintf(stderr, "%s\n", failed.text.c_str());
+  return 1;
 }

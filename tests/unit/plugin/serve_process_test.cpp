@@ -63,12 +63,17 @@ void ExpectProviderServed(const std::shared_ptr<grpc::Channel>& channel) {
   EXPECT_EQ(description, "fixture");
 }
 
+// The plugin may end before its answer leaves, as a Go plugin does; the
+// connection then breaks instead.
+void ExpectAnsweredOrCutOff(const grpc::Status& status) {
+  EXPECT_TRUE(status.ok() || status.error_code() == grpc::StatusCode::UNAVAILABLE)
+      << status.error_code() << " " << status.error_message();
+}
+
 void RequestShutdown(const std::shared_ptr<grpc::Channel>& channel) {
   auto stub = ::plugin::GRPCController::NewStub(channel);
   ::plugin::Empty response;
-  const grpc::Status status =
-      stub->Shutdown(ContextWithDeadline().get(), {}, &response);
-  EXPECT_TRUE(status.ok()) << status.error_message();
+  ExpectAnsweredOrCutOff(stub->Shutdown(ContextWithDeadline().get(), {}, &response));
 }
 
 // The socket sits directly in a fresh directory under `parent` that only
@@ -160,6 +165,8 @@ TEST_F(ServeProcessTest,
   auto channel = ConnectMutualTLS(handshake.address, serverPem, &client);
   ExpectProviderServed(channel);
   EXPECT_EQ(HealthStatus(channel, "plugin"), 1);
+  EXPECT_EQ(HealthStatus(channel, ""), 1);
+  EXPECT_EQ(HealthStatus(channel, "other"), -grpc::StatusCode::NOT_FOUND);
 
   ASSERT_EQ(kill(plugin.pid(), SIGINT), 0);
   ExpectProviderServed(channel);
@@ -178,10 +185,10 @@ TEST_F(ServeProcessTest,
 
   ::plugin::StdioData data;
   EXPECT_FALSE(stdio->Read(&data));
-  EXPECT_TRUE(stdio->Finish().ok());
+  ExpectAnsweredOrCutOff(stdio->Finish());
   ::plugin::ConnInfo info;
   EXPECT_FALSE(broker->Read(&info));
-  EXPECT_TRUE(broker->Finish().ok());
+  ExpectAnsweredOrCutOff(broker->Finish());
 }
 
 TEST_F(ServeProcessTest, MutualTLSRefusesClientsWithoutTerraformsCertificate) {
