@@ -15,13 +15,16 @@ APIError toAPIError(apiException exception) {
 std::optional<APIError> parseAPIException(std::string_view payload) {
   Result<JSON> parsed = parseJSON(payload);
   if (parsed.err) return std::nullopt;
+  return apiExceptionIn(parsed.value);
+}
 
+std::optional<APIError> apiExceptionIn(const JSON& payload) {
   apiResponse envelope;
-  if (decodeObject(parsed.value, envelope).err) return std::nullopt;
+  if (decodeObject(payload, envelope).err) return std::nullopt;
   if (envelope.Exception) return toAPIError(std::move(*envelope.Exception));
 
   apiException topLevel;
-  if (decodeObject(parsed.value, topLevel).err) return std::nullopt;
+  if (decodeObject(payload, topLevel).err) return std::nullopt;
   if (topLevel.StatusCode != 0 && !topLevel.Type.empty()) return toAPIError(std::move(topLevel));
   return std::nullopt;
 }

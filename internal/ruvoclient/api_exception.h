@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "internal/ruvoclient/error.h"
+#include "internal/ruvoclient/json_codec.h"
 
 namespace ruvo::client {
 
@@ -13,5 +14,7 @@ namespace ruvo::client {
 // "statusCode" and a non-empty "type"); nothing for any other body, including
 // one that is not a JSON object.
 std::optional<APIError> parseAPIException(std::string_view payload);
+// The same for a body already parsed.
+std::optional<APIError> apiExceptionIn(const JSON& payload);
 
 }  // namespace ruvo::client

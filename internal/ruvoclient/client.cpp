@@ -106,11 +106,15 @@ Result<void> Client::doRequest(std::stop_token ctx, std::string_view method,
   if (response.err) return {response.err};
   const std::string& body = response.value.body;
 
-  std::optional<APIError> apiErr = parseAPIException(body);
+  // Parsed once: a list of hundreds of records is the biggest answer, and
+  // both the exception envelope and the answer are read from the one parse.
+  const bool blank = text::trimSpace(body).empty();
+  Result<JSON> parsed = blank ? Result<JSON>{} : parseJSON(body);
+  std::optional<APIError> apiErr;
+  if (!blank && !parsed.err) apiErr = apiExceptionIn(parsed.value);
 
   if (isSuccess(response.value.status)) {
-    if (target != nullptr && !text::trimSpace(body).empty()) {
-      Result<JSON> parsed = parseJSON(body);
+    if (target != nullptr && !blank) {
       Error err = parsed.err ? parsed.err : target->decode(parsed.value).err;
       // The service did the work but its answer cannot be read.
       if (err) {
