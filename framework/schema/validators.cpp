@@ -2,6 +2,8 @@
 
 #include <re2/re2.h>
 
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace framework {
@@ -35,25 +37,34 @@ class StringLengthAtLeastValidator : public Validator {
 class StringRegexValidator : public Validator {
  public:
   StringRegexValidator(std::string_view pattern, std::string message)
-      : pattern_(pattern), message_(std::move(message)) {
-    if (!pattern_.ok()) {
-      throw std::invalid_argument("invalid pattern " + std::string(pattern) + ": " +
-                                  pattern_.error());
-    }
-  }
+      : patternText_(pattern), message_(std::move(message)) {}
 
   std::string Description() const override { return message_; }
 
   void Validate(const Path& path, const Value& value, Diagnostics& diags) const override {
     if (!value.IsKnown()) return;
-    if (RE2::PartialMatch(value.AsString(), pattern_)) return;
+    if (RE2::PartialMatch(value.AsString(), pattern())) return;
     diags.AddAttributeError(path, "Invalid Attribute Value Match",
                             FailureDetail(path, Description(), value.AsString()));
   }
 
  private:
-  const RE2 pattern_;  // matching is safe from any number of threads
+  // Compiled at the first value to match: every plugin process builds every
+  // schema, and most never validate a known value.
+  const RE2& pattern() const {
+    std::call_once(compiled_, [this] {
+      pattern_ = std::make_unique<const RE2>(patternText_);
+      if (!pattern_->ok()) {
+        throw std::invalid_argument("invalid pattern " + patternText_ + ": " + pattern_->error());
+      }
+    });
+    return *pattern_;
+  }
+
+  std::string patternText_;
   std::string message_;
+  mutable std::once_flag compiled_;
+  mutable std::unique_ptr<const RE2> pattern_;  // matching is safe from any number of threads
 };
 
 class Int64AtLeastValidator : public Validator {

@@ -16,8 +16,9 @@ namespace framework {
 std::shared_ptr<const Validator> StringLengthAtLeast(int64_t minimum);
 
 // The string must match `pattern` (RE2 syntax; anchors are the pattern's
-// own), compiled once here. `message` serves as the description. A pattern
-// that does not compile is a bug: std::invalid_argument.
+// own), compiled once, when the first known value is validated. `message`
+// serves as the description. A pattern that does not compile is a bug:
+// std::invalid_argument from that validation.
 std::shared_ptr<const Validator> StringRegexMatches(std::string_view pattern,
                                                     std::string message);
 

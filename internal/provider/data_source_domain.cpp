@@ -9,8 +9,7 @@ namespace ruvo::provider {
 // Labels may hold "_" (service and policy names such as _dmarc, _sip._tcp,
 // s1._domainkey) everywhere but in the last one, and a wildcard record's
 // name begins with "*" as a whole label.
-// Compiled on first use rather than at start-up: every start of the plugin
-// would pay for it, most never validate a host name.
+// One per process, shared by the schemas that check host names.
 std::shared_ptr<const framework::Validator> hostnameValidator() {
   static const std::shared_ptr<const framework::Validator> validator =
       framework::StringRegexMatches(

@@ -91,5 +91,17 @@ TEST_F(ServerTest, DataSourceConfigIsValidatedToo) {
                                 "hostname"}}));
 }
 
+// The pattern compiles at the first known value; a broken one is a bug that
+// surfaces there, and the request's guard reports it.
+TEST(StringRegexMatches, ABrokenPatternThrowsAtTheFirstKnownValue) {
+  const auto broken = framework::StringRegexMatches("(", "never matches");
+  framework::Diagnostics diags;
+  const framework::Path path = framework::Path::Root("hostname");
+  broken->Validate(path, Value::Unknown(Type::String()), diags);
+  EXPECT_THROW(broken->Validate(path, Value::String("a.example.com"), diags),
+               std::invalid_argument);
+  EXPECT_TRUE(diags.empty());
+}
+
 }  // namespace
 }  // namespace framework_test
