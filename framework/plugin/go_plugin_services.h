@@ -1,10 +1,9 @@
 // The services go-plugin's client expects beside the provider: the
 // controller through which Terraform ends the plugin, the stdio stream it
 // mirrors plugin output from, the broker for extra connections, and the
-// health check its Ping makes. We
-// offer no extra connections and mirror no output, so stdio and broker only
-// keep their streams open quietly until the plugin shuts down; that keeps
-// Terraform's client from logging errors.
+// health check its Ping makes. We offer no extra connections and mirror no
+// output, so stdio and broker only keep their streams open quietly until the
+// plugin ends; that keeps Terraform's client from logging errors.
 //
 // Synchronous services, like the provider's: each open stream holds one of
 // the server's threads, and gRPC runs every call on a single thread, so no

@@ -38,10 +38,10 @@ constexpr int kMaxIdlePollers = 16;
 // Holds a reference on gRPC's runtime for as long as it lives. Made before
 // any other gRPC object and ended after the last, so that when the server
 // fails to start, gRPC's final clean-up runs here, on the serving thread,
-// and has ended all of gRPC's threads before the process exits. Without it the last reference could
-// drop on one of gRPC's threads, which hands the clean-up to a detached
-// thread still running while exit handlers (OpenSSL's among them) free what
-// it uses.
+// and has ended all of gRPC's threads before the process exits. Without it
+// the last reference could drop on one of gRPC's threads, which hands the
+// clean-up to a detached thread still running while exit handlers
+// (OpenSSL's among them) free what it uses.
 class GrpcRuntime {
  public:
   GrpcRuntime() { grpc_init(); }
