@@ -27,16 +27,16 @@ struct ServeOptions {
 // outlive the call) until Terraform shuts the plugin down through
 // GRPCController.Shutdown. Call once per process, from the main thread.
 //
-// After Shutdown the socket directory goes and the process ends with status
-// 0, at once and without exit handlers, as a Go plugin ends (go-plugin's
-// own server stops every connection, calls still running included; Terraform
-// shuts a plugin down only once it has the answers it waits for). This call
-// returns only when the server cannot start, with the reason. Started without Terraform's
-// magic cookie in the environment, it writes go-plugin's notice to standard
-// error and exits the process with status 1. Interrupt signals are ignored
-// from the start: Terraform ends the plugin through the protocol, and a
-// Ctrl-C must not cut off an operation under way. Standard output carries
-// the handshake line and nothing else.
+// After Shutdown the socket directory goes and the process ends with status 0,
+// at once and without exit handlers, as a Go plugin ends (go-plugin's own
+// server stops every connection, calls still running included; Terraform shuts
+// a plugin down only once it has the answers it waits for). This call returns
+// only when the server cannot start, with the reason. Started without
+// Terraform's magic cookie in the environment, it writes go-plugin's notice to
+// standard error and exits the process with status 1. Interrupt signals are
+// ignored from the start: Terraform ends the plugin through the protocol, and a
+// Ctrl-C must not cut off an operation under way. Standard output carries the
+// handshake line and nothing else.
 [[nodiscard]] Error Serve(grpc::Service* provider, ServeOptions options);
 
 }  // namespace framework::plugin
