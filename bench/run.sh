@@ -196,6 +196,13 @@ done
 stat_of() {  # kind n command key
   for r in $(seq "$(repeats_of "$2")"); do field "$SCRATCH/reports/$1-$2-$3-$r" "$4"; done | median
 }
+# The median of the per-round ratios to the floor: each round ran every kind
+# back to back, so a slow spell of the machine weighs on both sides of a ratio.
+paired_ratio_of() {  # kind n command
+  for r in $(seq "$(repeats_of "$2")"); do
+    calc '%.4f\n' "$(field "$SCRATCH/reports/$1-$2-$3-$r" wall_s)/$(field "$SCRATCH/reports/floor-$2-$3-$r" wall_s)"
+  done | median
+}
 
 # --- the table --------------------------------------------------------------
 echo "terraform-provider-ruvo benchmarks  $(date -u +%Y-%m-%dT%H:%M:%SZ)"
@@ -210,8 +217,8 @@ for kind in $PLUGIN_KINDS; do
 done
 echo
 echo "Terraform runs: ruvo_dns_record vs terraform_data (the floor), wall seconds"
-printf '  %-6s %5s %-7s %8s %8s %8s %7s %10s %12s %8s %8s\n' plugin N cmd "req/rec" time floor ratio \
-  "plugin CPU" "CPU/resource" VmHWM RssAnon
+printf '  %-6s %5s %-7s %8s %8s %8s %7s %7s %10s %12s %8s %8s\n' plugin N cmd "req/rec" time floor ratio \
+  paired "plugin CPU" "CPU/resource" VmHWM RssAnon
 for kind in $PLUGIN_KINDS; do
   for n in $SIZES; do
     for cmd in $COMMANDS; do
@@ -221,9 +228,10 @@ for kind in $PLUGIN_KINDS; do
       cpu=$(stat_of "$kind" "$n" "$cmd" plugin_cpu_s)
       hwm=$(stat_of "$kind" "$n" "$cmd" plugin_vmhwm_kb)
       anon=$(stat_of "$kind" "$n" "$cmd" plugin_rssanon_kb)
-      printf '  %-6s %5s %-7s %8.2f %7.2fs %7.2fs %6.2fx %9.2fs %10.2fms %6.1fMB %6.1fMB\n' "$kind" \
-        "$n" "$cmd" "$(calc %.4f "$requests/$n")" "$ours" "$floor" "$(calc %.4f "$ours/$floor")" \
-        "$cpu" "$(calc %.4f "1000*$cpu/$n")" "$(calc %.4f "$hwm/1024")" "$(calc %.4f "$anon/1024")"
+      printf '  %-6s %5s %-7s %8.2f %7.2fs %7.2fs %6.2fx %6.2fx %9.2fs %10.2fms %6.1fMB %6.1fMB\n' \
+        "$kind" "$n" "$cmd" "$(calc %.4f "$requests/$n")" "$ours" "$floor" "$(calc %.4f "$ours/$floor")" \
+        "$(paired_ratio_of "$kind" "$n" "$cmd")" "$cpu" "$(calc %.4f "1000*$cpu/$n")" \
+        "$(calc %.4f "$hwm/1024")" "$(calc %.4f "$anon/1024")"
     done
   done
 done
