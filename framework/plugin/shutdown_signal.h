@@ -1,8 +1,8 @@
 // The one-way switch from serving to shutting down. Terraform flips it
 // through GRPCController.Shutdown; the serving thread waits for it and then
-// stops the gRPC server, and the handlers of streams that stay open for the
-// client's whole life wait for it too, so that the server's shutdown need
-// not wait for its deadline. Thread-safe.
+// ends the process, and the handlers of streams that stay open for the
+// client's whole life wait for it too, holding their streams open until
+// then. Thread-safe.
 #pragma once
 
 #include <condition_variable>

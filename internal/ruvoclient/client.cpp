@@ -110,8 +110,8 @@ Result<void> Client::doRequest(std::stop_token ctx, std::string_view method,
   // both the exception envelope and the answer are read from the one parse.
   const bool blank = text::trimSpace(body).empty();
   Result<JSON> parsed = blank ? Result<JSON>{} : parseJSON(body);
-  std::optional<APIError> apiErr;
-  if (!blank && !parsed.err) apiErr = apiExceptionIn(parsed.value);
+  std::optional<APIError> apiErr =
+      blank || parsed.err ? std::nullopt : apiExceptionIn(parsed.value);
 
   if (isSuccess(response.value.status)) {
     if (target != nullptr && !blank) {
