@@ -19,8 +19,7 @@ Result<ServerTransport> MakeServerTransport(const char* clientCertificatePem) {
   grpc::SslServerCredentialsOptions options(
       GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
   options.pem_root_certs = clientCertificatePem;
-  options.pem_key_cert_pairs.push_back(
-      {certificate->privateKeyPem, certificate->certificatePem});
+  options.pem_key_cert_pairs.push_back({certificate->privateKeyPem, certificate->certificatePem});
   return ServerTransport{grpc::SslServerCredentials(options),
                          EncodeBase64Unpadded(certificate->certificateDer)};
 }

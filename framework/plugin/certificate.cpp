@@ -27,8 +27,7 @@ using KeyPtr = std::unique_ptr<EVP_PKEY, FreeWith<EVP_PKEY_free>>;
 using CertPtr = std::unique_ptr<X509, FreeWith<X509_free>>;
 using BioPtr = std::unique_ptr<BIO, FreeWith<BIO_free>>;
 using BignumPtr = std::unique_ptr<BIGNUM, FreeWith<BN_free>>;
-using ExtensionPtr =
-    std::unique_ptr<X509_EXTENSION, FreeWith<X509_EXTENSION_free>>;
+using ExtensionPtr = std::unique_ptr<X509_EXTENSION, FreeWith<X509_EXTENSION_free>>;
 
 // The certificate only has to outlive the process that made it.
 constexpr long kValiditySeconds = 365L * 24 * 60 * 60;
@@ -53,17 +52,14 @@ std::string Drain(BIO* bio) {
 
 bool SetRandomSerial(X509* cert) {
   BignumPtr serial(BN_new());
-  return serial &&
-         BN_rand(serial.get(), 127, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY) == 1 &&
-         BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(cert)) !=
-             nullptr;
+  return serial && BN_rand(serial.get(), 127, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY) == 1 &&
+         BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(cert)) != nullptr;
 }
 
 bool SetLocalhostNames(X509* cert) {
   X509_NAME* name = X509_get_subject_name(cert);
   const auto* host = reinterpret_cast<const unsigned char*>("localhost");
-  return X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, host, -1, -1,
-                                    0) == 1 &&
+  return X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, host, -1, -1, 0) == 1 &&
          X509_set_issuer_name(cert, name) == 1;
 }
 
@@ -85,8 +81,7 @@ bool AddExtensions(X509* cert) {
   X509V3_set_ctx_nodb(&context);
   X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
   for (const Extension& extension : kExtensions) {
-    ExtensionPtr made(
-        X509V3_EXT_conf_nid(nullptr, &context, extension.nid, extension.value));
+    ExtensionPtr made(X509V3_EXT_conf_nid(nullptr, &context, extension.nid, extension.value));
     if (!made || X509_add_ext(cert, made.get(), -1) != 1) return false;
   }
   return true;
@@ -101,14 +96,10 @@ Result<SelfSignedCertificate> GenerateSelfSignedCertificate(std::string_view cur
     return OpenSSLFailure("making an EC key on " + curveName);
   }
   CertPtr cert(X509_new());
-  if (!cert || X509_set_version(cert.get(), X509_VERSION_3) != 1 ||
-      !SetRandomSerial(cert.get()) ||
-      X509_gmtime_adj(X509_getm_notBefore(cert.get()), -kBackdateSeconds) ==
-          nullptr ||
-      X509_gmtime_adj(X509_getm_notAfter(cert.get()), kValiditySeconds) ==
-          nullptr ||
-      !SetLocalhostNames(cert.get()) ||
-      X509_set_pubkey(cert.get(), key.get()) != 1 ||
+  if (!cert || X509_set_version(cert.get(), X509_VERSION_3) != 1 || !SetRandomSerial(cert.get()) ||
+      X509_gmtime_adj(X509_getm_notBefore(cert.get()), -kBackdateSeconds) == nullptr ||
+      X509_gmtime_adj(X509_getm_notAfter(cert.get()), kValiditySeconds) == nullptr ||
+      !SetLocalhostNames(cert.get()) || X509_set_pubkey(cert.get(), key.get()) != 1 ||
       !AddExtensions(cert.get())) {
     return OpenSSLFailure("filling the certificate");
   }
@@ -121,34 +112,30 @@ Result<SelfSignedCertificate> GenerateSelfSignedCertificate(std::string_view cur
   unsigned char* der = nullptr;
   const int derSize = i2d_X509(cert.get(), &der);
   std::unique_ptr<unsigned char, FreeWith<FreeOpenSSLMemory>> derOwner(der);
-  if (!certPem || !keyPem || derSize <= 0 ||
-      PEM_write_bio_X509(certPem.get(), cert.get()) != 1 ||
-      PEM_write_bio_PrivateKey(keyPem.get(), key.get(), nullptr, nullptr, 0,
-                               nullptr, nullptr) != 1) {
+  if (!certPem || !keyPem || derSize <= 0 || PEM_write_bio_X509(certPem.get(), cert.get()) != 1 ||
+      PEM_write_bio_PrivateKey(keyPem.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) !=
+          1) {
     return OpenSSLFailure("encoding the certificate");
   }
   return SelfSignedCertificate{
       .certificatePem = Drain(certPem.get()),
       .privateKeyPem = Drain(keyPem.get()),
-      .certificateDer =
-          std::string(reinterpret_cast<const char*>(der), derSize),
+      .certificateDer = std::string(reinterpret_cast<const char*>(der), derSize),
   };
 }
 
 bool HoldsPemCertificate(std::string_view pem) {
   BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-  CertPtr cert(bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)
-                   : nullptr);
+  CertPtr cert(bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr);
   ERR_clear_error();
   return cert != nullptr;
 }
 
 std::string EncodeBase64Unpadded(std::string_view bytes) {
   std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int length =
-      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                      reinterpret_cast<const unsigned char*>(bytes.data()),
-                      static_cast<int>(bytes.size()));
+  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                                     reinterpret_cast<const unsigned char*>(bytes.data()),
+                                     static_cast<int>(bytes.size()));
   encoded.resize(static_cast<size_t>(length));
   while (!encoded.empty() && encoded.back() == '=') encoded.pop_back();
   return encoded;

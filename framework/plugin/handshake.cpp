@@ -18,17 +18,13 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 
 bool IsVersion(std::string_view text, int version) {
   int parsed = 0;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), parsed);
-  return error == std::errc() && end == text.data() + text.size() &&
-         parsed == version;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  return error == std::errc() && end == text.data() + text.size() && parsed == version;
 }
 
 }  // namespace
 
-bool HasMagicCookie(const char* cookie) {
-  return cookie != nullptr && cookie == kMagicCookieValue;
-}
+bool HasMagicCookie(const char* cookie) { return cookie != nullptr && cookie == kMagicCookieValue; }
 
 Status NegotiateProtocolVersion(const char* clientVersions) {
   if (clientVersions == nullptr || *clientVersions == '\0') return {};
@@ -36,10 +32,10 @@ Status NegotiateProtocolVersion(const char* clientVersions) {
     if (IsVersion(version, kAppProtocolVersion)) return {};
   }
   return Error{"this provider speaks only Terraform plugin protocol version " +
-         std::to_string(kAppProtocolVersion) +
-         ", which Terraform does not offer (it offers " + clientVersions +
-         "); use a Terraform release that supports protocol version " +
-         std::to_string(kAppProtocolVersion)};
+               std::to_string(kAppProtocolVersion) +
+               ", which Terraform does not offer (it offers " + clientVersions +
+               "); use a Terraform release that supports protocol version " +
+               std::to_string(kAppProtocolVersion)};
 }
 
 Status CheckRegistryAddress(std::string_view address) {
@@ -51,10 +47,9 @@ Status CheckRegistryAddress(std::string_view address) {
                "\": expected hostname/namespace/type"};
 }
 
-std::string HandshakeLine(std::string_view socketPath,
-                          std::string_view serverCertificate) {
-  std::string line = std::to_string(kCoreProtocolVersion) + "|" +
-                     std::to_string(kAppProtocolVersion) + "|unix|";
+std::string HandshakeLine(std::string_view socketPath, std::string_view serverCertificate) {
+  std::string line =
+      std::to_string(kCoreProtocolVersion) + "|" + std::to_string(kAppProtocolVersion) + "|unix|";
   line.append(socketPath);
   line.append("|grpc|");
   line.append(serverCertificate);

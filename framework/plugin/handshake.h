@@ -41,7 +41,6 @@ Status CheckRegistryAddress(std::string_view address);
 
 // The handshake line, newline included. `serverCertificate` is the server
 // certificate's DER in unpadded standard base64, empty without TLS.
-std::string HandshakeLine(std::string_view socketPath,
-                          std::string_view serverCertificate);
+std::string HandshakeLine(std::string_view socketPath, std::string_view serverCertificate);
 
 }  // namespace framework::plugin

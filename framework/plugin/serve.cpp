@@ -10,17 +10,19 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "framework/plugin/auto_mtls.h"
 #include "framework/plugin/go_plugin_services.h"
 #include "framework/plugin/handshake.h"
-#include "framework/plugin/shutdown_signal.h"
 #include "framework/plugin/socket_dir.h"
+#include "framework/plugin/worker_pool.h"
 
 namespace framework::plugin {
 namespace {
@@ -29,15 +31,9 @@ namespace {
 // must fit in either direction.
 constexpr int kMaxMessageBytes = 256 * 1024 * 1024;
 
-// Terraform sends up to -parallelism (default 10) calls at once. gRPC's
-// sync server keeps only 2 idle polling threads by default and ends every
-// other thread once its call is done, so each burst of calls created and
-// destroyed threads anew; enough pollers stay for a burst.
-constexpr int kMaxIdlePollers = 16;
-
 // Holds a reference on gRPC's runtime for as long as it lives. Made before
 // any other gRPC object and ended after the last, so that when the server
-// fails to start, gRPC's final clean-up runs here, on the serving thread,
+// fails to start, gRPC's final clean-up runs here, on the calling thread,
 // and has ended all of gRPC's threads before the process exits. Without it
 // the last reference could drop on one of gRPC's threads, which hands the
 // clean-up to a detached thread still running while exit handlers
@@ -53,9 +49,8 @@ class GrpcRuntime {
 // Ends the process once Terraform has shut the plugin down, at once, as a
 // Go plugin ends (go-plugin's Shutdown handler stops its server, closing
 // every connection, and the process exits): no destructors, no exit
-// handlers, no waiting for gRPC's threads. Terraform waits for the exit,
-// three times a command, and joining the server's idle threads alone took
-// 3 to 5 ms of each wait. Nothing is lost by not waiting for calls still
+// handlers, no waiting for gRPC's threads or the workers. Terraform waits
+// for the exit, three times a command. Nothing is lost by not waiting for calls still
 // running: Terraform sends Shutdown once it has every answer it waits for,
 // or when it is exiting and no longer reads any. Without exit handlers,
 // OpenSSL's cannot free state that a gRPC thread still running could touch.
@@ -67,9 +62,26 @@ class GrpcRuntime {
   std::_Exit(0);
 }
 
+// Takes each finished operation off the queue and hands it back to its call,
+// until Terraform asks the plugin to end.
+void ServeCalls(grpc::ServerCompletionQueue& calls, const bool& shutdownRequested) {
+  void* tag = nullptr;
+  bool ok = false;
+  while (!shutdownRequested && calls.Next(&tag, &ok)) static_cast<CallTag*>(tag)->Proceed(ok);
+}
+
+// For a server that never announced itself: ends every call and frees every
+// call object before the server and the queue go.
+void StopServing(grpc::Server& server, grpc::ServerCompletionQueue& calls) {
+  server.Shutdown(std::chrono::system_clock::now());
+  calls.Shutdown();
+  void* tag = nullptr;
+  bool ok = false;
+  while (calls.Next(&tag, &ok)) static_cast<CallTag*>(tag)->Proceed(false);
+}
+
 Status WriteHandshakeLine(const std::string& line) {
-  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
-      std::fflush(stdout) != 0) {
+  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
     return Error{std::string("writing the plugin handshake to standard output: ") +
                  std::strerror(errno)};
   }
@@ -78,10 +90,10 @@ Status WriteHandshakeLine(const std::string& line) {
 
 }  // namespace
 
-Error Serve(grpc::Service* provider, ServeOptions options) {
+Error Serve(ServedService& provider, const ServeOptions& options) {
   if (!HasMagicCookie(std::getenv(kMagicCookieKey.data()))) {
-    std::fwrite(kNotStartedByTerraformNotice.data(), 1,
-                kNotStartedByTerraformNotice.size(), stderr);
+    std::fwrite(kNotStartedByTerraformNotice.data(), 1, kNotStartedByTerraformNotice.size(),
+                stderr);
     std::exit(1);
   }
   std::signal(SIGINT, SIG_IGN);
@@ -90,9 +102,9 @@ Error Serve(grpc::Service* provider, ServeOptions options) {
   // debugging aid that gRPC's own release builds leave off; it costs each
   // start and every call.
   absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
-  // Calls run on gRPC's pool threads, and glibc would give each thread a heap
-  // arena of its own, each holding partly used pages. The calls allocate
-  // little and briefly; the per-thread caches serve most of it.
+  // Calls run on several threads (the serving thread, the workers, gRPC's
+  // own), and glibc would give each thread a heap arena of its own, each holding partly used pages.
+  // The calls allocate little and briefly; the per-thread caches serve most of it.
   mallopt(M_ARENA_MAX, 1);
 
   if (Status address = CheckRegistryAddress(options.registryAddress); !address) {
@@ -105,45 +117,36 @@ Error Serve(grpc::Service* provider, ServeOptions options) {
   GrpcRuntime grpcRuntime;
   auto transport = MakeServerTransport(std::getenv("PLUGIN_CLIENT_CERT"));
   if (!transport) return Error{transport.error()};
-  auto socketDir =
-      SocketDir::Create(std::getenv("PLUGIN_UNIX_SOCKET_DIR"), std::getenv("TMPDIR"));
+  auto socketDir = SocketDir::Create(std::getenv("PLUGIN_UNIX_SOCKET_DIR"), std::getenv("TMPDIR"));
   if (!socketDir) return Error{socketDir.error()};
 
   // Declared before the server so that they outlive it.
-  ShutdownSignal shutdown;
-  ControllerService controller(shutdown);
-  StdioService stdio(shutdown);
-  BrokerService broker(shutdown);
-  HealthService health;
+  bool shutdownRequested = false;
+  GoPluginServices goPlugin(shutdownRequested);
+  WorkerPool workers;
 
   grpc::ServerBuilder builder;
-  builder.AddListeningPort("unix:" + socketDir->socketPath(),
-                           transport->credentials);
+  builder.AddListeningPort("unix:" + socketDir->socketPath(), transport->credentials);
   builder.SetMaxReceiveMessageSize(kMaxMessageBytes);
   builder.SetMaxSendMessageSize(kMaxMessageBytes);
-  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS,
-                              kMaxIdlePollers);
-  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::NUM_CQS, 1);
-  builder.experimental().SetInterceptorCreators(std::move(options.interceptors));
-  builder.RegisterService(provider);
-  builder.RegisterService(&controller);
-  builder.RegisterService(&stdio);
-  builder.RegisterService(&broker);
-  builder.RegisterService(&health);
+  provider.Register(builder);
+  goPlugin.Register(builder);
+  std::unique_ptr<grpc::ServerCompletionQueue> calls = builder.AddCompletionQueue();
   std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
   if (!server) {
-    return Error{"starting the plugin's gRPC server on " + socketDir->socketPath() +
-                 " failed"};
+    return Error{"starting the plugin's gRPC server on " + socketDir->socketPath() + " failed"};
   }
+  provider.AwaitCalls({calls.get(), &workers});
+  goPlugin.AwaitCalls({calls.get(), &workers});
 
   if (Status written = WriteHandshakeLine(
           HandshakeLine(socketDir->socketPath(), transport->handshakeCertificate));
       !written) {
-    server->Shutdown();
+    StopServing(*server, *calls);
     return Error{written.error()};
   }
 
-  shutdown.Wait();
+  ServeCalls(*calls, shutdownRequested);
   socketDir->Remove();
   EndProcess();
 }

@@ -5,27 +5,22 @@
 // controller, stdio, broker, health) beside the provider's.
 #pragma once
 
-#include <grpcpp/impl/service_type.h>
-#include <grpcpp/support/server_interceptor.h>
-
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "framework/plugin/result.h"
+#include "framework/plugin/served_service.h"
 
 namespace framework::plugin {
 
 struct ServeOptions {
   // "hostname/namespace/type", e.g. "registry.terraform.io/ruvo/ruvo".
   std::string registryAddress;
-  // Run around every call of every service, in this order.
-  std::vector<std::unique_ptr<grpc::experimental::ServerInterceptorFactoryInterface>> interceptors;
 };
 
-// Serves `provider` (the tfplugin6.Provider gRPC service; not owned, must
-// outlive the call) until Terraform shuts the plugin down through
-// GRPCController.Shutdown. Call once per process, from the main thread.
+// Serves `provider` (the tfplugin6.Provider gRPC service) until Terraform
+// shuts the plugin down through GRPCController.Shutdown. The calling thread
+// becomes the serving thread (served_service.h). Call once per process,
+// from the main thread.
 //
 // After Shutdown the socket directory goes and the process ends with status 0,
 // at once and without exit handlers, as a Go plugin ends (go-plugin's own
@@ -37,6 +32,6 @@ struct ServeOptions {
 // ignored from the start: Terraform ends the plugin through the protocol, and a
 // Ctrl-C must not cut off an operation under way. Standard output carries the
 // handshake line and nothing else.
-[[nodiscard]] Error Serve(grpc::Service* provider, ServeOptions options);
+[[nodiscard]] Error Serve(ServedService& provider, const ServeOptions& options);
 
 }  // namespace framework::plugin

@@ -42,8 +42,7 @@ Result<SocketDir> SocketDir::Create(const char* socketDirEnv, const char* tmpDir
 }
 
 SocketDir::SocketDir(std::string directory)
-    : directory_(std::move(directory)),
-      socketPath_(directory_ + "/" + kSocketName) {}
+    : directory_(std::move(directory)), socketPath_(directory_ + "/" + kSocketName) {}
 
 SocketDir::SocketDir(SocketDir&& other) noexcept
     : directory_(std::exchange(other.directory_, {})),

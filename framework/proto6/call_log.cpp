@@ -3,21 +3,21 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "framework/log/log.h"
 #include "framework/proto/tfplugin6.pb.h"
 
 namespace framework::proto6 {
-namespace {
 
-using grpc::experimental::InterceptionHookPoints;
+using google::protobuf::MessageLite;
 using DiagnosticList = google::protobuf::RepeatedPtrField<tfplugin6::Diagnostic>;
 
+namespace {
+
 constexpr std::string_view kModule = "framework";
-constexpr std::string_view kServicePrefix = "/tfplugin6.Provider/";
 
 // What a call names in its type_name: the key its lines carry it under.
 enum class Subject { None, Resource, DataSource, EphemeralResource };
@@ -36,20 +36,30 @@ std::string_view SubjectKey(Subject subject) {
   return {};
 }
 
-// Messages reach an interceptor untyped; each RPC's entry knows its types.
+}  // namespace
+
+// Messages reach the log untyped; each RPC's entry knows its types.
 struct Rpc {
   std::string_view name;
   Subject subject;
-  std::string (*typeName)(const void* request);
+  bool (*isRequest)(const MessageLite& request);
+  std::string (*typeName)(const MessageLite& request);
   // The provider operation the call runs that reaches the service; empty
   // when it runs none.
-  std::string_view (*operation)(const void* request);
-  const DiagnosticList* (*diagnostics)(const void* response);
+  std::string_view (*operation)(const MessageLite& request);
+  const DiagnosticList* (*diagnostics)(const MessageLite& response);
 };
 
+namespace {
+
 template <typename Message>
-std::string TypeNameOf(const void* request) {
-  const auto& req = *static_cast<const typename Message::Request*>(request);
+bool IsRequest(const MessageLite& request) {
+  return dynamic_cast<const typename Message::Request*>(&request) != nullptr;
+}
+
+template <typename Message>
+std::string TypeNameOf(const MessageLite& request) {
+  const auto& req = static_cast<const typename Message::Request&>(request);
   if constexpr (requires { req.type_name(); }) {
     return req.type_name();
   } else if constexpr (requires { req.target_type_name(); }) {
@@ -60,8 +70,8 @@ std::string TypeNameOf(const void* request) {
 }
 
 template <typename Message>
-const DiagnosticList* DiagnosticsOf(const void* response) {
-  const auto& resp = *static_cast<const typename Message::Response*>(response);
+const DiagnosticList* DiagnosticsOf(const MessageLite& response) {
+  const auto& resp = static_cast<const typename Message::Response&>(response);
   if constexpr (requires { resp.diagnostics(); }) {
     return &resp.diagnostics();
   } else {
@@ -74,19 +84,20 @@ bool IsNull(const tfplugin6::DynamicValue& value) {
   return value.json().empty() || value.json() == "null";
 }
 
-std::string_view NoOperation(const void*) { return {}; }
-std::string_view ReadOperation(const void*) { return "Read"; }
-std::string_view ImportOperation(const void*) { return "ImportState"; }
-std::string_view ApplyOperation(const void* request) {
-  const auto& req = *static_cast<const tfplugin6::ApplyResourceChange::Request*>(request);
+std::string_view NoOperation(const MessageLite&) { return {}; }
+std::string_view ReadOperation(const MessageLite&) { return "Read"; }
+std::string_view ImportOperation(const MessageLite&) { return "ImportState"; }
+std::string_view ApplyOperation(const MessageLite& request) {
+  const auto& req = static_cast<const tfplugin6::ApplyResourceChange::Request&>(request);
   if (IsNull(req.planned_state())) return "Delete";
   return IsNull(req.prior_state()) ? "Create" : "Update";
 }
 
 template <typename Message>
 constexpr Rpc Entry(std::string_view name, Subject subject,
-                    std::string_view (*operation)(const void*) = NoOperation) {
-  return {name, subject, &TypeNameOf<Message>, operation, &DiagnosticsOf<Message>};
+                    std::string_view (*operation)(const MessageLite&) = NoOperation) {
+  return {
+      name, subject, &IsRequest<Message>, &TypeNameOf<Message>, operation, &DiagnosticsOf<Message>};
 }
 
 constexpr Rpc kRpcs[] = {
@@ -114,11 +125,9 @@ constexpr Rpc kRpcs[] = {
     Entry<tfplugin6::StopProvider>("StopProvider", Subject::None),
 };
 
-const Rpc* FindRpc(std::string_view method) {
-  if (!method.starts_with(kServicePrefix)) return nullptr;
-  method.remove_prefix(kServicePrefix.size());
+const Rpc* FindRpc(const MessageLite& request) {
   for (const Rpc& rpc : kRpcs) {
-    if (rpc.name == method) return &rpc;
+    if (rpc.isRequest(request)) return &rpc;
   }
   return nullptr;
 }
@@ -152,109 +161,68 @@ std::string NextRequestID() {
   return std::to_string(getpid()) + "-" + std::to_string(++counter);
 }
 
-class CallLog final : public grpc::experimental::Interceptor {
- public:
-  explicit CallLog(const Rpc& rpc) : rpc_(rpc) {}
-
-  void Intercept(grpc::experimental::InterceptorBatchMethods* methods) override {
-    // A unary call's message arrives before its handler runs, and its answer
-    // leaves from the handler's thread: both hooks run on that thread.
-    if (methods->QueryInterceptionHookPoint(InterceptionHookPoints::POST_RECV_MESSAGE)) {
-      Received(methods->GetRecvMessage());
-    }
-    if (methods->QueryInterceptionHookPoint(InterceptionHookPoints::PRE_SEND_MESSAGE)) {
-      Answering(methods->GetSendMessage());
-    }
-    if (methods->QueryInterceptionHookPoint(InterceptionHookPoints::PRE_SEND_STATUS)) {
-      Served();
-    }
-    methods->Proceed();
-  }
-
- private:
-  log::Level CallLevel() const {
-    return operation_.empty() ? log::Level::Trace : log::Level::Debug;
-  }
-
-  void Received(const void* request) {
-    if (request == nullptr) return;
-    start_ = std::chrono::steady_clock::now();
-    operation_ = rpc_.operation(request);
-    typeName_ = rpc_.typeName(request);
-    if (!log::Enabled(log::Level::Debug)) return;
-    log::ThreadFields context = {{"tf_rpc", std::string(rpc_.name)},
-                                 {"tf_req_id", NextRequestID()}};
-    if (rpc_.subject != Subject::None) context.emplace_back(SubjectKey(rpc_.subject), typeName_);
-    log::SetThreadFields(std::move(context));
-    if (log::Enabled(CallLevel())) {
-      log::Write(CallLevel(), kModule, Describe("Calling", "Received"),
-                 {{"tf_operation", operation_}});
-    }
-  }
-
-  void Answering(const void* response) {
-    const DiagnosticList* diagnostics = response ? rpc_.diagnostics(response) : nullptr;
-    if (diagnostics == nullptr) return;
-    for (const tfplugin6::Diagnostic& d : *diagnostics) {
-      const bool warning = d.severity() == tfplugin6::Diagnostic::WARNING;
-      (warning ? warnings_ : errors_) += 1;
-      const log::Level level = warning ? log::Level::Warn : log::Level::Error;
-      if (!log::Enabled(level)) continue;
-      const std::string path = PathText(d.attribute());
-      log::Write(
-          level, kModule,
-          warning ? "Response contains warning diagnostic" : "Response contains error diagnostic",
-          {{"tf_rpc", rpc_.name},
-           {SubjectKey(rpc_.subject), typeName_},
-           {"diagnostic_summary", d.summary()},
-           {"diagnostic_detail", d.detail()},
-           {"diagnostic_attribute", path}});
-    }
-  }
-
-  void Served() {
-    if (log::Enabled(CallLevel())) {
-      const auto elapsed = std::chrono::steady_clock::now() - start_;
-      const double ms =
-          std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / 1000.0;
-      log::Write(CallLevel(), kModule, Describe("Called", "Served"),
-                 {{"tf_operation", operation_},
-                  {"duration_ms", ms},
-                  {"errors", errors_},
-                  {"warnings", warnings_}});
-    }
-    log::ClearThreadFields();
-  }
-
-  // "Calling Create of ruvo_dns_record" for a provider operation, else
-  // "Received PlanResourceChange".
-  std::string Describe(std::string_view operationVerb, std::string_view callVerb) const {
-    if (operation_.empty()) return std::string(callVerb) + " " + std::string(rpc_.name);
-    return std::string(operationVerb) + " " + std::string(operation_) + " of " + typeName_;
-  }
-
-  const Rpc& rpc_;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::string_view operation_;
-  std::string typeName_;
-  int errors_ = 0;
-  int warnings_ = 0;
-};
-
-class CallLogFactory final : public grpc::experimental::ServerInterceptorFactoryInterface {
- public:
-  grpc::experimental::Interceptor* CreateServerInterceptor(
-      grpc::experimental::ServerRpcInfo* info) override {
-    const Rpc* rpc = FindRpc(info->method());
-    return rpc == nullptr ? nullptr : new CallLog(*rpc);
-  }
-};
+log::Level LevelOf(std::string_view operation) {
+  return operation.empty() ? log::Level::Trace : log::Level::Debug;
+}
 
 }  // namespace
 
-std::unique_ptr<grpc::experimental::ServerInterceptorFactoryInterface> NewCallLogFactory() {
-  if (!log::Enabled(log::Level::Error)) return nullptr;
-  return std::make_unique<CallLogFactory>();
+CallLog::CallLog(const MessageLite& request) {
+  if (!log::Enabled(log::Level::Error)) return;
+  rpc_ = FindRpc(request);
+  if (rpc_ == nullptr) return;
+  start_ = std::chrono::steady_clock::now();
+  operation_ = rpc_->operation(request);
+  typeName_ = rpc_->typeName(request);
+  if (!log::Enabled(log::Level::Debug)) return;
+  log::ThreadFields context = {{"tf_rpc", std::string(rpc_->name)}, {"tf_req_id", NextRequestID()}};
+  if (rpc_->subject != Subject::None) context.emplace_back(SubjectKey(rpc_->subject), typeName_);
+  log::SetThreadFields(std::move(context));
+  if (log::Enabled(LevelOf(operation_))) {
+    log::Write(LevelOf(operation_), kModule, Describe("Calling", "Received"),
+               {{"tf_operation", operation_}});
+  }
+}
+
+void CallLog::Answered(const MessageLite& response) {
+  if (rpc_ == nullptr) return;
+  int errors = 0;
+  int warnings = 0;
+  if (const DiagnosticList* diagnostics = rpc_->diagnostics(response)) {
+    for (const tfplugin6::Diagnostic& d : *diagnostics) {
+      const bool warning = d.severity() == tfplugin6::Diagnostic::WARNING;
+      (warning ? warnings : errors) += 1;
+      const log::Level level = warning ? log::Level::Warn : log::Level::Error;
+      if (!log::Enabled(level)) continue;
+      log::Write(
+          level, kModule,
+          warning ? "Response contains warning diagnostic" : "Response contains error diagnostic",
+          {{"tf_rpc", rpc_->name},
+           {SubjectKey(rpc_->subject), typeName_},
+           {"diagnostic_summary", d.summary()},
+           {"diagnostic_detail", d.detail()},
+           {"diagnostic_attribute", PathText(d.attribute())}});
+    }
+  }
+  const log::Level level = LevelOf(operation_);
+  if (log::Enabled(level)) {
+    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    const double ms =
+        std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / 1000.0;
+    log::Write(level, kModule, Describe("Called", "Served"),
+               {{"tf_operation", operation_},
+                {"duration_ms", ms},
+                {"errors", errors},
+                {"warnings", warnings}});
+  }
+  log::ClearThreadFields();
+}
+
+// "Calling Create of ruvo_dns_record" for a provider operation, else
+// "Received PlanResourceChange".
+std::string CallLog::Describe(std::string_view operationVerb, std::string_view callVerb) const {
+  if (operation_.empty()) return std::string(callVerb) + " " + std::string(rpc_->name);
+  return std::string(operationVerb) + " " + std::string(operation_) + " of " + typeName_;
 }
 
 }  // namespace framework::proto6

@@ -1,5 +1,5 @@
-// Protocol calls in the plugin's log (framework/log.h), from one gRPC server
-// interceptor instead of a line in every handler:
+// Protocol calls in the plugin's log (framework/log.h), written around each
+// call's handler instead of a line in every handler:
 //   TRACE  each call, with the resource or data source type it names;
 //   DEBUG  the calls that run a provider operation which reaches the service
 //          (Create, Read, Update, Delete, ImportState), with their duration;
@@ -8,14 +8,37 @@
 // the type name, so the lines of concurrent calls can be told apart.
 #pragma once
 
-#include <grpcpp/support/server_interceptor.h>
+#include <google/protobuf/message_lite.h>
 
-#include <memory>
+#include <chrono>
+#include <string>
+#include <string_view>
 
 namespace framework::proto6 {
 
-// Interceptors for the tfplugin6 provider service; nullptr when the log is
-// off, so that a plugin without logging pays nothing.
-std::unique_ptr<grpc::experimental::ServerInterceptorFactoryInterface> NewCallLogFactory();
+struct Rpc;
+
+// The log of one call of the tfplugin6 service, kept on the thread that runs
+// the call's handler. Costs nothing beyond one check while the log is off.
+class CallLog {
+ public:
+  // For the call that received `request` (a tfplugin6 request message): sets
+  // the thread's log context and writes the call's first line.
+  explicit CallLog(const google::protobuf::MessageLite& request);
+  CallLog(const CallLog&) = delete;
+  CallLog& operator=(const CallLog&) = delete;
+
+  // Writes the diagnostics of `response`, the call's answer, and the call's
+  // last line, and clears the thread's log context.
+  void Answered(const google::protobuf::MessageLite& response);
+
+ private:
+  std::string Describe(std::string_view operationVerb, std::string_view callVerb) const;
+
+  const Rpc* rpc_ = nullptr;  // none while the log is off
+  std::chrono::steady_clock::time_point start_;
+  std::string_view operation_;
+  std::string typeName_;
+};
 
 }  // namespace framework::proto6

@@ -1,28 +1,31 @@
 // Serves a provider that knows nothing but a provider schema described as
 // "fixture", so tests can drive the plugin server as Terraform would.
 #include <cstdio>
+#include <memory>
 
-#include "framework/plugin/serve.h"
-#include "framework/proto/tfplugin6.grpc.pb.h"
+#include "framework/plugin/serve_provider.h"
 
 namespace {
 
-class FixtureProvider final : public tfplugin6::Provider::Service {
+class FixtureProvider final : public framework::Provider {
  public:
-  grpc::Status GetProviderSchema(
-      grpc::ServerContext*, const tfplugin6::GetProviderSchema::Request*,
-      tfplugin6::GetProviderSchema::Response* response) override {
-    response->mutable_provider()->mutable_block()->set_description("fixture");
-    return grpc::Status::OK;
+  void Metadata(framework::Context, framework::provider::MetadataResponse& resp) override {
+    resp.TypeName = "fixture";
   }
+  void Schema(framework::Context, framework::SchemaResponse& resp) override {
+    resp.Schema.description = "fixture";
+  }
+  void Configure(framework::Context, const framework::provider::ConfigureRequest&,
+                 framework::provider::ConfigureResponse&) override {}
+  std::vector<framework::DataSourceFactory> DataSources(framework::Context) override { return {}; }
+  std::vector<framework::ResourceFactory> Resources(framework::Context) override { return {}; }
 };
 
 }  // namespace
 
 int main() {
-  FixtureProvider provider;
-  const framework::plugin::Error failed = framework::plugin::Serve(
-      &provider, {.registryAddress = "registry.terraform.io/ruvo/fixture"});
+  const framework::plugin::Error failed = framework::Serve(
+      [] { return std::make_unique<FixtureProvider>(); }, {"registry.terraform.io/ruvo/fixture"});
   std::fprintf(stderr, "%s\n", failed.text.c_str());
   return 1;
 }
