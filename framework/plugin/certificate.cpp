@@ -66,7 +66,7 @@ bool SetLocalhostNames(X509* cert) {
 
 // Fills the certificate's SubjectPublicKeyInfo with the key's curve and
 // encoded point. X509_set_pubkey would do the same through OpenSSL 3.0's
-// encoder and decoder lookups, which cost 16 % of the plugin's start-up.
+// encoder and decoder lookups: 7 % more instructions for the whole start-up.
 bool SetPublicKey(X509* cert, EVP_PKEY* key) {
   char group[64];
   unsigned char* point = nullptr;
