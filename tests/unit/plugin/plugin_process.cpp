@@ -15,7 +15,7 @@
 
 namespace framework::plugin::testing {
 
-PluginProcess::PluginProcess(const Environment& environment)
+PluginProcess::PluginProcess(const Environment& environment, Output output)
     : stderrPath_(stderrDir_.path() + "/stderr") {
   int stdoutPipe[2];
   if (pipe2(stdoutPipe, O_CLOEXEC) != 0) return;
@@ -33,7 +33,11 @@ PluginProcess::PluginProcess(const Environment& environment)
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, stdoutPipe[1], STDOUT_FILENO);
+  if (output == Output::Pipe) {
+    posix_spawn_file_actions_adddup2(&actions, stdoutPipe[1], STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_RDONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath_.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv,

@@ -23,8 +23,12 @@ class PluginProcess {
  public:
   using Environment = std::map<std::string, std::string>;
 
+  // Where the child's standard output goes: a pipe we read, or a file it
+  // cannot write to.
+  enum class Output { Pipe, Unwritable };
+
   // Starts the fixture with exactly `environment`. Check started().
-  explicit PluginProcess(const Environment& environment);
+  explicit PluginProcess(const Environment& environment, Output output = Output::Pipe);
   ~PluginProcess();
   PluginProcess(const PluginProcess&) = delete;
   PluginProcess& operator=(const PluginProcess&) = delete;

@@ -287,5 +287,18 @@ TEST_F(ServeProcessTest, StartFailuresReturnAnErrorAndAnnounceNothing) {
   }
 }
 
+// The server is up when the handshake line cannot be written: it stops, with
+// every call it awaited, and the process reports why.
+TEST_F(ServeProcessTest, UnwritableHandshakeStopsTheServerAndReportsIt) {
+  const SelfSignedCertificate client = MakeClientCertificate();
+  PluginProcess plugin(TerraformEnvironment(&client), PluginProcess::Output::Unwritable);
+  ASSERT_TRUE(plugin.started());
+  EXPECT_EQ(plugin.WaitForExit(kStartTimeout), 1) << plugin.Stderr();
+  EXPECT_NE(plugin.Stderr().find("writing the plugin handshake to standard output"),
+            std::string::npos)
+      << plugin.Stderr();
+  EXPECT_TRUE(fs::is_empty(tmpDir_.path()));
+}
+
 }  // namespace
 }  // namespace framework::plugin::testing
