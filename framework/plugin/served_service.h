@@ -13,6 +13,7 @@
 #include <grpcpp/support/async_unary_call.h>
 
 #include <functional>
+#include <mutex>
 
 #include "framework/plugin/worker_pool.h"
 
@@ -98,6 +99,9 @@ class UnaryCall final : public CallTag {
 
   void Proceed(bool ok) override {
     if (!ok || answered_) {
+      // A worker's answer can complete here before its Finish has returned;
+      // the call goes only once the worker is done with it.
+      { std::lock_guard answered(answering_); }
       delete this;
       return;
     }
@@ -118,6 +122,7 @@ class UnaryCall final : public CallTag {
   }
 
   void Answer() {
+    std::lock_guard answering(answering_);
     const grpc::Status status = std::invoke(Handle, handler_, &context_, &request_, &response_);
     responder_.Finish(response_, status, this);
   }
@@ -131,6 +136,11 @@ class UnaryCall final : public CallTag {
   ResponseMessage response_;
   grpc::ServerAsyncResponseWriter<ResponseMessage> responder_;
   bool answered_ = false;
+  // Held while the answer is made and sent, and taken before the call goes:
+  // the answer's completion can reach the serving thread before Finish has
+  // returned on a worker. It also shows ThreadSanitizer an order that gRPC's
+  // queue gives but that it cannot see in the uninstrumented library.
+  std::mutex answering_;
 };
 
 }  // namespace framework::plugin
