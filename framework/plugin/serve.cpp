@@ -71,13 +71,12 @@ void ServeCalls(grpc::ServerCompletionQueue& calls, const bool& shutdownRequeste
 }
 
 // For a server that never announced itself: ends every call and frees every
-// call object before the server and the queue go.
+// call object before the server and the queue go. Once shut down, the queue
+// hands back each awaited call as not done and then runs dry.
 void StopServing(grpc::Server& server, grpc::ServerCompletionQueue& calls) {
   server.Shutdown(std::chrono::system_clock::now());
   calls.Shutdown();
-  void* tag = nullptr;
-  bool ok = false;
-  while (calls.Next(&tag, &ok)) static_cast<CallTag*>(tag)->Proceed(false);
+  ServeCalls(calls, /*shutdownRequested=*/false);
 }
 
 Status WriteHandshakeLine(const std::string& line) {

@@ -59,22 +59,23 @@ struct RequestMethod<void (Service::*)(
   using ServiceType = Service;
 };
 
+template <typename Handler, typename Request, typename Response>
+struct HandlerTypes {
+  using HandlerType = Handler;
+  using RequestType = Request;
+  using ResponseType = Response;
+};
+
 template <typename>
 struct HandlerMethod;
 // A method of the handler...
 template <typename Handler, typename Request, typename Response>
-struct HandlerMethod<grpc::Status (Handler::*)(grpc::ServerContext*, const Request*, Response*)> {
-  using HandlerType = Handler;
-  using RequestType = Request;
-  using ResponseType = Response;
-};
+struct HandlerMethod<grpc::Status (Handler::*)(grpc::ServerContext*, const Request*, Response*)>
+    : HandlerTypes<Handler, Request, Response> {};
 // ... or a function given the handler first.
 template <typename Handler, typename Request, typename Response>
-struct HandlerMethod<grpc::Status (*)(Handler*, grpc::ServerContext*, const Request*, Response*)> {
-  using HandlerType = Handler;
-  using RequestType = Request;
-  using ResponseType = Response;
-};
+struct HandlerMethod<grpc::Status (*)(Handler*, grpc::ServerContext*, const Request*, Response*)>
+    : HandlerTypes<Handler, Request, Response> {};
 
 }  // namespace detail
 
