@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -27,6 +29,13 @@ bool isWrite(std::string_view method) { return method != "GET" && method != "HEA
 struct HeaderListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+
+bool isHTTPS(std::string_view url) {
+  constexpr std::string_view scheme = "https://";
+  return url.size() >= scheme.size() &&
+         std::equal(scheme.begin(), scheme.end(), url.begin(),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
 
 std::string requestLabel(const HTTPRequest& request) {
   return std::string(request.method) + " \"" + request.url + "\": ";
@@ -84,10 +93,17 @@ void Client::HTTP::release(void* handle) const {
   idle_.push_back(handle);
 }
 
+const Result<TrustStore>& Client::HTTP::trustStore() const {
+  std::call_once(trustLoaded_, [this] { trust_ = LoadTrustStore(SystemTrustSources()); });
+  return trust_;
+}
+
 Result<HTTPResponse> Client::HTTP::Do(std::stop_token ctx, const HTTPRequest& request) const {
   if (ctx.stop_requested()) {
     return {{}, Error::New(requestLabel(request) + "request cancelled before it was sent")};
   }
+  const bool https = isHTTPS(request.url);
+  if (https && trustStore().err) return {{}, Error::Wrap(requestLabel(request), trustStore().err)};
   auto* curl = static_cast<CURL*>(acquire());
   if (curl == nullptr) return {{}, Error::New("cannot create an HTTP handle")};
   auto lease = std::unique_ptr<CURL, std::function<void(CURL*)>>(
@@ -113,6 +129,15 @@ Result<HTTPResponse> Client::HTTP::Do(std::stop_token ctx, const HTTPRequest& re
   // other protocols, not even after a redirect.
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  if (https) {
+    // Only the store found here: no bundle path built into libcurl, which
+    // differs between distributions and is missing in containers.
+    curl_blob authorities{const_cast<char*>(trustStore().value.pem.data()),
+                          trustStore().value.pem.size(), CURL_BLOB_NOCOPY};
+    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &authorities);
+  }
   // The caller escaped the path already; "." and ".." segments are data.
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
   if (method == "GET") {

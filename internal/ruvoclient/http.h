@@ -4,6 +4,8 @@
 //
 // Redirects are never followed: the API key header must reach no host but
 // the configured one, so a 3xx response is handed back like any other.
+// HTTPS verifies the service against the certificate authorities that
+// trust_store.h finds, read at the first HTTPS exchange.
 #pragma once
 
 #include <mutex>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "internal/ruvoclient/client.h"
+#include "internal/ruvoclient/trust_store.h"
 
 namespace ruvo::client {
 
@@ -46,9 +49,12 @@ class Client::HTTP {
  private:
   void* acquire() const;
   void release(void* handle) const;
+  const Result<TrustStore>& trustStore() const;
 
   mutable std::mutex mu_;
   mutable std::vector<void*> idle_;  // CURL handles, guarded by mu_
+  mutable std::once_flag trustLoaded_;
+  mutable Result<TrustStore> trust_;  // set once, under trustLoaded_
 };
 
 }  // namespace ruvo::client

@@ -1,6 +1,7 @@
-// The client checks the service's certificate against the system's trusted
-// store: an HTTPS service with a self-signed certificate is refused before
-// any request (and so the API key) reaches it.
+// The client checks the service's certificate against the trusted store:
+// an HTTPS service with a self-signed certificate is refused before any
+// request (and so the API key) reaches it, and answered once SSL_CERT_FILE
+// names its certificate.
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -112,6 +113,21 @@ TEST(TLSVerify, SelfSignedServiceIsRefusedBeforeAnyRequest) {
     EXPECT_NE(err.Text().find("https://127.0.0.1:"), std::string::npos) << err.Text();
     EXPECT_EQ(err.Text().find("tls-test-key"), std::string::npos) << err.Text();
   }
+  EXPECT_EQ(service.requests(), 1);
+}
+
+TEST(TLSVerify, ServiceTrustedThroughSSLCertFileIsAnswered) {
+  SelfSignedCertificate certificate;
+  ASSERT_TRUE(certificate.made()) << "openssl could not make a certificate";
+  HTTPSService service(certificate);
+  ASSERT_TRUE(service.valid());
+
+  ::setenv("SSL_CERT_FILE", certificate.cert().c_str(), 1);
+  auto client = Client::New(
+      "tls-test-key", {WithBaseURL("https://127.0.0.1:" + std::to_string(service.port()))});
+  const Result<std::vector<Domain>> domains = client->ListDomains(std::stop_token());
+  ::unsetenv("SSL_CERT_FILE");
+  ASSERT_FALSE(domains.err) << domains.err.Text();
   EXPECT_EQ(service.requests(), 1);
 }
 
