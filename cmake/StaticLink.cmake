@@ -2,9 +2,13 @@
 #
 # Debian's CMake packages (gRPC, abseil, c-ares, ...) import their shared
 # libraries; every one of them also ships the archive beside it. A release
-# binary must run where none of those packages is installed, so the imported
-# shared libraries are swapped for their archives, and libstdc++ and libgcc
-# are linked in too. Only glibc stays dynamic.
+# binary must run where none of those packages is installed, and where no C
+# library is (containers on Alpine's musl, distroless images), so the
+# imported shared libraries are swapped for their archives and the
+# executable is linked fully static, glibc, libstdc++ and libgcc included.
+# Nothing in it may need glibc's NSS modules, which a static program cannot
+# load: its libcurl resolves names with c-ares, and gRPC only binds to
+# numeric loopback addresses.
 
 # Archives first for every find_library() that follows (FindOpenSSL, FindZLIB,
 # pkg-config modules, FindProtobuf).
@@ -12,7 +16,8 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 set(OPENSSL_USE_STATIC_LIBS ON)
 set(ZLIB_USE_STATIC_LIBS ON)
 
-# glibc's libraries, which stay dynamic when named as -l flags.
+# glibc's libraries, left to the linker as -l flags (it takes their
+# archives, since the link is static).
 set(RUVO_SYSTEM_LIBRARIES m rt dl pthread c atomic)
 
 # Points every imported library target defined so far in this directory at
@@ -65,13 +70,12 @@ function(ruvo_use_static_imports)
   endforeach()
 endfunction()
 
-# Link options of the released executable. Not position independent, as Go
-# links Terraform plugins: a PIE of this size spends 2 to 3 ms of every start
+# Link options of the released executable: fully static, and not position
+# independent, as Go links Terraform plugins: a PIE of this size spends 2 to 3 ms of every start
 # (Terraform starts a plugin several times a command) and 1 MB of memory in
 # its 40,000 load-time relocations. Sections nothing refers to are dropped:
 # the archives' code that the provider never calls still sat in the pages
 # the kernel maps around every page a start touches (0.9 MB of peak memory).
 function(ruvo_link_statically target)
-  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -no-pie
-                      -Wl,--gc-sections)
+  target_link_options(${target} PRIVATE -static -no-pie -Wl,--gc-sections)
 endfunction()

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the tools need.
-#   --bench  also what bench/run.sh's plot needs (not part of the test run)
+#   --bench    also what bench/run.sh's plot needs (not part of the test run)
+#   --release  also what the release builds and their smoke tests need
+#              (scripts/platforms.sh): the aarch64 cross toolchain, the arm64
+#              libraries beside the native ones (Debian multiarch), c-ares for
+#              the release's libcurl, and qemu-user to run the arm64 binary
 set -euo pipefail
 
 packages=(
@@ -11,7 +15,13 @@ packages=(
   curl unzip zip openssl gnupg
   clang libclang-rt-dev
 )
-if [ "${1:-}" = "--bench" ]; then packages+=(gnuplot-nox); fi
+release_libraries=(libgrpc++-dev libprotobuf-dev libssl-dev libre2-dev libc-ares-dev zlib1g-dev)
+case "${1:-}" in
+  --bench) packages+=(gnuplot-nox) ;;
+  --release)
+    packages+=(dpkg-dev libc-ares-dev g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user-static)
+    for p in "${release_libraries[@]}"; do packages+=("$p:arm64"); done ;;
+esac
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
@@ -21,6 +31,9 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+  if [[ " ${missing[*]}" == *:arm64* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    "${sudo_cmd[@]}" dpkg --add-architecture arm64
+  fi
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -1,8 +1,9 @@
 // fake-ruvo: a stand-in for the Ruvo REST API on 127.0.0.1, for tests.
 //
 //   fake-ruvo --api-key KEY [--port N] [--seed FILE] [--no-require-address]
-//             [--latency-ms L]
+//             [--latency-ms L] [--tls-cert FILE --tls-key FILE]
 //
+// --tls-cert and --tls-key (PEM) serve HTTPS instead of HTTP.
 // --latency-ms delays every API request by L ms, as a service a network
 // away would (benchmarks). Prints "listening on 127.0.0.1:<port>" as its first line once it accepts
 // connections (--port 0, the default, picks a free port).
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <httplib.h>
@@ -26,6 +28,8 @@ struct Options {
   std::string seedFile;
   bool requireAddress = true;
   int latencyMs = 0;
+  std::string tlsCert;
+  std::string tlsKey;
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -40,13 +44,17 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.seedFile = argv[++i];
     } else if (arg == "--latency-ms" && hasValue) {
       options.latencyMs = std::stoi(argv[++i]);
+    } else if (arg == "--tls-cert" && hasValue) {
+      options.tlsCert = argv[++i];
+    } else if (arg == "--tls-key" && hasValue) {
+      options.tlsKey = argv[++i];
     } else if (arg == "--no-require-address") {
       options.requireAddress = false;
     } else {
       return false;
     }
   }
-  return !options.apiKey.empty();
+  return !options.apiKey.empty() && options.tlsCert.empty() == options.tlsKey.empty();
 }
 
 }  // namespace
@@ -55,7 +63,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!parseOptions(argc, argv, options)) {
     std::cerr << "usage: fake-ruvo --api-key KEY [--port N] [--seed FILE] [--no-require-address] "
-                 "[--latency-ms L]\n";
+                 "[--latency-ms L] [--tls-cert FILE --tls-key FILE]\n";
     return 2;
   }
 
@@ -72,7 +80,16 @@ int main(int argc, char** argv) {
 
   fake_ruvo::RequestLog log;
   fake_ruvo::FaultTable faults;
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> https;
+  if (!options.tlsCert.empty()) {
+    https = std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
+    if (!https->is_valid()) {
+      std::cerr << "fake-ruvo: cannot use the certificate " << options.tlsCert << "\n";
+      return 2;
+    }
+  }
+  httplib::Server plain;
+  httplib::Server& server = https ? *https : plain;
   // Enough workers that idle keep-alive connections of concurrent clients
   // do not hold back new ones.
   server.new_task_queue = [] { return new httplib::ThreadPool(64); };

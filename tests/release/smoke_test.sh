@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# Smoke tests of a release binary where Terraform users run it: the real
+# terraform against an HTTPS fake service whose certificate comes from a
+# throwaway test CA.
+#
+#   tests/release/smoke_test.sh BINARY FAKE_RUVO
+#
+# An x86-64 binary runs inside root filesystems that hold nothing but
+# Terraform, the plugin, /dev/null, /tmp and a few files under /etc (no libc,
+# no shell), each with another trust layout:
+#   alpine    the CA bundle at Alpine's /etc/ssl/cert.pem; the service's name
+#             resolved through the root's /etc/hosts (resolv.conf points at a
+#             name server that does not answer)
+#   rhel      the bundle at /etc/pki/tls/certs/ca-bundle.crt, /etc/ssl/certs a
+#             link to that folder (Fedora, RHEL, Amazon Linux)
+#   env       the CA only in a file that SSL_CERT_FILE names
+#   no-ca     no CA anywhere: the plan fails, naming the places looked at
+# An aarch64 binary runs under qemu-aarch64-static on this machine, its CA
+# given through SSL_CERT_FILE.
+#
+# Each working case applies a static and a dynamic A record, edits both,
+# applies again, expects a clean plan, and destroys, checking the service's
+# records after each step. Needs root (or sudo) for chroot and /dev/null.
+set -euo pipefail
+
+[ $# -eq 2 ] || { echo "usage: $0 BINARY FAKE_RUVO" >&2; exit 2; }
+binary=$(realpath "$1")
+fake_ruvo=$(realpath "$2")
+terraform=$(command -v terraform) || { echo "smoke: terraform is not on PATH" >&2; exit 1; }
+terraform=$(realpath "$terraform")
+api_key=smoke-key-7d1e
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+
+work=$(mktemp -d)
+fake_pid=
+cleanup() {
+  [ -z "$fake_pid" ] || kill "$fake_pid" 2>/dev/null || true
+  "${as_root[@]}" rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "smoke: FAIL: $*" >&2; exit 1; }
+
+# A test CA and a certificate for api.ruvo.test, localhost and 127.0.0.1.
+make_certificates() {
+  local d=$work/pki
+  mkdir -p "$d"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Ruvo smoke test CA" \
+    -keyout "$d/ca.key" -out "$d/ca.pem" 2>/dev/null
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=api.ruvo.test" \
+    -keyout "$d/server.key" -out "$d/server.csr" 2>/dev/null
+  printf 'subjectAltName=DNS:api.ruvo.test,DNS:localhost,IP:127.0.0.1\n' >"$d/san.ext"
+  openssl x509 -req -in "$d/server.csr" -CA "$d/ca.pem" -CAkey "$d/ca.key" -CAcreateserial \
+    -days 2 -extfile "$d/san.ext" -out "$d/server.pem" 2>/dev/null
+}
+
+start_fake() {
+  "$fake_ruvo" --api-key "$api_key" --tls-cert "$work/pki/server.pem" \
+    --tls-key "$work/pki/server.key" >"$work/fake.out" 2>"$work/fake.err" &
+  fake_pid=$!
+  for _ in $(seq 100); do
+    port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/fake.out")
+    [ -n "$port" ] && return
+    sleep 0.1
+  done
+  fail "the fake service did not start: $(cat "$work/fake.err")"
+}
+
+# The service's records at the smoke test's two names, one line each.
+service_records() {
+  curl -sf --cacert "$work/pki/ca.pem" "https://127.0.0.1:$port/_control/records" |
+    python3 -c '
+import json, sys
+for r in json.load(sys.stdin):
+    if r["nodeName"] in ("smoke", "home"):
+        print(r["nodeName"], r["recordType"], r.get("content", ""), r["ttl"])' | sort
+}
+
+configuration() {  # $1: base URL, $2: static content, $3: ttl
+  cat <<EOF
+terraform {
+  required_providers {
+    ruvo = { source = "ruvo/ruvo" }
+  }
+}
+provider "ruvo" {
+  api_key  = "$api_key"
+  base_url = "$1"
+}
+resource "ruvo_dns_record" "static" {
+  hostname    = "smoke.zone.test"
+  record_type = "A"
+  content     = "$2"
+  ttl         = $3
+}
+resource "ruvo_dns_record" "dynamic" {
+  hostname    = "home.zone.test"
+  record_type = "A"
+  ttl         = $3
+}
+EOF
+}
+
+# A root filesystem for one case: Terraform, the plugin, /dev/null, /tmp,
+# /etc/hosts and /etc/resolv.conf; the case adds its CA files.
+make_root() {  # $1: root
+  local root=$1
+  mkdir -p "$root/dev" "$root/tmp/work" "$root/tmp/home" "$root/plugins" "$root/etc"
+  "${as_root[@]}" mknod -m 666 "$root/dev/null" c 1 3
+  cp "$binary" "$root/plugins/terraform-provider-ruvo"
+  cp "$terraform" "$root/terraform"
+  printf '127.0.0.1 localhost\n127.0.0.1 api.ruvo.test\n' >"$root/etc/hosts"
+  printf 'nameserver 127.0.0.1\n' >"$root/etc/resolv.conf"
+  printf 'provider_installation {\n  dev_overrides { "ruvo/ruvo" = "/plugins" }\n  direct {}\n}\n' \
+    >"$root/tmp/cli.tfrc"
+}
+
+# This machine's directory for the qemu case, laid out like a root; the
+# plugin is a script that starts the aarch64 binary under qemu-user.
+make_host_dir() {  # $1: directory
+  local dir=$1
+  mkdir -p "$dir/tmp/work" "$dir/tmp/home" "$dir/plugins"
+  cp "$binary" "$dir/plugins/terraform-provider-ruvo.aarch64"
+  printf '#!/bin/sh\nexec %s %s "$@"\n' "$(command -v qemu-aarch64-static)" \
+    "$dir/plugins/terraform-provider-ruvo.aarch64" >"$dir/plugins/terraform-provider-ruvo"
+  chmod +x "$dir/plugins/terraform-provider-ruvo"
+  printf 'provider_installation {\n  dev_overrides { "ruvo/ruvo" = "%s" }\n  direct {}\n}\n' \
+    "$dir/plugins" >"$dir/tmp/cli.tfrc"
+}
+
+# Runs terraform for the current case: chrooted into $root, or on this
+# machine when $host_dir is set. $case_env adds variables.
+tf() {
+  local log=$case_dir.log
+  echo "\$ terraform $*" >>"$log"
+  if [ -n "${host_dir:-}" ]; then
+    env -i PATH=/usr/bin:/bin HOME="$host_dir/tmp/home" TF_CLI_CONFIG_FILE="$host_dir/tmp/cli.tfrc" \
+      CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1 "${case_env[@]}" \
+      "$terraform" -chdir="$host_dir/tmp/work" "$@" >>"$log" 2>&1
+  else
+    "${as_root[@]}" env -i HOME=/tmp/home TF_CLI_CONFIG_FILE=/tmp/cli.tfrc CHECKPOINT_DISABLE=1 \
+      TF_IN_AUTOMATION=1 "${case_env[@]}" chroot "$case_dir" /terraform -chdir=/tmp/work "$@" \
+      >>"$log" 2>&1
+  fi
+}
+
+write_configuration() {  # $1: static content, $2: ttl
+  configuration "$base_url" "$1" "$2" | "${as_root[@]}" tee "$case_dir/tmp/work/main.tf" >/dev/null
+}
+
+expect_records() {  # $1: what the service must hold at the two names
+  local held; held=$(service_records)
+  [ "$held" = "$1" ] || fail "$case_name: the service holds [$held], expected [$1]"
+}
+
+# Apply, edit, apply, a clean plan, destroy.
+lifecycle() {
+  write_configuration 192.0.2.50 300
+  tf apply -auto-approve -input=false || fail "$case_name: first apply (see $case_dir.log)"
+  expect_records $'home A 192.0.2.1 300\nsmoke A 192.0.2.50 300'
+  write_configuration 192.0.2.51 600
+  tf apply -auto-approve -input=false || fail "$case_name: apply of the edit"
+  expect_records $'home A 192.0.2.1 600\nsmoke A 192.0.2.51 600'
+  local rc=0
+  tf plan -detailed-exitcode -input=false || rc=$?
+  [ "$rc" = 0 ] || fail "$case_name: the plan after the edit is not clean (exit $rc)"
+  tf destroy -auto-approve -input=false || fail "$case_name: destroy"
+  expect_records ""
+  echo "smoke: $case_name: apply, edit, apply, clean plan, destroy: ok"
+}
+
+run_case() {  # $1: name, $2: base URL, then the function that lays out trust
+  case_name=$1 base_url=$2 case_env=() host_dir=
+  case_dir=$work/$case_name
+  if [ "$arch" = aarch64 ]; then host_dir=$case_dir; make_host_dir "$case_dir"; else make_root "$case_dir"; fi
+  "$3"
+  if [ "$case_name" = no-ca ]; then
+    write_configuration 192.0.2.50 300
+    tf plan -input=false && fail "no-ca: the plan succeeded without any trusted CA"
+    grep -q "no trusted CA certificates found" "$case_dir.log" && grep -q "SSL_CERT_FILE" "$case_dir.log" ||
+      fail "no-ca: the error does not say where it looked (see $case_dir.log)"
+    echo "smoke: no-ca: the plan fails naming the places looked at: ok"
+  else
+    lifecycle
+  fi
+}
+
+alpine_layout() { mkdir -p "$case_dir/etc/ssl"; cp "$work/pki/ca.pem" "$case_dir/etc/ssl/cert.pem"; }
+rhel_layout() {
+  mkdir -p "$case_dir/etc/pki/tls/certs"
+  cp "$work/pki/ca.pem" "$case_dir/etc/pki/tls/certs/ca-bundle.crt"
+  mkdir -p "$case_dir/etc/ssl"
+  ln -s ../pki/tls/certs "$case_dir/etc/ssl/certs"
+}
+env_layout() {
+  local at=/opt/test-ca/ca.pem
+  [ -n "$host_dir" ] && at=$case_dir/opt/test-ca/ca.pem
+  mkdir -p "$case_dir/opt/test-ca"; cp "$work/pki/ca.pem" "$case_dir/opt/test-ca/ca.pem"
+  case_env=(SSL_CERT_FILE="$at")
+}
+no_ca_layout() { :; }
+
+arch=$(od -An -j18 -N2 -tu2 "$binary" | tr -d ' ')  # ELF e_machine
+case "$arch" in
+  62) arch=x86_64 ;;
+  183) arch=aarch64 ;;
+  *) fail "$binary is no x86-64 or aarch64 executable" ;;
+esac
+make_certificates
+start_fake
+if [ "$arch" = x86_64 ]; then
+  run_case alpine "https://api.ruvo.test:$port" alpine_layout
+  run_case rhel "https://api.ruvo.test:$port" rhel_layout
+  run_case env "https://api.ruvo.test:$port" env_layout
+  run_case no-ca "https://api.ruvo.test:$port" no_ca_layout
+else
+  command -v qemu-aarch64-static >/dev/null || fail "qemu-aarch64-static is not installed"
+  run_case qemu-aarch64 "https://127.0.0.1:$port" env_layout
+fi
