@@ -15,7 +15,8 @@ packages=(
   curl unzip zip openssl gnupg
   clang libclang-rt-dev
 )
-release_libraries=(libgrpc++-dev libprotobuf-dev libssl-dev libre2-dev libc-ares-dev zlib1g-dev)
+release_libraries=(libgrpc++-dev libprotobuf-dev libssl-dev libre2-dev libc-ares-dev zlib1g-dev
+                   libmsgpack-cxx-dev libutfcpp-dev)
 case "${1:-}" in
   --bench) packages+=(gnuplot-nox) ;;
   --release)

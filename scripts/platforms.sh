@@ -66,14 +66,16 @@ curl_source() {
 # A static libcurl for one platform: HTTP and HTTPS only, names resolved by
 # c-ares, no CA bundle or path compiled in.
 build_curl() {  # $1: platform
-  local prefix="$build_dir/$1/curl" stamp="$curl_version c-ares"
+  local prefix="$build_dir/$1/curl" stamp="$curl_version static c-ares"
+  local libdir=/usr/lib/x86_64-linux-gnu
+  [ "$1" = linux_arm64 ] && libdir=/usr/lib/aarch64-linux-gnu
   [ "$(cat "$prefix/.debian-version" 2>/dev/null)" = "$stamp" ] && return
   curl_source
   rm -rf "$build_dir/$1/curl-build" "$prefix"
   # shellcheck disable=SC2046
   cmake -S "$build_dir/curl-source/tree" -B "$build_dir/$1/curl-build" -G Ninja $(toolchain_args "$1") \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
-    -DCMAKE_FIND_LIBRARY_SUFFIXES=.a -DOPENSSL_USE_STATIC_LIBS=ON \
+    -DOPENSSL_USE_STATIC_LIBS=ON -DZLIB_USE_STATIC_LIBS=ON -DCARES_LIBRARY="$libdir/libcares.a" \
     -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
     -DHTTP_ONLY=ON -DCURL_USE_OPENSSL=ON -DENABLE_ARES=ON -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF \
     -DUSE_NGHTTP2=OFF -DCURL_ZSTD=OFF -DCURL_BROTLI=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBPSL=OFF \

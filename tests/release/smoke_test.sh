@@ -14,7 +14,7 @@
 #   rhel      the bundle at /etc/pki/tls/certs/ca-bundle.crt, /etc/ssl/certs a
 #             link to that folder (Fedora, RHEL, Amazon Linux)
 #   env       the CA only in a file that SSL_CERT_FILE names
-#   no-ca     no CA anywhere: the plan fails, naming the places looked at
+#   no-ca     no CA anywhere: the apply fails, naming the places looked at
 # An aarch64 binary runs under qemu-aarch64-static on this machine, its CA
 # given through SSL_CERT_FILE.
 #
@@ -29,6 +29,7 @@ fake_ruvo=$(realpath "$2")
 terraform=$(command -v terraform) || { echo "smoke: terraform is not on PATH" >&2; exit 1; }
 terraform=$(realpath "$terraform")
 api_key=smoke-key-7d1e
+chroot=$(command -v chroot)
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
@@ -40,7 +41,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "smoke: FAIL: $*" >&2; exit 1; }
+# Fails the run, showing the current case's terraform output.
+fail() {
+  echo "smoke: FAIL: $*" >&2
+  if [ -f "${case_dir:-}.log" ]; then sed 's/^/    /' "$case_dir.log" >&2; fi
+  exit 1
+}
 
 # A test CA and a certificate for api.ruvo.test, localhost and 127.0.0.1.
 make_certificates() {
@@ -67,14 +73,21 @@ start_fake() {
   fail "the fake service did not start: $(cat "$work/fake.err")"
 }
 
+control() {  # $1: method, $2: control path
+  local body=(); [ "$1" = POST ] && body=(--data '')
+  curl -sf -X "$1" "${body[@]}" --cacert "$work/pki/ca.pem" "https://127.0.0.1:$port$2" ||
+    fail "the fake service's $1 $2 failed"
+}
+
 # The service's records at the smoke test's two names, one line each.
 service_records() {
-  curl -sf --cacert "$work/pki/ca.pem" "https://127.0.0.1:$port/_control/records" |
+  control GET /_control/records |
     python3 -c '
 import json, sys
 for r in json.load(sys.stdin):
     if r["nodeName"] in ("smoke", "home"):
-        print(r["nodeName"], r["recordType"], r.get("content", ""), r["ttl"])' | sort
+        content = (r.get("content") or "").split()  # zone-file form: the value is last
+        print(r["nodeName"], r["recordType"], content[-1] if content else "", r["ttl"])' | sort
 }
 
 configuration() {  # $1: base URL, $2: static content, $3: ttl
@@ -136,11 +149,11 @@ tf() {
   echo "\$ terraform $*" >>"$log"
   if [ -n "${host_dir:-}" ]; then
     env -i PATH=/usr/bin:/bin HOME="$host_dir/tmp/home" TF_CLI_CONFIG_FILE="$host_dir/tmp/cli.tfrc" \
-      CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1 "${case_env[@]}" \
+      CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1 TF_CLI_ARGS=-no-color "${case_env[@]}" \
       "$terraform" -chdir="$host_dir/tmp/work" "$@" >>"$log" 2>&1
   else
     "${as_root[@]}" env -i HOME=/tmp/home TF_CLI_CONFIG_FILE=/tmp/cli.tfrc CHECKPOINT_DISABLE=1 \
-      TF_IN_AUTOMATION=1 "${case_env[@]}" chroot "$case_dir" /terraform -chdir=/tmp/work "$@" \
+      TF_IN_AUTOMATION=1 TF_CLI_ARGS=-no-color "${case_env[@]}" "$chroot" "$case_dir" /terraform -chdir=/tmp/work "$@" \
       >>"$log" 2>&1
   fi
 }
@@ -148,6 +161,10 @@ tf() {
 write_configuration() {  # $1: static content, $2: ttl
   configuration "$base_url" "$1" "$2" | "${as_root[@]}" tee "$case_dir/tmp/work/main.tf" >/dev/null
 }
+
+# Whether terraform's output in this case holds the text (lines wrapped
+# by terraform are joined).
+log_says() { tr -s ' \n' ' ' <"$case_dir.log" | grep -qF "$1"; }
 
 expect_records() {  # $1: what the service must hold at the two names
   local held; held=$(service_records)
@@ -157,7 +174,7 @@ expect_records() {  # $1: what the service must hold at the two names
 # Apply, edit, apply, a clean plan, destroy.
 lifecycle() {
   write_configuration 192.0.2.50 300
-  tf apply -auto-approve -input=false || fail "$case_name: first apply (see $case_dir.log)"
+  tf apply -auto-approve -input=false || fail "$case_name: first apply"
   expect_records $'home A 192.0.2.1 300\nsmoke A 192.0.2.50 300'
   write_configuration 192.0.2.51 600
   tf apply -auto-approve -input=false || fail "$case_name: apply of the edit"
@@ -177,10 +194,13 @@ run_case() {  # $1: name, $2: base URL, then the function that lays out trust
   "$3"
   if [ "$case_name" = no-ca ]; then
     write_configuration 192.0.2.50 300
-    tf plan -input=false && fail "no-ca: the plan succeeded without any trusted CA"
-    grep -q "no trusted CA certificates found" "$case_dir.log" && grep -q "SSL_CERT_FILE" "$case_dir.log" ||
-      fail "no-ca: the error does not say where it looked (see $case_dir.log)"
-    echo "smoke: no-ca: the plan fails naming the places looked at: ok"
+    control POST /_control/reset-log >/dev/null
+    tf apply -auto-approve -input=false && fail "no-ca: the apply succeeded without any trusted CA"
+    log_says "no trusted CA certificates found" && log_says "/etc/pki/tls/certs/ca-bundle.crt" &&
+      log_says "set SSL_CERT_FILE" ||
+      fail "no-ca: the error does not say where it looked"
+    [ "$(control GET /_control/log)" = "[]" ] || fail "no-ca: requests reached the service: $(control GET /_control/log)"
+    echo "smoke: no-ca: the apply fails before any request, naming the places looked at: ok"
   else
     lifecycle
   fi
@@ -210,7 +230,7 @@ esac
 make_certificates
 start_fake
 if [ "$arch" = x86_64 ]; then
-  run_case alpine "https://api.ruvo.test:$port" alpine_layout
+  run_case alpine "https://api.ruvo.test:$port" alpine_layout  # the name only in its /etc/hosts
   run_case rhel "https://api.ruvo.test:$port" rhel_layout
   run_case env "https://api.ruvo.test:$port" env_layout
   run_case no-ca "https://api.ruvo.test:$port" no_ca_layout
