@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release binary of every platform and smoke-tests each one where
-# Terraform users run it (tests/release/smoke_test.sh):
+# Terraform users run it (tests/release/smoke_test.sh), then checks what
+# release.sh --verify demands of each platform (tests/release/verify_test.sh):
 #
 #   scripts/platforms.sh [--no-smoke] [VERSION]
 #
@@ -111,3 +112,5 @@ for platform in "${platforms[@]}"; do
   echo "platforms: smoke tests of $platform"
   tests/release/smoke_test.sh "$build_dir/$platform/terraform-provider-ruvo" build/tests/fake_ruvo/fake-ruvo
 done
+# What release.sh --verify checks of each platform's binary.
+tests/release/verify_test.sh

@@ -26,7 +26,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-dist="$root/dist"
+dist="${DIST_DIR:-$root/dist}"  # DIST_DIR: for the tests of --verify
 
 # Every platform released, and the machine readelf names for its binary.
 platforms=(linux_amd64 linux_arm64)
