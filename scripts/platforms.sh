@@ -18,8 +18,9 @@
 # path built in: the provider finds the CA store itself.
 #
 # VERSION (default dev) is stamped in with the commit and the build time.
-# The stripped binaries land in $BUILD_DIR/<platform>/terraform-provider-ruvo
-# (BUILD_DIR defaults to build-release).
+# The stripped binaries land in $RELEASE_BUILD_DIR/<platform>/terraform-provider-ruvo
+# (default build-release); the smoke tests' fake service comes from the
+# ordinary build in $BUILD_DIR (default build), built here when missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -33,8 +34,11 @@ version=${1:-dev}
 [ "$(uname -s)_$(uname -m)" = "Linux_x86_64" ] || die "releases are built on linux_amd64"
 
 ./scripts/install-deps.sh --release
-build_dir=$(mkdir -p "${BUILD_DIR:-build-release}" && cd "${BUILD_DIR:-build-release}" && pwd)
+build_dir=$(mkdir -p "${RELEASE_BUILD_DIR:-build-release}" && cd "${RELEASE_BUILD_DIR:-build-release}" && pwd)
 platforms=(linux_amd64 linux_arm64)
+# One stamp for every platform of the build.
+commit=$(git rev-parse --short HEAD)
+built=$(date -u +%Y-%m-%dT%H:%M:%SZ)
 
 toolchain_args() {  # $1: platform
   [ "$1" = linux_arm64 ] && echo "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/linux-arm64.toolchain.cmake"
@@ -93,8 +97,7 @@ build_provider() {  # $1: platform
   # shellcheck disable=SC2046
   cmake -S . -B "$out" -G Ninja $(toolchain_args "$1") -DCMAKE_BUILD_TYPE=Release \
     -DRUVO_STATIC=ON -DBUILD_TESTING=OFF -DCMAKE_PREFIX_PATH="$build_dir/$1/curl" \
-    -DRUVO_VERSION="$version" -DRUVO_COMMIT="$(git rev-parse --short HEAD)" \
-    -DRUVO_DATE="$(date -u +%Y-%m-%dT%H:%M:%SZ)" >/dev/null
+    -DRUVO_VERSION="$version" -DRUVO_COMMIT="$commit" -DRUVO_DATE="$built" >/dev/null
   cmake --build "$out" -j"$(nproc)" --target terraform-provider-ruvo
   "$strip" -o "$build_dir/$1/terraform-provider-ruvo" "$out/terraform-provider-ruvo"
 }
@@ -106,11 +109,12 @@ done
 
 [ "$smoke" = 1 ] || exit 0
 # The smoke tests' HTTPS fake service, from the ordinary build.
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build -j"$(nproc)" --target fake-ruvo
+ordinary_build=${BUILD_DIR:-build}
+[ -f "$ordinary_build/build.ninja" ] || cmake -S . -B "$ordinary_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$ordinary_build" -j"$(nproc)" --target fake-ruvo
 for platform in "${platforms[@]}"; do
   echo "platforms: smoke tests of $platform"
-  tests/release/smoke_test.sh "$build_dir/$platform/terraform-provider-ruvo" build/tests/fake_ruvo/fake-ruvo
+  tests/release/smoke_test.sh "$build_dir/$platform/terraform-provider-ruvo" "$ordinary_build/tests/fake_ruvo/fake-ruvo"
 done
 # What release.sh --verify checks of each platform's binary.
 tests/release/verify_test.sh

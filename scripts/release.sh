@@ -13,8 +13,8 @@
 # platform (holding terraform-provider-ruvo_v<version>),
 # terraform-provider-ruvo_<version>_SHA256SUMS, its detached binary signature
 # terraform-provider-ruvo_<version>_SHA256SUMS.sig and
-# terraform-provider-ruvo_<version>_manifest.json. BUILD_DIR (default
-# build-release) holds the build.
+# terraform-provider-ruvo_<version>_manifest.json. RELEASE_BUILD_DIR
+# (default build-release) holds the build.
 #
 # Signing (scripts/release-signing.sh): GPG_FINGERPRINT names the key, which
 # must be the one registered with the Terraform Registry; GPG_PASSPHRASE, if
@@ -114,7 +114,7 @@ fi
 [ "$unsigned" = 1 ] || "$signing" check-key
 # Builds every platform and smoke-tests each binary before anything is packaged.
 ./scripts/platforms.sh "$version"
-build_dir=$(cd "${BUILD_DIR:-build-release}" && pwd)
+build_dir=$(cd "${RELEASE_BUILD_DIR:-build-release}" && pwd)
 
 name="terraform-provider-ruvo_$v"
 stage="$build_dir/stage"
