@@ -20,7 +20,7 @@ release_libraries=(libgrpc++-dev libprotobuf-dev libssl-dev libre2-dev libc-ares
 case "${1:-}" in
   --bench) packages+=(gnuplot-nox) ;;
   --release)
-    packages+=(dpkg-dev libc-ares-dev g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user-static)
+    packages+=(dpkg-dev libc-ares-dev g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user-static jq)
     for p in "${release_libraries[@]}"; do packages+=("$p:arm64"); done ;;
 esac
 

@@ -81,13 +81,9 @@ control() {  # $1: method, $2: control path
 
 # The service's records at the smoke test's two names, one line each.
 service_records() {
-  control GET /_control/records |
-    python3 -c '
-import json, sys
-for r in json.load(sys.stdin):
-    if r["nodeName"] in ("smoke", "home"):
-        content = (r.get("content") or "").split()  # zone-file form: the value is last
-        print(r["nodeName"], r["recordType"], content[-1] if content else "", r["ttl"])' | sort
+  # Content is kept in zone-file form; its value is the last field.
+  control GET /_control/records | jq -r '.[] | select(.nodeName == "smoke" or .nodeName == "home")
+    | "\(.nodeName) \(.recordType) \((.content // "") | split(" ") | last // "") \(.ttl)"' | sort
 }
 
 configuration() {  # $1: base URL, $2: static content, $3: ttl
