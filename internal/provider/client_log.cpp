@@ -57,6 +57,16 @@ void logExchange(const client::Exchange& exchange) {
   logBody("Ruvo API response body", exchange, exchange.responseBody);
 }
 
+void logRetry(const client::Retry& retry) {
+  log::Write(log::Level::Debug, kModule, "Ruvo API request retried",
+             {{"method", retry.method},
+              {"path", retry.path},
+              {"attempt", retry.attempt},
+              {"status", retry.status},
+              {"error", retry.failure},
+              {"wait_ms", retry.wait.count()}});
+}
+
 }  // namespace
 
 std::optional<client::Option> clientLogOption(const std::string& apiKey) {
@@ -64,7 +74,9 @@ std::optional<client::Option> clientLogOption(const std::string& apiKey) {
   log::Redact(apiKey);
   if (!log::Enabled(log::Level::Debug)) return std::nullopt;
   return client::WithObserver(
-      {.onExchange = logExchange, .wantsBodies = log::Enabled(log::Level::Trace)});
+      {.onExchange = logExchange,
+       .onRetry = logRetry,
+       .wantsBodies = log::Enabled(log::Level::Trace)});
 }
 
 }  // namespace ruvo::provider

@@ -1,6 +1,7 @@
 // The service client's exchanges in the plugin's log: at DEBUG one line per
-// request (method, path, status, duration, bytes), at TRACE also the request
-// and response bodies as the client redacts them.
+// request (method, path, status, duration, bytes) and one per retry
+// (attempt, status or error, wait), at TRACE also the request and response
+// bodies as the client redacts them.
 #pragma once
 
 #include <optional>

@@ -41,6 +41,13 @@ bool acceptBaseURL(const framework::StringValue& baseURL, framework::Diagnostics
   return true;
 }
 
+framework::Attributes withClientSettings(framework::Attributes attributes) {
+  for (framework::NamedAttribute& setting : clientSettingsAttributes()) {
+    attributes.push_back(std::move(setting));
+  }
+  return attributes;
+}
+
 std::optional<client::RootDomain> rootDomainOrError(client::Result<client::RootDomain> root,
                                                     framework::Diagnostics& diags) {
   if (!root.err) return std::move(root.value);
@@ -67,7 +74,7 @@ void ruvoProvider::Schema(framework::Context, framework::SchemaResponse& resp) {
   using framework::AttributeKind;
   resp.Schema = framework::Schema{
       .description = "Terraform provider for Ruvo DNS domains, records, and data sources.",
-      .attributes = {
+      .attributes = withClientSettings({
           {"api_key",
            Attribute{.kind = AttributeKind::String,
                      .optional = true,
@@ -79,7 +86,7 @@ void ruvoProvider::Schema(framework::Context, framework::SchemaResponse& resp) {
                      .optional = true,
                      .description =
                          "Override Ruvo API base URL. Primarily intended for automated tests."}},
-      }};
+      })};
 }
 
 void ruvoProvider::Configure(framework::Context, const framework::provider::ConfigureRequest& req,
@@ -102,6 +109,9 @@ void ruvoProvider::Configure(framework::Context, const framework::provider::Conf
     }
   }
   if (!acceptBaseURL(config.BaseURL, resp.Diagnostics)) return;
+  std::optional<std::vector<client::Option>> settings = clientSettingsOptions(
+      {config.MaxRetries, config.RetryTimeout, config.RequestsPerSecond}, resp.Diagnostics);
+  if (!settings) return;
 
   std::vector<std::string> unknown;
   for (const auto& [name, value] :
@@ -109,7 +119,8 @@ void ruvoProvider::Configure(framework::Context, const framework::provider::Conf
     if (value->IsUnknown()) unknown.emplace_back(name);
   }
   auto shared = std::make_shared<const providerData>(
-      unknown.empty() ? newRuvoClient(apiKey, config.BaseURL) : nullptr, std::move(unknown));
+      unknown.empty() ? newRuvoClient(apiKey, config.BaseURL, std::move(*settings)) : nullptr,
+      std::move(unknown));
   resp.DataSourceData = shared;
   resp.ResourceData = shared;
 }
@@ -183,9 +194,10 @@ std::string resolveAPIKey(const framework::StringValue& configValue, const std::
 }
 
 std::shared_ptr<const client::Client> newRuvoClient(const std::string& apiKey,
-                                                    const framework::StringValue& baseURL) {
+                                                    const framework::StringValue& baseURL,
+                                                    std::vector<client::Option> settings) {
   const std::string_view url = baseURL.IsKnown() ? text::trimSpace(baseURL.Get()) : "";
-  std::vector<client::Option> options;
+  std::vector<client::Option> options = std::move(settings);
   if (!url.empty()) options.push_back(client::WithBaseURL(std::string(url)));
   if (auto logOption = clientLogOption(apiKey)) options.push_back(std::move(*logOption));
   return client::Client::New(apiKey, options);

@@ -11,6 +11,7 @@
 #include "framework/data_source.h"
 #include "framework/provider.h"
 #include "framework/values/typed.h"
+#include "internal/provider/client_settings.h"
 #include "internal/provider/record_reader.h"
 #include "internal/provider/root_domain_resolver.h"
 #include "internal/ruvoclient/client.h"
@@ -38,10 +39,16 @@ struct providerData {
 struct ruvoProviderModel {
   framework::StringValue APIKey;
   framework::StringValue BaseURL;
+  framework::Int64Value MaxRetries;
+  framework::Int64Value RetryTimeout;
+  framework::Int64Value RequestsPerSecond;
 
-  static constexpr auto kFields =
-      std::make_tuple(framework::Bind("api_key", &ruvoProviderModel::APIKey),
-                      framework::Bind("base_url", &ruvoProviderModel::BaseURL));
+  static constexpr auto kFields = std::make_tuple(
+      framework::Bind("api_key", &ruvoProviderModel::APIKey),
+      framework::Bind("base_url", &ruvoProviderModel::BaseURL),
+      framework::Bind("max_retries", &ruvoProviderModel::MaxRetries),
+      framework::Bind("retry_timeout", &ruvoProviderModel::RetryTimeout),
+      framework::Bind("requests_per_second", &ruvoProviderModel::RequestsPerSecond));
 };
 
 class ruvoProvider : public framework::Provider {
@@ -102,7 +109,10 @@ framework::ProviderFactory New(std::string version);
 // The configured key when known, else the environment's; trimmed either way.
 std::string resolveAPIKey(const framework::StringValue& configValue, const std::string& envValue);
 
+// The client for the key and base URL, with the retry and pacing options
+// of the provider's settings (client_settings.h) before its own.
 std::shared_ptr<const client::Client> newRuvoClient(const std::string& apiKey,
-                                                    const framework::StringValue& baseURL);
+                                                    const framework::StringValue& baseURL,
+                                                    std::vector<client::Option> settings = {});
 
 }  // namespace ruvo::provider

@@ -1,9 +1,12 @@
 #include "internal/ruvoclient/client.h"
 
+#include <functional>
+#include <random>
 #include <utility>
 
 #include "internal/ruvoclient/api_exception.h"
 #include "internal/ruvoclient/http.h"
+#include "internal/ruvoclient/pacer.h"
 #include "internal/ruvoclient/redact.h"
 #include "internal/ruvoclient/request.h"
 #include "internal/text/trim.h"
@@ -49,6 +52,52 @@ void observe(const Observer& observer, std::string_view apiKey, std::string_view
   observer.onExchange(exchange);
 }
 
+// What the service answered, read: success, the service's error, or the
+// status with the body of whatever answered instead.
+using Decoder = std::function<Result<void>(const JSON&)>;
+
+Result<void> interpret(const HTTPResponse& response, const Decoder* decode) {
+  const std::string& body = response.body;
+  // Parsed once: a list of hundreds of records is the biggest answer, and
+  // both the exception envelope and the answer are read from the one parse.
+  const bool blank = text::trimSpace(body).empty();
+  Result<JSON> parsed = blank ? Result<JSON>{} : parseJSON(body);
+  std::optional<APIError> apiErr =
+      blank || parsed.err ? std::nullopt : apiExceptionIn(parsed.value);
+
+  if (isSuccess(response.status)) {
+    if (decode != nullptr && !blank) {
+      Error err = parsed.err ? parsed.err : (*decode)(parsed.value).err;
+      // The service did the work but its answer cannot be read.
+      if (err) {
+        return {Error::OutcomeUnknown(Error::Wrap("failed to decode ruvo API response: ", err))};
+      }
+    }
+    if (apiErr) return {Error::FromAPI(std::move(*apiErr))};
+    return {};
+  }
+
+  if (apiErr) return {Error::FromAPI(std::move(*apiErr))};
+  Error err = Error::New("ruvo API returned status " + std::to_string(response.status) + ": " +
+                         std::string(text::trimSpace(body)));
+  // A server error without the service's envelope comes from something in
+  // front of it (a gateway, a proxy), which cannot tell what the service did.
+  return {response.status >= 500 ? Error::OutcomeUnknown(std::move(err)) : err};
+}
+
+double uniformDraw() {
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+}
+
+// The last attempt's error, saying how many were made, and leaving open
+// what the service did when an earlier attempt may have reached it.
+Error gaveUp(Error last, int attempts, bool earlierMayHaveActed) {
+  if (attempts > 1) last = Error::Wrap("after " + std::to_string(attempts) + " attempts: ", last);
+  return earlierMayHaveActed && !IsOutcomeUnknown(last) ? Error::OutcomeUnknown(std::move(last))
+                                                        : last;
+}
+
 }  // namespace
 
 Option WithBaseURL(std::string baseURL) {
@@ -62,6 +111,14 @@ Option WithObserver(Observer observer) {
   return [observer = std::move(observer)](Client& client) { client.observer_ = observer; };
 }
 
+Option WithRetryBudget(RetryBudget budget) {
+  return [budget](Client& client) { client.retryBudget_ = budget; };
+}
+
+Option WithRateLimit(double requestsPerSecond) {
+  return [requestsPerSecond](Client& client) { client.rateLimit_ = requestsPerSecond; };
+}
+
 Client::Client() : baseURL_(kDefaultBaseURL), httpClient_(std::make_unique<HTTP>()) {}
 
 Client::~Client() = default;
@@ -70,12 +127,23 @@ std::shared_ptr<const Client> Client::New(std::string apiKey, const std::vector<
   std::shared_ptr<Client> client(new Client());
   client->apiKey_ = std::move(apiKey);
   for (const Option& opt : opts) opt(*client);
+  client->pacer_ = std::make_unique<Pacer>(client->rateLimit_);
   return client;
+}
+
+Error Client::refusal() const {
+  std::lock_guard lock(refusalMu_);
+  return refusal_;
+}
+
+void Client::refuse(const Error& err) const {
+  std::lock_guard lock(refusalMu_);
+  if (!refusal_) refusal_ = err;
 }
 
 Result<void> Client::doRequest(std::stop_token ctx, std::string_view method,
                                const std::string& path, const RequestBody* requestBody,
-                               const ResponseTarget* target) const {
+                               const ResponseTarget* target, Repeatable repeatable) const {
   HTTPRequest request{method, baseURL_ + path, {}, nullptr};
 
   std::string encodedBody;
@@ -98,39 +166,41 @@ Result<void> Client::doRequest(std::stop_token ctx, std::string_view method,
     request.headers.push_back("Expect:");  // no "100-continue" round trip for larger bodies
   }
 
-  const auto started = std::chrono::steady_clock::now();
-  Result<HTTPResponse> response = httpClient_->Do(ctx, request);
-  if (observer_.onExchange) {
-    observe(observer_, apiKey_, method, path, encodedBody, response, started);
-  }
-  if (response.err) return {response.err};
-  const std::string& body = response.value.body;
-
-  // Parsed once: a list of hundreds of records is the biggest answer, and
-  // both the exception envelope and the answer are read from the one parse.
-  const bool blank = text::trimSpace(body).empty();
-  Result<JSON> parsed = blank ? Result<JSON>{} : parseJSON(body);
-  std::optional<APIError> apiErr =
-      blank || parsed.err ? std::nullopt : apiExceptionIn(parsed.value);
-
-  if (isSuccess(response.value.status)) {
-    if (target != nullptr && !blank) {
-      Error err = parsed.err ? parsed.err : target->decode(parsed.value).err;
-      // The service did the work but its answer cannot be read.
-      if (err) {
-        return {Error::OutcomeUnknown(Error::Wrap("failed to decode ruvo API response: ", err))};
-      }
+  const Decoder* decode = target != nullptr ? &target->decode : nullptr;
+  const auto firstStarted = std::chrono::steady_clock::now();
+  bool mayHaveActed = false;
+  for (int attempt = 1;; ++attempt) {
+    if (Error refused = refusal()) return {refused};
+    pacer_->Admit(ctx);  // a stop while waiting: Do sends nothing and says so
+    const auto started = std::chrono::steady_clock::now();
+    Result<HTTPResponse> response = httpClient_->Do(ctx, request);
+    if (observer_.onExchange) {
+      observe(observer_, apiKey_, method, path, encodedBody, response, started);
     }
-    if (apiErr) return {Error::FromAPI(std::move(*apiErr))};
-    return {};
-  }
+    const AttemptOutcome outcome{response.err ? 0 : response.value.status,
+                                 response.err && IsOutcomeUnknown(response.err),
+                                 response.err && IsTransient(response.err)};
+    if (outcome.status == 429) {
+      pacer_->Throttled(response.value.retryAfter);
+    } else if (outcome.status != 0) {
+      pacer_->Answered();
+    }
+    Result<void> result = response.err ? Result<void>{response.err} : interpret(response.value, decode);
+    if (!result.err) return result;
+    if (outcome.status == 401 || outcome.status == 403) refuse(result.err);
 
-  if (apiErr) return {Error::FromAPI(std::move(*apiErr))};
-  Error err = Error::New("ruvo API returned status " + std::to_string(response.value.status) +
-                         ": " + std::string(text::trimSpace(body)));
-  // A server error without the service's envelope comes from something in
-  // front of it (a gateway, a proxy), which cannot tell what the service did.
-  return {response.value.status >= 500 ? Error::OutcomeUnknown(std::move(err)) : err};
+    const auto wait = BackoffDelay(attempt, retryBudget_, response.value.retryAfter, uniformDraw());
+    const bool retry = ShouldRetry(outcome, repeatable) && attempt <= retryBudget_.maxRetries &&
+                       std::chrono::steady_clock::now() + wait - firstStarted <= retryBudget_.maxElapsed;
+    if (!retry) return {gaveUp(result.err, attempt, mayHaveActed)};
+    mayHaveActed = mayHaveActed || IsOutcomeUnknown(result.err);
+    if (observer_.onRetry) {
+      const std::string failure = response.err ? response.err.Text() : std::string();
+      observer_.onRetry(Retry{method, path, attempt, outcome.status, failure,
+                              std::chrono::duration_cast<std::chrono::milliseconds>(wait)});
+    }
+    if (!SleepUnlessStopped(ctx, wait)) return {gaveUp(result.err, attempt, mayHaveActed)};
+  }
 }
 
 }  // namespace ruvo::client

@@ -7,12 +7,20 @@
 // no further request is sent and a read in flight is cancelled, while a
 // write already sent waits for its answer, so that no change made at the
 // service goes unrecorded.
+//
+// Transient failures are retried within a budget (retry.h): throttling,
+// gateway errors and failed connections, a create only where the service
+// cannot have acted on it. Every request passes one Pacer (pacer.h), which
+// slows the whole client down after the service throttles it. Once the
+// service refuses the API key (401, 403), nothing more is sent: every
+// request fails at once with that answer.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -20,8 +28,11 @@
 #include <vector>
 
 #include "internal/ruvoclient/error.h"
+#include "internal/ruvoclient/retry.h"
 
 namespace ruvo::client {
+
+class Pacer;
 
 struct DNSRecord {
   int64_t ID = 0;
@@ -91,10 +102,22 @@ struct Exchange {
   std::string_view responseBody;
 };
 
-// Told of every exchange once it has ended, on the thread that made it;
-// must be safe to call from several threads at once.
+// A failed attempt the client is about to try again.
+struct Retry {
+  std::string_view method;
+  std::string_view path;
+  int attempt = 0;           // the attempt that failed, from 1
+  long status = 0;           // its HTTP status; 0 when no response arrived
+  std::string_view failure;  // why no response arrived
+  std::chrono::milliseconds wait{};  // before the next attempt
+};
+
+// Told of every exchange once it has ended, and of every retry before its
+// wait, on the thread that made it; must be safe to call from several
+// threads at once.
 struct Observer {
   std::function<void(const Exchange&)> onExchange;
+  std::function<void(const Retry&)> onRetry;
   bool wantsBodies = false;  // each redacted body costs a copy
 };
 
@@ -106,6 +129,10 @@ using Option = std::function<void(Client&)>;
 Option WithBaseURL(std::string baseURL);
 // Reports every exchange to `observer` (for a log, say).
 Option WithObserver(Observer observer);
+// How much a request may spend on retries (retry.h); RetryBudget{} without.
+Option WithRetryBudget(RetryBudget budget);
+// Caps the requests started per second, for accounts whose limit is known.
+Option WithRateLimit(double requestsPerSecond);
 
 class Client {
  public:
@@ -133,6 +160,8 @@ class Client {
  private:
   friend Option WithBaseURL(std::string baseURL);
   friend Option WithObserver(Observer observer);
+  friend Option WithRetryBudget(RetryBudget budget);
+  friend Option WithRateLimit(double requestsPerSecond);
   class HTTP;            // pooled libcurl handles (http.h)
   struct RequestBody;    // a JSON value to send (request.h)
   struct ResponseTarget; // decodes a success body into a record (request.h)
@@ -141,13 +170,24 @@ class Client {
   // The one exchange every operation goes through (client.cpp): sends
   // `requestBody` when given, decodes a 2xx body into `target` when given,
   // and turns the service's exception envelope into an APIError.
+  // Tries again as retry.h allows; `repeatable` says whether the request
+  // may be repeated after the service may have acted on it.
   Result<void> doRequest(std::stop_token ctx, std::string_view method, const std::string& path,
-                         const RequestBody* requestBody, const ResponseTarget* target) const;
+                         const RequestBody* requestBody, const ResponseTarget* target,
+                         Repeatable repeatable = Repeatable::Always) const;
+  // The service's refusal of the key, once it has refused it.
+  Error refusal() const;
+  void refuse(const Error& err) const;
 
   std::string apiKey_;
   std::string baseURL_;
   std::unique_ptr<HTTP> httpClient_;
   Observer observer_;
+  RetryBudget retryBudget_;
+  double rateLimit_ = 0;
+  std::unique_ptr<Pacer> pacer_;
+  mutable std::mutex refusalMu_;
+  mutable Error refusal_;  // guarded by refusalMu_
 };
 
 }  // namespace ruvo::client

@@ -73,7 +73,8 @@ Result<DNSRecord> Client::CreateDNSRecord(std::stop_token ctx, int64_t domainID,
   getDNSRecordResponse response;
   const ResponseTarget target(response);
   const RequestBody body{buildDNSRecordUpsertPayload(req)};
-  const Result<void> sent = doRequest(ctx, "POST", recordsPath(domainID), &body, &target);
+  const Result<void> sent =
+      doRequest(ctx, "POST", recordsPath(domainID), &body, &target, Repeatable::IfNotActedUpon);
   if (sent.err) return {{}, sent.err};
   normalizeDNSRecord(response.Record);
   return {std::move(response.Record), {}};

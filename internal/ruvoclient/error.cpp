@@ -9,6 +9,7 @@ struct Error::Node {
   Error cause;
   std::optional<APIError> api;
   bool outcomeUnknown = false;
+  bool transient = false;
 };
 
 std::string APIError::Text() const {
@@ -36,6 +37,13 @@ Error Error::OutcomeUnknown(Error err) {
   return Error(std::make_shared<const Node>(std::move(marked)));
 }
 
+Error Error::Transient(Error err) {
+  if (!err) return err;
+  Node marked = *err.node_;
+  marked.transient = true;
+  return Error(std::make_shared<const Node>(std::move(marked)));
+}
+
 const std::string& Error::Text() const {
   static const std::string kNoError;
   return node_ ? node_->text : kNoError;
@@ -57,6 +65,13 @@ const APIError* FindAPIError(const Error& err) {
 bool IsOutcomeUnknown(const Error& err) {
   for (Error e = err; e; e = e.Cause()) {
     if (e.node_->outcomeUnknown) return true;
+  }
+  return false;
+}
+
+bool IsTransient(const Error& err) {
+  for (Error e = err; e; e = e.Cause()) {
+    if (e.node_->transient) return true;
   }
   return false;
 }

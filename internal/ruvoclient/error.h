@@ -34,6 +34,10 @@ class Error {
   // service carried the request out: it may have reached the service, but no
   // answer that can be read came back.
   static Error OutcomeUnknown(Error err);
+  // `err`, marked as a failure of the connection (refused, reset, timed
+  // out) that a later attempt may not meet, unlike a refused certificate
+  // or an unsupported URL.
+  static Error Transient(Error err);
 
   explicit operator bool() const { return node_ != nullptr; }
   const std::string& Text() const;
@@ -44,6 +48,7 @@ class Error {
 
  private:
   friend bool IsOutcomeUnknown(const Error& err);
+  friend bool IsTransient(const Error& err);
   struct Node;
   explicit Error(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
   std::shared_ptr<const Node> node_;
@@ -55,6 +60,9 @@ const APIError* FindAPIError(const Error& err);
 // Whether err's cause chain holds an error made by Error::OutcomeUnknown: a
 // write that failed so may have taken effect at the service all the same.
 bool IsOutcomeUnknown(const Error& err);
+
+// Whether err's cause chain holds an error made by Error::Transient.
+bool IsTransient(const Error& err);
 
 // What every client call returns: its value, or the error that kept it from
 // being made (`value` is then left at its zero value).

@@ -50,6 +50,23 @@ bool maybeSent(CURL* curl, CURLcode code) {
   return pretransfer > 0 || code == CURLE_SEND_ERROR;
 }
 
+// Failures of the connection itself, which a later attempt may not meet.
+bool isTransient(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SSL_CONNECT_ERROR:
+      return true;
+    default:
+      return false;
+  }
+}
+
 Error transportError(CURL* curl, const HTTPRequest& request, CURLcode code, const char* detail,
                      const std::stop_token& ctx) {
   std::string text = requestLabel(request);
@@ -60,6 +77,7 @@ Error transportError(CURL* curl, const HTTPRequest& request, CURLcode code, cons
     if (detail[0] != '\0') text += std::string(": ") + detail;
   }
   Error err = Error::New(std::move(text));
+  if (isTransient(code)) err = Error::Transient(std::move(err));
   return maybeSent(curl, code) ? Error::OutcomeUnknown(std::move(err)) : err;
 }
 
@@ -162,6 +180,10 @@ Result<HTTPResponse> Client::HTTP::Do(std::stop_token ctx, const HTTPRequest& re
   const CURLcode code = curl_easy_perform(curl);
   if (code != CURLE_OK) return {{}, transportError(curl, request, code, errorDetail, ctx)};
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  curl_off_t retryAfter = 0;
+  if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0) {
+    response.retryAfter = std::chrono::seconds(retryAfter);
+  }
   return {std::move(response), {}};
 }
 

@@ -8,7 +8,9 @@
 // trust_store.h finds, read at the first HTTPS exchange.
 #pragma once
 
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -29,6 +31,9 @@ struct HTTPRequest {
 struct HTTPResponse {
   long status = 0;
   std::string body;
+  // The Retry-After header, in seconds or as an HTTP date; absent or 0 when
+  // the service gave none.
+  std::optional<std::chrono::seconds> retryAfter;
 };
 
 class Client::HTTP {

@@ -54,7 +54,9 @@ class Faults : public WorkspaceTest {
   }
 };
 
-// A fault on one step of a three-record apply; the untouched records land.
+// A fault on one step of a three-record apply that no retry overcomes (a
+// 500, or a create's answer lost); the untouched records land. What a retry
+// overcomes is throttling_test.cpp's.
 enum class Step { Create, Update, Refresh, Delete };
 
 struct StepFault {
@@ -141,14 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
         StepFault{"RootLookupAnswered500WithHTML", Step::Create,
                   HTMLFault("GET", "^/dns/getroot/", 500),
                   {"Unable to resolve Ruvo domain from hostname", "ruvo API returned status 500"}},
-        StepFault{"UpdateAnswered503WithHTML", Step::Update, HTMLFault("POST", kOneRecordPath, 503),
-                  {"Unable to update Ruvo DNS record", "ruvo API returned status 503"}},
+        StepFault{"UpdateAnswered500WithHTML", Step::Update, HTMLFault("POST", kOneRecordPath, 500),
+                  {"Unable to update Ruvo DNS record", "ruvo API returned status 500"}},
         StepFault{"UpdateStoredThenAnsweredGarbage", Step::Update,
                   After(BodyFault("POST", kOneRecordPath, R"({"statusCode":200,"id":)")),
                   {"Unable to update Ruvo DNS record", kDecode},
                   true},
-        StepFault{"RefreshAnswered503WithHTML", Step::Refresh, HTMLFault("GET", kOneRecordPath, 503),
-                  {kRead, "ruvo API returned status 503"}},
+        StepFault{"RefreshAnswered500WithHTML", Step::Refresh, HTMLFault("GET", kOneRecordPath, 500),
+                  {kRead, "ruvo API returned status 500"}},
         StepFault{"RefreshAnswered404WithoutEnvelope", Step::Refresh,
                   HTMLFault("GET", kOneRecordPath, 404), {kRead, "ruvo API returned status 404"}},
         StepFault{"RefreshAnsweredTruncatedJSON", Step::Refresh,
@@ -156,11 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
         StepFault{"RefreshAnsweredWrongShape", Step::Refresh,
                   BodyFault("GET", kOneRecordPath, R"({"statusCode":200,"content":["a"]})"),
                   {kRead, kDecode + "member \"content\": expected a string, found array"}},
-        StepFault{"DeleteAnswered502WithHTML", Step::Delete, HTMLFault("DELETE", kOneRecordPath, 502),
-                  {"Unable to delete Ruvo DNS record", "ruvo API returned status 502"}},
-        StepFault{"DeleteDoneThenAnswered502", Step::Delete,
-                  After(HTMLFault("DELETE", kOneRecordPath, 502)),
-                  {"Unable to delete Ruvo DNS record", "ruvo API returned status 502"},
+        StepFault{"DeleteAnswered500WithHTML", Step::Delete, HTMLFault("DELETE", kOneRecordPath, 500),
+                  {"Unable to delete Ruvo DNS record", "ruvo API returned status 500"}},
+        StepFault{"DeleteDoneThenAnswered500", Step::Delete,
+                  After(HTMLFault("DELETE", kOneRecordPath, 500)),
+                  {"Unable to delete Ruvo DNS record", "ruvo API returned status 500"},
                   true}),
     [](const ::testing::TestParamInfo<StepFault>& info) { return info.param.name; });
 
@@ -247,11 +249,11 @@ TEST_F(Faults, BytesThatAreNotUTF8ReadWithReplacementCharacters) {
   }
   EXPECT_TRUE(listed) << zone;
 
-  json page = HTMLFault("GET", kOneRecordPath, 503);
+  json page = HTMLFault("GET", kOneRecordPath, 500);  // not retried
   page["body"] = "<h1>Dienst \u00fcberlastet</h1>";
   fake.Fault(latin1(page));
   ExpectFailureNaming(RefreshOnly(),
-                      {kRead, "ruvo API returned status 503: <h1>Dienst " + kFFFD + "berlastet</h1>"});
+                      {kRead, "ruvo API returned status 500: <h1>Dienst " + kFFFD + "berlastet</h1>"});
   ExpectConvergesOnceFaultClears();
 }
 
@@ -269,15 +271,17 @@ TEST_F(Faults, RecordGoneAtServiceIsCreatedAgainOnNextApply) {
   EXPECT_EQ(StateIDs().size(), 2u);
 }
 
-TEST_F(Faults, AuthenticationFailureMidApplyKeepsWhatLanded) {
-  // The service refuses the key for one zone's writes while the other zone's
-  // records are created in the same apply.
+TEST_F(Faults, ARefusedKeyStopsEveryRequestAndKeepsWhatLanded) {
+  // The service refuses the key on one zone's writes while the other
+  // zone's records are being created in the same apply: after the first
+  // refusal the process sends nothing more with that key.
   Configure(TXTRecords(4, "1") + TXTRecords(4, "1", "other.example", "f-o"));
   fake.Fault(Unauthorized("POST", "^/dns/3/record$"));
   ProcessResult r = Apply(ws);
   ExpectFailureNaming(r, {"Unable to create Ruvo DNS record (authentication failed)",
                           "ruvo API error 401 (Unauthorized): Invalid API key."});
-  EXPECT_EQ(StateIDs().size(), 4u);
+  EXPECT_EQ(fake.Requests("POST", "/dns/3/record"), 1);
+  EXPECT_LT(StateIDs().size(), 8u);
   ExpectStateMatchesService();
   ExpectConvergesOnceFaultClears();
   EXPECT_EQ(StateIDs().size(), 8u);

@@ -198,9 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ListFailure{"Unauthorized", Unauthorized("GET", kZoneList),
                                   "Unable to read Ruvo DNS record (authentication failed)",
                                   "ruvo API error 401 (Unauthorized): Invalid API key."},
-                      ListFailure{"ServiceUnavailable", HTMLFault("GET", kZoneList, 503),
+                      ListFailure{"ServerError", HTMLFault("GET", kZoneList, 500),
                                   "Unable to read Ruvo DNS record",
-                                  "ruvo API returned status 503"}),
+                                  "ruvo API returned status 500"}),
     [](const ::testing::TestParamInfo<ListFailure>& info) { return info.param.name; });
 
 // A zone the account's list does not show is looked up by hostname, as

@@ -25,13 +25,21 @@ httplib::Server::HandlerResponse onlyLoopbackControl(const httplib::Request& req
   return httplib::Server::HandlerResponse::Handled;
 }
 
-void registerControlRoutes(httplib::Server& server, Store& store, RequestLog& log, FaultTable& faults,
-                           JSON initialSeed) {
-  server.Post("/_control/reset", [&store, &log, &faults, initialSeed = std::move(initialSeed)](
+void registerControlRoutes(httplib::Server& server, Store& store, RequestLog& log,
+                           RateLimit& rateLimit, FaultTable& faults, JSON initialSeed) {
+  server.Post("/_control/reset", [&store, &log, &rateLimit, &faults, initialSeed = std::move(initialSeed)](
                                      const httplib::Request&, httplib::Response& res) {
     faults.Clear();
+    rateLimit.Set({{"perSecond", 0}});
     log.Clear();
     answer(res, store.Seed(initialSeed));
+  });
+  server.Post("/_control/rate-limit", [&rateLimit](const httplib::Request& req, httplib::Response& res) {
+    const JSON settings = JSON::parse(req.body, nullptr, false);
+    answer(res, settings.is_discarded() ? "rate limit is not JSON" : rateLimit.Set(settings));
+  });
+  server.Get("/_control/rate-limit", [&rateLimit](const httplib::Request&, httplib::Response& res) {
+    sendJSON(res, 200, rateLimit.Status());
   });
   server.Get("/_control/log", [&log](const httplib::Request&, httplib::Response& res) {
     sendJSON(res, 200, JSON(log.Entries()));

@@ -26,6 +26,11 @@ bool applyFault(const Fault& fault, httplib::Response& res) {
 bool Gate::Admit(const httplib::Request& req, httplib::Response& res) const {
   log_.Add(req);
   std::this_thread::sleep_for(latency_);
+  if (std::optional<int> retryAfter = rateLimit_.Throttle()) {
+    if (*retryAfter > 0) res.set_header("Retry-After", std::to_string(*retryAfter));
+    sendException(res, 429, "TooManyRequests", "Rate limit exceeded.", EnvelopeForm::Nested);
+    return false;
+  }
   if (std::optional<Fault> fault = faults_.Take(FaultPhase::Before, req.method, pathOf(req))) {
     if (applyFault(*fault, res)) return false;
   }

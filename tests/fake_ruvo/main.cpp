@@ -97,11 +97,12 @@ int main(int argc, char** argv) {
   // A response goes out as two writes; without this the second waits for
   // the client's delayed ACK (~40 ms) on every reused connection.
   server.set_tcp_nodelay(true);
-  const fake_ruvo::Gate gate(options.apiKey, log, faults,
+  fake_ruvo::RateLimit rateLimit;
+  const fake_ruvo::Gate gate(options.apiKey, log, rateLimit, faults,
                              std::chrono::milliseconds(options.latencyMs));
   server.set_pre_routing_handler(fake_ruvo::onlyLoopbackControl);
   fake_ruvo::registerAPIRoutes(server, store, gate);
-  fake_ruvo::registerControlRoutes(server, store, log, faults, seed);
+  fake_ruvo::registerControlRoutes(server, store, log, rateLimit, faults, seed);
 
   const int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
                                      : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);

@@ -48,8 +48,9 @@ class ScriptedServer {
   LocalServer server_;  // last: its thread reads the fields above
 };
 
+// One attempt per call: what is retried, and how, is retry_test.cpp's.
 std::shared_ptr<const Client> clientFor(const std::string& url, std::string apiKey = "secret-key") {
-  return Client::New(std::move(apiKey), {WithBaseURL(url)});
+  return Client::New(std::move(apiKey), {WithBaseURL(url), WithRetryBudget({.maxRetries = 0})});
 }
 
 // What a call should end in: success, an APIError, or a plain error, which

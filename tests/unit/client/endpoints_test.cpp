@@ -323,11 +323,13 @@ TEST_F(EndpointsTest, HTMLErrorPagesAreNotAPIErrors) {
                    {"pathRegex", "^/dns/1/record/100$"},
                    {"status", 503},
                    {"body", "<html><body>Service Unavailable</body></html>\n"},
-                   {"contentType", "text/html"}});
-  const Error err = client()->GetDNSRecord({}, 1, 100).err;
-  EXPECT_EQ(err.Text(), "ruvo API returned status 503: <html><body>Service Unavailable</body></html>");
+                   {"contentType", "text/html"},
+                   {"count", 2}});
+  auto once = Client::New("test-api-key", {WithBaseURL(fake_->url()), WithRetryBudget({.maxRetries = 1, .baseDelay = std::chrono::milliseconds(1)})});
+  const Error err = once->GetDNSRecord({}, 1, 100).err;
+  EXPECT_EQ(err.Text(), "after 2 attempts: ruvo API returned status 503: <html><body>Service Unavailable</body></html>");
   EXPECT_EQ(FindAPIError(err), nullptr);
-  EXPECT_FALSE(client()->GetDNSRecord({}, 1, 100).err);  // the fault applied once
+  EXPECT_FALSE(client()->GetDNSRecord({}, 1, 100).err);  // the fault applied twice
 }
 
 TEST_F(EndpointsTest, CancellationStopsAWaitingRequest) {

@@ -113,7 +113,8 @@ TEST(Observer, SeesAnExchangeWithoutAnswer) {
     url = server.url();
   }  // nothing listens there any more
   Observed observed;
-  auto client = Client::New(kKey, {WithBaseURL(url), WithObserver(observed.observer(true))});
+  auto client = Client::New(kKey, {WithBaseURL(url), WithObserver(observed.observer(true)),
+                                   WithRetryBudget({.maxRetries = 0})});
   const Error err = client->GetDomainByID({}, 1).err;
   ASSERT_TRUE(err);
   const std::vector<Seen> seen = observed.seen();

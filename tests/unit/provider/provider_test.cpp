@@ -105,9 +105,9 @@ TEST(RuvoProvider, ListsTheDataSourcesAndTheResourceInOrder) {
   EXPECT_EQ(resources, std::vector<std::string>{"ruvo_dns_record"});
 }
 
-TEST(RuvoProvider, SchemaHasTheTwoOptionalStrings) {
+TEST(RuvoProvider, SchemaHasTwoOptionalStringsAndTheClientSettings) {
   const framework::Schema schema = ProviderSchema();
-  ASSERT_EQ(schema.attributes.size(), 2u);
+  ASSERT_EQ(schema.attributes.size(), 5u);
   const framework::Attribute* apiKey = schema.Find("api_key");
   const framework::Attribute* baseURL = schema.Find("base_url");
   ASSERT_NE(apiKey, nullptr);
@@ -121,6 +121,13 @@ TEST(RuvoProvider, SchemaHasTheTwoOptionalStrings) {
   }
   EXPECT_TRUE(apiKey->sensitive) << "the key must never be shown";
   EXPECT_FALSE(baseURL->sensitive);
+  for (const char* name : {"max_retries", "retry_timeout", "requests_per_second"}) {
+    const framework::Attribute* setting = schema.Find(name);
+    ASSERT_NE(setting, nullptr) << name;
+    EXPECT_EQ(setting->kind, framework::AttributeKind::Int64) << name;
+    EXPECT_TRUE(setting->optional) << name;
+    EXPECT_EQ(setting->validators.size(), 1u) << name;
+  }
 }
 
 TEST(ResolveAPIKey, AttributeWinsWheneverKnown) {

@@ -1,0 +1,31 @@
+// The provider block's settings of how the service client retries and
+// paces its requests, each also settable by an environment variable.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "framework/diag/diagnostics.h"
+#include "framework/schema/schema.h"
+#include "framework/values/typed.h"
+#include "internal/ruvoclient/client.h"
+
+namespace ruvo::provider {
+
+struct clientSettings {
+  framework::Int64Value MaxRetries;
+  framework::Int64Value RetryTimeout;
+  framework::Int64Value RequestsPerSecond;
+};
+
+// The settings' attributes of the provider schema.
+framework::Attributes clientSettingsAttributes();
+
+// The client options the settings give, each from the provider block, else
+// its environment variable, else its default (a value known only at apply
+// counts as not set). Nothing, with an error on the setting, when one is
+// out of range or its variable is not a whole number.
+std::optional<std::vector<client::Option>> clientSettingsOptions(const clientSettings& settings,
+                                                                 framework::Diagnostics& diags);
+
+}  // namespace ruvo::provider

@@ -1,0 +1,57 @@
+// The pace of every request one Client sends, shared by all its threads, so
+// that parallel requests do not each discover the service's rate limit on
+// their own.
+//
+// Unthrottled and without a cap, requests start at once. After a 429 no
+// request starts until the service's Retry-After (1 second when it gave
+// none) has passed; from then on requests start one at a time, spaced at a
+// rate just below what the service was seen to answer, and the rate rises
+// gradually (5 % a second) while answers keep coming. A configured cap bounds
+// the rate throughout. Thread-safe; waiting ends at once when the caller
+// stops.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+
+namespace ruvo::client {
+
+class Pacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // maxPerSecond: the cap on requests started per second; 0 for none.
+  explicit Pacer(double maxPerSecond = 0);
+
+  // Waits until a request may start. False when `ctx` stopped first.
+  bool Admit(std::stop_token ctx);
+  // What became of an admitted request: the service throttled it (429, with
+  // its Retry-After when it gave one), or it answered otherwise.
+  void Throttled(std::optional<std::chrono::seconds> retryAfter);
+  void Answered();
+
+  // Requests per second at which requests start now; 0 when unpaced.
+  double Rate() const;
+
+ private:
+  double answeredRate(Clock::time_point now);  // needs mu_
+
+  const double cap_;
+  mutable std::mutex mu_;
+  std::condition_variable_any wake_;
+  double rate_;  // 0: unpaced
+  Clock::time_point pausedUntil_{};
+  Clock::time_point nextStart_{};
+  Clock::time_point lastSlowdown_{};
+  Clock::time_point lastSpeedup_{};
+  std::deque<Clock::time_point> answers_;  // within the last measuring window
+};
+
+// Sleeps for `duration` unless `ctx` stops first; false when it did.
+bool SleepUnlessStopped(std::stop_token ctx, std::chrono::milliseconds duration);
+
+}  // namespace ruvo::client

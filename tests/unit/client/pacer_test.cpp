@@ -1,0 +1,95 @@
+// The pace every request of a client shares: at once until throttled, a
+// pause for Retry-After, a rate below what the service answered, gradual
+// speed-up, a cap, and waits a stop ends.
+#include "internal/ruvoclient/pacer.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace ruvo::client {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+Clock::duration timeToAdmit(Pacer& pacer, int requests, std::stop_token ctx = {}) {
+  const auto begin = Clock::now();
+  for (int i = 0; i < requests; ++i) EXPECT_TRUE(pacer.Admit(ctx));
+  return Clock::now() - begin;
+}
+
+TEST(Pacer, UnthrottledAndUncappedRequestsStartAtOnce) {
+  Pacer pacer;
+  EXPECT_LT(timeToAdmit(pacer, 1000), 100ms);
+  EXPECT_EQ(pacer.Rate(), 0);
+}
+
+TEST(Pacer, ACapSpacesRequests) {
+  Pacer pacer(20);
+  EXPECT_GE(timeToAdmit(pacer, 11), 480ms);  // ten intervals of 50 ms
+  for (int i = 0; i < 100; ++i) pacer.Answered();
+  EXPECT_EQ(pacer.Rate(), 20);  // answers never raise it past the cap
+}
+
+TEST(Pacer, AThrottledBurstPausesEveryoneOnceThenGoesBelowWhatWasAnswered) {
+  Pacer pacer;
+  for (int i = 0; i < 30; ++i) {
+    pacer.Admit({});
+    pacer.Answered();
+  }
+  // Ten requests of the same burst are refused.
+  for (int i = 0; i < 10; ++i) pacer.Throttled(1s);
+  const double rate = pacer.Rate();
+  EXPECT_GT(rate, 0);
+  EXPECT_LE(rate, 30 * 0.9);  // thirty answers in under a second, counted over one
+
+  std::vector<std::thread> waiting;
+  std::atomic<int> admittedEarly{0};
+  const auto throttledAt = Clock::now();
+  for (int i = 0; i < 4; ++i) {
+    waiting.emplace_back([&] {
+      pacer.Admit({});
+      if (Clock::now() - throttledAt < 950ms) ++admittedEarly;
+    });
+  }
+  for (auto& t : waiting) t.join();
+  EXPECT_EQ(admittedEarly, 0);
+  EXPECT_EQ(pacer.Rate(), rate);  // one slowdown for the whole burst
+}
+
+TEST(Pacer, AnswersSpeedItUpGradually) {
+  Pacer pacer;
+  pacer.Throttled(1s);  // nothing answered yet: a slow restart
+  const double slow = pacer.Rate();
+  std::this_thread::sleep_for(1100ms);
+  double previous = slow;
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(300ms);
+    pacer.Answered();
+    EXPECT_GT(pacer.Rate(), previous);
+    EXPECT_LT(pacer.Rate(), previous * 1.5);
+    previous = pacer.Rate();
+  }
+}
+
+TEST(Pacer, AStopEndsTheWait) {
+  Pacer pacer;
+  pacer.Throttled(60s);
+  std::stop_source stop;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(100ms);
+    stop.request_stop();
+  });
+  const auto begin = Clock::now();
+  EXPECT_FALSE(pacer.Admit(stop.get_token()));
+  stopper.join();
+  EXPECT_LT(Clock::now() - begin, 1s);
+  EXPECT_FALSE(SleepUnlessStopped(stop.get_token(), 60s));
+}
+
+}  // namespace
+}  // namespace ruvo::client
