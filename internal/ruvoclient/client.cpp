@@ -6,6 +6,7 @@
 
 #include "internal/ruvoclient/api_exception.h"
 #include "internal/ruvoclient/http.h"
+#include "internal/ruvoclient/key_check.h"
 #include "internal/ruvoclient/pacer.h"
 #include "internal/ruvoclient/redact.h"
 #include "internal/ruvoclient/request.h"
@@ -128,17 +129,8 @@ std::shared_ptr<const Client> Client::New(std::string apiKey, const std::vector<
   client->apiKey_ = std::move(apiKey);
   for (const Option& opt : opts) opt(*client);
   client->pacer_ = std::make_unique<Pacer>(client->rateLimit_);
+  client->keyCheck_ = std::make_unique<KeyCheck>();
   return client;
-}
-
-Error Client::refusal() const {
-  std::lock_guard lock(refusalMu_);
-  return refusal_;
-}
-
-void Client::refuse(const Error& err) const {
-  std::lock_guard lock(refusalMu_);
-  if (!refusal_) refusal_ = err;
 }
 
 Result<void> Client::doRequest(std::stop_token ctx, std::string_view method,
@@ -170,7 +162,8 @@ Result<void> Client::doRequest(std::stop_token ctx, std::string_view method,
   const auto firstStarted = std::chrono::steady_clock::now();
   bool mayHaveActed = false;
   for (int attempt = 1;; ++attempt) {
-    if (Error refused = refusal()) return {refused};
+    bool tryingKey = false;
+    if (Error refused = keyCheck_->Pass(ctx, tryingKey)) return {refused};
     pacer_->Admit(ctx);  // a stop while waiting: Do sends nothing and says so
     const auto started = std::chrono::steady_clock::now();
     Result<HTTPResponse> response = httpClient_->Do(ctx, request);
@@ -186,8 +179,8 @@ Result<void> Client::doRequest(std::stop_token ctx, std::string_view method,
       pacer_->Answered();
     }
     Result<void> result = response.err ? Result<void>{response.err} : interpret(response.value, decode);
+    keyCheck_->Settle(tryingKey, outcome.status, result.err);
     if (!result.err) return result;
-    if (outcome.status == 401 || outcome.status == 403) refuse(result.err);
 
     const auto wait = BackoffDelay(attempt, retryBudget_, response.value.retryAfter, uniformDraw());
     const bool retry = ShouldRetry(outcome, repeatable) && attempt <= retryBudget_.maxRetries &&

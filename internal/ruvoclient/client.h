@@ -11,16 +11,16 @@
 // Transient failures are retried within a budget (retry.h): throttling,
 // gateway errors and failed connections, a create only where the service
 // cannot have acted on it. Every request passes one Pacer (pacer.h), which
-// slows the whole client down after the service throttles it. Once the
-// service refuses the API key (401, 403), nothing more is sent: every
-// request fails at once with that answer.
+// slows the whole client down after the service throttles it. Until the
+// service has answered one request, requests go one at a time; once it
+// refuses the API key (401, 403), nothing more is sent: every request fails
+// at once with that answer (key_check.h).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -32,6 +32,7 @@
 
 namespace ruvo::client {
 
+class KeyCheck;
 class Pacer;
 
 struct DNSRecord {
@@ -175,9 +176,6 @@ class Client {
   Result<void> doRequest(std::stop_token ctx, std::string_view method, const std::string& path,
                          const RequestBody* requestBody, const ResponseTarget* target,
                          Repeatable repeatable = Repeatable::Always) const;
-  // The service's refusal of the key, once it has refused it.
-  Error refusal() const;
-  void refuse(const Error& err) const;
 
   std::string apiKey_;
   std::string baseURL_;
@@ -186,8 +184,7 @@ class Client {
   RetryBudget retryBudget_;
   double rateLimit_ = 0;
   std::unique_ptr<Pacer> pacer_;
-  mutable std::mutex refusalMu_;
-  mutable Error refusal_;  // guarded by refusalMu_
+  std::unique_ptr<KeyCheck> keyCheck_;
 };
 
 }  // namespace ruvo::client

@@ -280,11 +280,25 @@ TEST_F(Faults, ARefusedKeyStopsEveryRequestAndKeepsWhatLanded) {
   ProcessResult r = Apply(ws);
   ExpectFailureNaming(r, {"Unable to create Ruvo DNS record (authentication failed)",
                           "ruvo API error 401 (Unauthorized): Invalid API key."});
-  EXPECT_EQ(fake.Requests("POST", "/dns/3/record"), 1);
+  // Only what was under way when the first refusal came back.
+  EXPECT_LE(fake.Requests("POST", "/dns/3/record"), 4);
   EXPECT_LT(StateIDs().size(), 8u);
   ExpectStateMatchesService();
   ExpectConvergesOnceFaultClears();
   EXPECT_EQ(StateIDs().size(), 8u);
+}
+
+TEST_F(Faults, AWrongKeyIsSentOnceHoweverManyRecordsNeedIt) {
+  constexpr int kRecords = 30;
+  ws.Write("main.tf", ProviderBlock(fake, "not-the-key") + TXTRecords(kRecords, "1"));
+  ProcessResult r = ws.Terraform({"apply", "-auto-approve", "-no-color", "-input=false", "-parallelism=10"});
+  ExpectFailureNaming(r, {"(authentication failed)", "ruvo API error 401 (Unauthorized): Invalid API key."});
+  const std::string err = Unwrapped(r.err);
+  size_t errors = 0;
+  for (size_t at = err.find("Error: "); at != std::string::npos; at = err.find("Error: ", at + 1)) ++errors;
+  EXPECT_EQ(errors, size_t{kRecords}) << err;
+  EXPECT_EQ(fake.Log().size(), 1u) << fake.Log();
+  EXPECT_TRUE(StateIDs().empty());
 }
 
 TEST_F(Faults, ServiceStoppedRefusesConnectionsAndStateSurvives) {

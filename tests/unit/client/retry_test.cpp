@@ -202,5 +202,29 @@ TEST(RetryLoop, ARefusedKeyIsNeverSentAgain) {
   EXPECT_EQ(server.requests(), 1u);
 }
 
+// Parallel first requests: the key goes out once; refused, every caller
+// gets the refusal, accepted, the others go out at once.
+TEST(RetryLoop, ParallelRequestsTryTheKeyOnce) {
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "accepted");
+    LocalServer server([refused](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(200ms);
+      res.status = refused ? 401 : 200;
+      res.set_content(refused ? kUnauthorized : kRecord, "application/json");
+    });
+    auto client = Client::New("k", {WithBaseURL(server.url())});
+    std::vector<std::string> errors(8);
+    std::vector<std::thread> callers;
+    for (size_t i = 0; i < errors.size(); ++i) {
+      callers.emplace_back([&, i] { errors[i] = client->GetDNSRecord({}, 1, 5).err.Text(); });
+    }
+    for (auto& t : callers) t.join();
+    EXPECT_EQ(server.requests().size(), refused ? 1u : errors.size());
+    for (const std::string& err : errors) {
+      EXPECT_EQ(err, refused ? "ruvo API error 401 (Unauthorized): Invalid API key." : "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ruvo::client
