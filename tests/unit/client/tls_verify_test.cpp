@@ -56,6 +56,10 @@ class HTTPSService {
       ++requests_;
       res.set_content(R"({"statusCode":200,"domains":[],"dnsRecords":[]})", "application/json");
     });
+    // A handshake under AddressSanitizer with full unwinding at every
+    // allocation takes seconds: more than the server's default 5.
+    server_.set_read_timeout(60, 0);
+    server_.set_write_timeout(60, 0);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::yield();
