@@ -2,10 +2,10 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
 #include <functional>
 #include <memory>
+
+#include "internal/text/ascii_case.h"
 
 namespace ruvo::client {
 namespace {
@@ -32,9 +32,7 @@ struct HeaderListDeleter {
 
 bool isHTTPS(std::string_view url) {
   constexpr std::string_view scheme = "https://";
-  return url.size() >= scheme.size() &&
-         std::equal(scheme.begin(), scheme.end(), url.begin(),
-                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  return text::equalFold(url.substr(0, scheme.size()), scheme);
 }
 
 std::string requestLabel(const HTTPRequest& request) {
@@ -120,8 +118,8 @@ Result<HTTPResponse> Client::HTTP::Do(std::stop_token ctx, const HTTPRequest& re
   if (ctx.stop_requested()) {
     return {{}, Error::New(requestLabel(request) + "request cancelled before it was sent")};
   }
-  const bool https = isHTTPS(request.url);
-  if (https && trustStore().err) return {{}, Error::Wrap(requestLabel(request), trustStore().err)};
+  const Result<TrustStore>* trust = isHTTPS(request.url) ? &trustStore() : nullptr;
+  if (trust != nullptr && trust->err) return {{}, Error::Wrap(requestLabel(request), trust->err)};
   auto* curl = static_cast<CURL*>(acquire());
   if (curl == nullptr) return {{}, Error::New("cannot create an HTTP handle")};
   auto lease = std::unique_ptr<CURL, std::function<void(CURL*)>>(
@@ -147,11 +145,11 @@ Result<HTTPResponse> Client::HTTP::Do(std::stop_token ctx, const HTTPRequest& re
   // other protocols, not even after a redirect.
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  if (https) {
+  if (trust != nullptr) {
     // Only the store found here: no bundle path built into libcurl, which
     // differs between distributions and is missing in containers.
-    curl_blob authorities{const_cast<char*>(trustStore().value.pem.data()),
-                          trustStore().value.pem.size(), CURL_BLOB_NOCOPY};
+    curl_blob authorities{const_cast<char*>(trust->value.pem.data()), trust->value.pem.size(),
+                          CURL_BLOB_NOCOPY};
     curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &authorities);

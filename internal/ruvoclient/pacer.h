@@ -42,11 +42,10 @@ class Pacer {
 
   const double cap_;
   mutable std::mutex mu_;
-  std::condition_variable_any wake_;
+  std::condition_variable_any wake_;  // timed waits a stop ends; never notified
   double rate_;  // 0: unpaced
   Clock::time_point pausedUntil_{};
   Clock::time_point nextStart_{};
-  Clock::time_point lastSlowdown_{};
   Clock::time_point lastSpeedup_{};
   std::deque<Clock::time_point> answers_;  // within the last measuring window
 };
