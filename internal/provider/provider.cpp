@@ -61,6 +61,7 @@ providerData::providerData(std::shared_ptr<const client::Client> api,
                            std::vector<std::string> unknown)
     : client(std::move(api)),
       records(std::make_unique<const RecordReader>(client)),
+      creations(std::make_unique<RecordCreations>(client)),
       rootDomains(std::make_unique<const RootDomainResolver>(client)),
       unknownAttributes(std::move(unknown)) {}
 

@@ -12,6 +12,7 @@
 #include "framework/provider.h"
 #include "framework/values/typed.h"
 #include "internal/provider/client_settings.h"
+#include "internal/provider/record_creations.h"
 #include "internal/provider/record_reader.h"
 #include "internal/provider/root_domain_resolver.h"
 #include "internal/ruvoclient/client.h"
@@ -20,7 +21,7 @@ namespace ruvo::provider {
 
 // Handed by the provider's Configure to every resource and data source
 // instance; shared by all of them for the life of the process. The client is
-// immutable; `records` and `rootDomains` keep the lookups that operations
+// immutable; `records`, `creations` and `rootDomains` keep what operations
 // share, each thread-safe behind its own lock.
 struct providerData {
   // A null `api` goes with the attributes that kept it from being built.
@@ -29,6 +30,7 @@ struct providerData {
 
   std::shared_ptr<const client::Client> client;
   std::unique_ptr<const RecordReader> records;
+  std::unique_ptr<RecordCreations> creations;
   std::unique_ptr<const RootDomainResolver> rootDomains;
   // The provider block's attributes whose values are not known until apply
   // (during a plan that creates what they come from). While there are any,

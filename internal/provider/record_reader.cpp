@@ -1,6 +1,7 @@
 #include "internal/provider/record_reader.h"
 
 #include "internal/provider/diagnostics.h"
+#include "internal/provider/record_absence.h"
 
 namespace ruvo::provider {
 
@@ -16,17 +17,25 @@ client::Result<std::optional<client::DNSRecord>> RecordReader::Read(std::stop_to
   }
   if (listing->err) return {std::nullopt, listing->err};
   auto found = listing->value.find(recordID);
-  if (found == listing->value.end()) return ReadFresh(ctx, domainID, recordID);
+  if (found == listing->value.end()) return fetchOne(ctx, domainID, recordID, true);
   return {found->second, {}};
 }
 
 client::Result<std::optional<client::DNSRecord>> RecordReader::ReadFresh(std::stop_token ctx,
                                                                          int64_t domainID,
                                                                          int64_t recordID) const {
+  return fetchOne(ctx, domainID, recordID, false);
+}
+
+client::Result<std::optional<client::DNSRecord>> RecordReader::fetchOne(std::stop_token ctx,
+                                                                        int64_t domainID,
+                                                                        int64_t recordID,
+                                                                        bool listedWithout) const {
   auto fetched = api_->GetDNSRecord(ctx, domainID, recordID);
   if (!fetched.err) return {std::move(fetched.value), {}};
-  if (isNotFound(fetched.err)) return {};
-  return {std::nullopt, std::move(fetched.err)};
+  if (!isNotFound(fetched.err)) return {std::nullopt, std::move(fetched.err)};
+  if (listedWithout) return {};
+  return confirmRecordGone(*api_, ctx, domainID, recordID, fetched.err);
 }
 
 void RecordReader::Forget(int64_t domainID) const {

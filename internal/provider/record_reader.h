@@ -8,8 +8,8 @@
 //
 // The list only answers with what it holds, or with its own failure; a
 // record it lacks, or a list the service reports as not found, is asked for
-// by itself, so a refresh removes a record from state exactly when the
-// service says the record is gone. A write of this process makes what it
+// by itself. A record leaves state only when the service says it is gone
+// and a list the service answered lacks it (record_absence.h). A write of this process makes what it
 // knows of the domain stale (Forget): no read that starts after the write is
 // answered from a list fetched before it.
 //
@@ -34,7 +34,8 @@ class RecordReader {
   explicit RecordReader(std::shared_ptr<const client::Client> api);
 
   // The record as the service holds it; no record (and no error) when the
-  // service no longer knows it. A failure is the service's or the list's.
+  // service no longer knows it. A failure is the service's or the list's,
+  // or a not-found that no list confirms.
   client::Result<std::optional<client::DNSRecord>> Read(std::stop_token ctx, int64_t domainID,
                                                         int64_t recordID) const;
   // Read from the service itself, never from a list: for a read that must
@@ -51,6 +52,11 @@ class RecordReader {
   using DomainListing = SharedOnSecondUse<Listing>;
 
   std::shared_ptr<DomainListing> listingOf(int64_t domainID) const;
+  // GetDNSRecord, its not-found settled: `listedWithout` says that a list
+  // the service answered already lacks the record.
+  client::Result<std::optional<client::DNSRecord>> fetchOne(std::stop_token ctx, int64_t domainID,
+                                                             int64_t recordID,
+                                                             bool listedWithout) const;
   Listing list(std::stop_token ctx, int64_t domainID) const;
 
   std::shared_ptr<const client::Client> api_;

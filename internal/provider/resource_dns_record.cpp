@@ -6,6 +6,7 @@
 #include "internal/provider/resource_dns_record_consistency.h"
 #include "internal/provider/resource_dns_record_plan.h"
 #include "internal/provider/resource_dns_record_rules.h"
+#include "internal/provider/text.h"
 
 namespace ruvo::provider {
 
@@ -92,7 +93,13 @@ std::optional<dnsRecordResource::StoredRecord> dnsRecordResource::storedRecord(
   const std::optional<DNSRecordID> id =
       parseDNSRecordID(prior.ID.Get(), "Invalid resource ID", diags);
   if (!id) return std::nullopt;
-  return StoredRecord{api, *id};
+  return StoredRecord{api, *id, prior.Hostname.Get()};
+}
+
+client::Error dnsRecordResource::StoredRecord::About(const client::Error& err) const {
+  std::string subject = "record ID " + formatDNSRecordID(id);
+  if (!hostname.empty()) subject += ", hostname " + quote(hostname);
+  return client::Error::Wrap(subject + ": ", err);
 }
 
 void dnsRecordResource::ValidateConfig(framework::Context,

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "framework/resource.h"
 #include "internal/provider/provider.h"
@@ -57,6 +58,11 @@ class dnsRecordResource : public framework::Resource {
   struct StoredRecord {
     const client::Client* api;
     DNSRecordID id;
+    std::string hostname;  // empty when the state has none (just imported)
+
+    // `err` with the record's ID and hostname in front, so that one failure
+    // among many names its record.
+    client::Error About(const client::Error& err) const;
   };
   // Nothing when the provider is unconfigured or the state's ID is not a
   // record ID; both are reported.

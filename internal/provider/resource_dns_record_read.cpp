@@ -1,6 +1,7 @@
 // Read (refresh), Delete and ImportState of ruvo_dns_record: all start from
 // the resource identifier alone, "<domain ID>/<record ID>".
 #include "internal/provider/diagnostics.h"
+#include "internal/provider/record_absence.h"
 #include "internal/provider/resource_dns_record.h"
 #include "internal/provider/resource_dns_record_id.h"
 #include "internal/provider/resource_dns_record_mapping.h"
@@ -24,7 +25,7 @@ void dnsRecordResource::Read(framework::Context ctx, const framework::resource::
   auto fetched = imported ? reader.ReadFresh(ctx, id.domainID, id.recordID)
                           : reader.Read(ctx, id.domainID, id.recordID);
   if (fetched.err) {
-    addServiceError(resp.Diagnostics, "Unable to read Ruvo DNS record", fetched.err);
+    addServiceError(resp.Diagnostics, "Unable to read Ruvo DNS record", stored->About(fetched.err));
     return;
   }
   if (!fetched.value) {
@@ -46,12 +47,22 @@ void dnsRecordResource::Delete(framework::Context ctx,
   if (resp.Diagnostics.HasError()) return;
   const std::optional<StoredRecord> stored = storedRecord(prior, resp.Diagnostics);
   if (!stored) return;
-  const auto& [api, id] = *stored;
+  const client::Client& api = *stored->api;
+  const DNSRecordID& id = stored->id;
 
-  const client::Result<void> deleted = api->DeleteDNSRecord(ctx, id.domainID, id.recordID);
+  client::Result<void> deleted = api.DeleteDNSRecord(ctx, id.domainID, id.recordID);
   clientProvider->records->Forget(id.domainID);
-  if (!deleted.err || isNotFound(deleted.err)) return;
-  addServiceError(resp.Diagnostics, "Unable to delete Ruvo DNS record", deleted.err);
+  clientProvider->creations->Deleted(id.domainID, id.recordID);
+  if (deleted.err && isNotFound(deleted.err)) {
+    // Gone already, perhaps by an earlier attempt whose answer was lost;
+    // but only a list can tell that from a base_url that finds nothing.
+    auto gone = confirmRecordGone(api, ctx, id.domainID, id.recordID, deleted.err);
+    if (!gone.err && !gone.value) return;
+    if (!gone.err) gone.err = deleted.err;
+    deleted.err = gone.err;
+  }
+  if (!deleted.err) return;
+  addServiceError(resp.Diagnostics, "Unable to delete Ruvo DNS record", stored->About(deleted.err));
 }
 
 void dnsRecordResource::ImportState(framework::Context,

@@ -5,9 +5,12 @@
 // domain's only when the record has none), so an update never moves the
 // address that the service maintains.
 #include <string>
+#include <tuple>
+#include <type_traits>
 
 #include "internal/provider/diagnostics.h"
 #include "internal/provider/ip_address.h"
+#include "internal/provider/mappers.h"
 #include "internal/provider/resource_dns_record.h"
 #include "internal/provider/resource_dns_record_consistency.h"
 #include "internal/provider/resource_dns_record_id.h"
@@ -34,6 +37,36 @@ std::optional<std::string> liveAddress(const client::DNSRecord& record) {
   const std::optional<IPAddress> address = parseIPAddress(text::trimSpace(record.Content));
   if (!address || type.IsA() != address->is4()) return std::nullopt;
   return canonicalIPText(*address);
+}
+
+// The record an update's answer carries, when it carries this one.
+std::optional<client::DNSRecord> answeredRecord(const client::DNSRecord& answer,
+                                                const DNSRecordID& id) {
+  if (answer.ID != id.recordID || answer.DomainID != id.domainID) return std::nullopt;
+  return answer;
+}
+
+// The state of an update that Ruvo accepted but that could not be read
+// back: the plan, with what it left open taken from the request sent, then
+// from the prior state.
+dnsRecordResourceModel writtenState(const dnsRecordResourceModel& plan,
+                                    const dnsRecordResourceModel& prior,
+                                    const client::UpdateDNSRecordRequest& req,
+                                    bool dynamicIntent) {
+  dnsRecordResourceModel state = plan;
+  if (state.Dynamic.IsUnknown()) state.Dynamic = framework::BoolValue::Of(dynamicIntent);
+  if (state.Content.IsUnknown()) {
+    state.Content = dynamicIntent ? framework::StringValue::Null()
+                                  : mapString(req.Content.value_or(""));
+  }
+  if (state.Host.IsUnknown()) state.Host = mapString(req.Host);
+  auto fill = [](auto& value, const auto& from) {
+    using Value = std::remove_cvref_t<decltype(value)>;
+    if (value.IsUnknown()) value = from.IsUnknown() ? Value::Null() : from;
+  };
+  std::apply([&](const auto&... field) { (fill(state.*(field.member), prior.*(field.member)), ...); },
+             dnsRecordResourceModel::kFields);
+  return state;
 }
 
 }  // namespace
@@ -109,6 +142,18 @@ void dnsRecordResource::Create(framework::Context ctx,
   createReq = normalizeDNSRecordCreateRequestForType(createReq);
   if (!validateRequest(createReq, type, *dynamicIntent, resp.Diagnostics)) return;
 
+  RecordCreations& creations = *clientProvider->creations;
+  const client::Result<std::optional<std::string>> begun =
+      creations.Begin(ctx, root->ID, createReq);
+  if (begun.err) {
+    addServiceError(resp.Diagnostics, "Unable to create Ruvo DNS record", begun.err);
+    return;
+  }
+  if (begun.value) {
+    resp.Diagnostics.AddError("Ruvo DNS record already exists", *begun.value);
+    return;
+  }
+
   auto created = api->CreateDNSRecord(ctx, root->ID, createReq);
   if (created.err && *dynamicIntent && isUnsupportedEmptyContentError(created.err)) {
     if (std::optional<client::CreateDNSRecordRequest> retryReq =
@@ -118,6 +163,7 @@ void dnsRecordResource::Create(framework::Context ctx,
       created = api->CreateDNSRecord(ctx, root->ID, *retryReq);
     }
   }
+  created = creations.Finish(root->ID, createReq, std::move(created));
   clientProvider->records->Forget(root->ID);
   if (created.err) {
     addDNSRecordCreateDiagnostic(createReq, *root, plan.Hostname.Get(), created.err,
@@ -142,7 +188,8 @@ void dnsRecordResource::Update(framework::Context ctx,
   if (resp.Diagnostics.HasError()) return;
   const std::optional<StoredRecord> stored = storedRecord(prior, resp.Diagnostics);
   if (!stored) return;
-  const auto& [api, id] = *stored;
+  const client::Client* api = stored->api;
+  const DNSRecordID& id = stored->id;
 
   std::string domainName = stringFromOptional(plan.DomainName);
   if (domainName.empty()) domainName = stringFromOptional(prior.DomainName);
@@ -180,18 +227,29 @@ void dnsRecordResource::Update(framework::Context ctx,
   }
   clientProvider->records->Forget(id.domainID);
   if (updated.err) {
-    addDNSRecordWriteDiagnostic("update", type, updateReq.Content, updated.err, resp.Diagnostics);
+    addDNSRecordWriteDiagnostic("update", type, updateReq.Content, stored->About(updated.err),
+                                resp.Diagnostics);
     return;
   }
 
-  // The write is done: its read-back finishes even when Terraform is stopping,
-  // or the update would be reported as failed.
-  auto fetched = api->GetDNSRecord(std::stop_token(), id.domainID, id.recordID);
-  if (fetched.err) {
-    addServiceError(resp.Diagnostics, "Unable to read Ruvo DNS record", fetched.err);
-    return;
+  std::optional<client::DNSRecord> written = answeredRecord(updated.value, id);
+  if (!written) {
+    // The write is done: its read-back finishes even when Terraform is
+    // stopping, and its failure does not undo the update.
+    auto fetched = api->GetDNSRecord(std::stop_token(), id.domainID, id.recordID);
+    if (fetched.err) {
+      resp.Diagnostics.AddWarning(
+          "Ruvo DNS record updated but not read back",
+          stored->About(fetched.err).Text() +
+              "\n\nRuvo accepted the update, so the state holds the values written; the next "
+              "refresh reads the record as Ruvo holds it.");
+      resp.Diagnostics.Append(resp.State.Set(writtenState(plan, prior, updateReq, *dynamicIntent)));
+      return;
+    }
+    written = std::move(fetched.value);
   }
-  dnsRecordResourceModel nextState = mapDNSRecordToState(fetched.value, *dynamicIntent);
+  clientProvider->creations->Updated(*written);
+  dnsRecordResourceModel nextState = mapDNSRecordToState(*written, *dynamicIntent);
   nextState.ID = prior.ID;
   keepEquivalentValues(plan, nextState);
   keepPlannedServiceTTL(plan, nextState);

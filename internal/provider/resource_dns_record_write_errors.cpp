@@ -62,13 +62,13 @@ void addDNSRecordCreateDiagnostic(const client::CreateDNSRecordRequest& req,
   diagnostics.AddError(
       diagnosticSummary("Unable to create Ruvo DNS record", err),
       err.Text() +
-          "\n\nThe request may have reached Ruvo before its answer was lost, so the record may "
-          "exist at Ruvo although Terraform's state does not have it, and applying again would "
-          "create it a second time. Look for it first, for example with a ruvo_dns_records data "
-          "source for hostname " +
-          quote(hostname) + " (root domain " + quote(root.Name) + ", domain ID " + domainID +
-          "), and import what you find: terraform import <address of this resource> " + domainID +
-          "/<record ID>.");
+          "\n\nThe request may have reached Ruvo before its answer was lost, and the record "
+          "for hostname " +
+          quote(hostname) + " was not found among the records of root domain " +
+          quote(root.Name) + " (domain ID " + domainID + ") afterwards. If Ruvo holds it after "
+          "all, the next apply does not create it a second time: it fails naming the record's "
+          "ID, to import it by (terraform import <address of this resource> " +
+          domainID + "/<record ID>).");
 }
 
 }  // namespace ruvo::provider

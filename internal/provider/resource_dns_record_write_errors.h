@@ -30,9 +30,8 @@ void addDNSRecordWriteDiagnostic(std::string_view operation, const client::Recor
 
 // Appends the error diagnostic of a failed create of `req` under `root`.
 // When the request may have reached the service all the same
-// (client::IsOutcomeUnknown), the record may exist there without being in
-// state, and a second apply would make it twice: the detail then says how
-// to find and import it.
+// (client::IsOutcomeUnknown) and the record was not found afterwards, the
+// detail says so, and how the record is adopted should it show up.
 void addDNSRecordCreateDiagnostic(const client::CreateDNSRecordRequest& req,
                                   const client::RootDomain& root, std::string_view hostname,
                                   const client::Error& err, framework::Diagnostics& diagnostics);

@@ -74,6 +74,15 @@ void registerAPIRoutes(httplib::Server& server, Store& store, const Gate& gate) 
   server.Delete(record, route(gate, 2, recordForm, [&store](const Request&, const IDs& ids) {
                   return store.DeleteRecord(ids[0], ids[1]);
                 }));
+  // A path the API does not have, such as one under a base URL that misses
+  // the API's version, gets the service's own top-level not-found envelope.
+  const httplib::Server::HandlerWithResponse routeNotFound = [](const Request&,
+                                                                httplib::Response& res) {
+    if (res.status != 404 || !res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    sendException(res, 404, "Not Found", "Route not found.", EnvelopeForm::TopLevel);
+    return httplib::Server::HandlerResponse::Handled;
+  };
+  server.set_error_handler(routeNotFound);
 }
 
 }  // namespace fake_ruvo

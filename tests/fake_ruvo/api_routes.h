@@ -8,8 +8,9 @@
 
 namespace fake_ruvo {
 
-// Every route passes `gate` first. The routes keep references to `store`
-// and `gate`.
+// Every route passes `gate` first; a path of no route gets the service's
+// top-level "Route not found." envelope. The routes keep references to
+// `store` and `gate`.
 void registerAPIRoutes(httplib::Server& server, Store& store, const Gate& gate);
 
 }  // namespace fake_ruvo

@@ -92,15 +92,15 @@ TEST(AddDNSRecordWriteDiagnostic, NamesOperationTypeAndContent) {
   }
 }
 
-TEST(AddDNSRecordCreateDiagnostic, SaysHowToFindARecordWhoseCreateAnswerWasLost) {
+TEST(AddDNSRecordCreateDiagnostic, SaysWhatBecomesOfARecordWhoseCreateAnswerWasLost) {
   const client::CreateDNSRecordRequest req{.RecordType = "TXT", .Content = "v"};
   const client::RootDomain root{7, "zone.test"};
   const std::string recovery =
-      "\n\nThe request may have reached Ruvo before its answer was lost, so the record may exist "
-      "at Ruvo although Terraform's state does not have it, and applying again would create it a "
-      "second time. Look for it first, for example with a ruvo_dns_records data source for "
-      "hostname \"www.zone.test\" (root domain \"zone.test\", domain ID 7), and import what you "
-      "find: terraform import <address of this resource> 7/<record ID>.";
+      "\n\nThe request may have reached Ruvo before its answer was lost, and the record for "
+      "hostname \"www.zone.test\" was not found among the records of root domain \"zone.test\" "
+      "(domain ID 7) afterwards. If Ruvo holds it after all, the next apply does not create it a "
+      "second time: it fails naming the record's ID, to import it by (terraform import <address "
+      "of this resource> 7/<record ID>).";
   const std::string timeout =
       "POST \"https://api.example.test/dns/7/record\": Timeout was reached";
   struct Case {

@@ -1,0 +1,62 @@
+#include "internal/provider/record_absence.h"
+
+#include <algorithm>
+#include <string>
+
+#include "internal/provider/diagnostics.h"
+#include "internal/provider/text.h"
+
+namespace ruvo::provider {
+namespace {
+
+std::string domainPath(int64_t domainID) { return "/dns/" + std::to_string(domainID); }
+
+// Why the record could not be shown gone: what answered what, and the
+// setting that most often causes it.
+client::Error unconfirmed(const client::Client& api, int64_t domainID, int64_t recordID,
+                          const client::Error& notFound, const std::string& listsAnswered) {
+  return client::Error::Wrap(
+      "Ruvo answered GET " + domainPath(domainID) + "/record/" + std::to_string(recordID) +
+          " with not found, but no list confirms that the record is gone (" + listsAnswered +
+          "), so it is kept in state. Check the provider's base_url (" + quote(api.baseURL()) +
+          "): it must be the address of Ruvo's API including its version, such as " +
+          quote(std::string(client::Client::kDefaultBaseURL)) + ". The not-found answer: ",
+      notFound);
+}
+
+}  // namespace
+
+client::Result<std::optional<client::DNSRecord>> confirmRecordGone(const client::Client& api,
+                                                                   std::stop_token ctx,
+                                                                   int64_t domainID,
+                                                                   int64_t recordID,
+                                                                   const client::Error& notFound) {
+  const std::string recordsTried = "GET " + domainPath(domainID) + "/record: ";
+  auto records = api.ListDNSRecords(ctx, domainID);
+  if (!records.err) {
+    auto found = std::find_if(records.value.begin(), records.value.end(),
+                              [recordID](const client::DNSRecord& r) { return r.ID == recordID; });
+    if (found == records.value.end()) return {};
+    return {std::move(*found), {}};
+  }
+  if (!isNotFound(records.err)) {
+    return {std::nullopt, unconfirmed(api, domainID, recordID, notFound,
+                                      recordsTried + records.err.Text())};
+  }
+
+  auto domains = api.ListDomains(ctx);
+  if (domains.err) {
+    return {std::nullopt, unconfirmed(api, domainID, recordID, notFound,
+                                      recordsTried + records.err.Text() +
+                                          "; GET /dns: " + domains.err.Text())};
+  }
+  const bool listed = std::any_of(domains.value.begin(), domains.value.end(),
+                                  [domainID](const client::Domain& d) { return d.ID == domainID; });
+  if (!listed) return {};
+  return {std::nullopt,
+          unconfirmed(api, domainID, recordID, notFound,
+                      recordsTried + records.err.Text() + "; GET /dns lists domain " +
+                          std::to_string(domainID))};
+}
+
+}  // namespace ruvo::provider
