@@ -29,7 +29,7 @@ provider "ruvo" {
 resource "ruvo_dns_record" "www" {
   hostname    = "www.${var.domain}"
   record_type = "A"
-  content     = "192.0.2.10"
+  content     = "192.0.2.20"
   ttl         = 3600
 }
 

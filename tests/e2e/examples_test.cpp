@@ -88,7 +88,7 @@ TEST(Examples, QuickstartAppliesShowsOutputsAndDestroys) {
             nlohmann::json::array({"noaddr.test", "other.example", "zone.test"}));
   // The dynamic record holds the domain's address, seeded by the fallback.
   const auto records = outputs["records"]["value"];
-  for (const char* pattern : {"www\\.zone\\.test A 192\\.0\\.2\\.10",
+  for (const char* pattern : {"www\\.zone\\.test A 192\\.0\\.2\\.20",
                               "home\\.zone\\.test A 192\\.0\\.2\\.1",
                               "blog\\.zone\\.test CNAME www\\.zone\\.test\\.?"}) {
     const std::regex line(pattern);

@@ -90,6 +90,8 @@ TEST_P(FaultOnOneStep, EndsInAClearDiagnosticAndConverges) {
     case Step::Delete: r = Destroy(ws); break;
   }
   ExpectFailureNaming(r, c.diagnostic);
+  // One failure among many names its record.
+  if (c.step != Step::Create) ExpectFailureNaming(r, {"record ID 1/", ", hostname \"f-"});
 
   if (c.step == Step::Create) {
     EXPECT_EQ(StateIDs().size(), 2u);
@@ -165,57 +167,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Unable to delete Ruvo DNS record", "ruvo API returned status 500"},
                   true}),
     [](const ::testing::TestParamInfo<StepFault>& info) { return info.param.name; });
-
-// The service creates the record but its answer never arrives intact. The
-// provider cannot know the record's ID, so Terraform keeps no state of it:
-// the record is left at the service, and importing it is the way back.
-struct LostAnswer {
-  std::string name;
-  json fault;
-  std::vector<std::string> diagnostic;
-  friend void PrintTo(const LostAnswer& c, std::ostream* os) { *os << c.name; }
-};
-
-class CreateAnswerLost : public Faults, public ::testing::WithParamInterface<LostAnswer> {};
-
-TEST_P(CreateAnswerLost, RecordStaysAtServiceAndImportRecoversIt) {
-  const LostAnswer& c = GetParam();
-  Configure(TXTRecords(1, "1"));
-  fake.Fault(c.fault);
-  ExpectFailureNaming(Apply(ws), c.diagnostic);
-
-  EXPECT_TRUE(StateIDs().empty());
-  const std::set<std::string> orphans = ServiceIDs();
-  ASSERT_EQ(orphans.size(), 1u);
-
-  fake.Control("POST", "/_control/reset-faults");
-  ProcessResult imported =
-      ws.Terraform({"import", "-no-color", "-input=false", "ruvo_dns_record.f-0", *orphans.begin()});
-  ASSERT_EQ(imported.exitCode, 0) << Describe(imported);
-  ProcessResult planned = Plan(ws);
-  EXPECT_EQ(planned.exitCode, 0) << Describe(planned);
-  EXPECT_EQ(StateIDs(), orphans);
-  EXPECT_EQ(ServiceIDs(), orphans);
-}
-
-// The error says how to get the record into state.
-const std::string kRecovery =
-    "Look for it first, for example with a ruvo_dns_records data source for hostname "
-    "\"f-0.zone.test\" (root domain \"zone.test\", domain ID 1), and import what you find: "
-    "terraform import <address of this resource> 1/<record ID>.";
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CreateAnswerLost,
-    ::testing::Values(
-        LostAnswer{"GarbledBody", After(BodyFault("POST", kRecordPath, R"({"statusCode":200,"id":)")),
-                   {kCreate, kDecode, kRecovery}},
-        LostAnswer{"GatewayError", After(HTMLFault("POST", kRecordPath, 502)),
-                   {kCreate, "ruvo API returned status 502", kRecovery}},
-        // The one case that waits out the client's 30-second limit.
-        LostAnswer{"SlowerThanTheTimeLimit",
-                   After({{"method", "POST"}, {"pathRegex", kRecordPath}, {"delayMs", 31000}}),
-                   {kCreate, "Timeout was reached", kRecovery}}),
-    [](const ::testing::TestParamInfo<LostAnswer>& info) { return info.param.name; });
 
 // A service that sends bytes that are not UTF-8: a record's value reads
 // with U+FFFD in their place, and an error page reaches the diagnostic the

@@ -52,11 +52,19 @@ nlohmann::json FakeRuvo::Control(const std::string& method, const std::string& p
 
 nlohmann::json FakeRuvo::UpdateRecord(int64_t domainID, int64_t recordID,
                                       const nlohmann::json& payload) const {
+  return postRecord("/dns/" + std::to_string(domainID) + "/record/" + std::to_string(recordID),
+                    payload);
+}
+
+nlohmann::json FakeRuvo::CreateRecord(int64_t domainID, const nlohmann::json& payload) const {
+  return postRecord("/dns/" + std::to_string(domainID) + "/record", payload);
+}
+
+nlohmann::json FakeRuvo::postRecord(const std::string& path, const nlohmann::json& payload) const {
   httplib::Client client("127.0.0.1", port_);
-  const std::string path = "/dns/" + std::to_string(domainID) + "/record/" + std::to_string(recordID);
   httplib::Result res =
       client.Post(path.c_str(), {{"API-Key", kApiKey}}, payload.dump(), "application/json");
-  if (!res) throw std::runtime_error("update request failed: " + path);
+  if (!res) throw std::runtime_error("record request failed: " + path);
   return nlohmann::json::parse(res->body, nullptr, false);
 }
 

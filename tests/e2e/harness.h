@@ -33,13 +33,16 @@ class FakeRuvo {
   nlohmann::json RecordsOf(const std::string& hostname) const;
   nlohmann::json Log() const { return Control("GET", "/_control/log"); }
   void Fault(const nlohmann::json& fault) const { Control("POST", "/_control/fault", fault); }
-  // Changes a record through the service's own API, as another client
-  // would behind Terraform's back; returns the service's answer.
+  // Changes or makes a record through the service's own API, as another
+  // client would behind Terraform's back; returns the service's answer.
   nlohmann::json UpdateRecord(int64_t domainID, int64_t recordID,
                               const nlohmann::json& payload) const;
+  nlohmann::json CreateRecord(int64_t domainID, const nlohmann::json& payload) const;
   void Stop() { process_->Stop(); }
 
  private:
+  nlohmann::json postRecord(const std::string& path, const nlohmann::json& payload) const;
+
   std::unique_ptr<Background> process_;
   int port_ = 0;
   std::string url_;

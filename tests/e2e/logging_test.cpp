@@ -18,7 +18,7 @@ constexpr const char* kConfig = R"(
 resource "ruvo_dns_record" "www" {
   hostname    = "www.zone.test"
   record_type = "A"
-  content     = "192.0.2.10"
+  content     = "192.0.2.20"
 }
 data "ruvo_domains" "all" {}
 data "ruvo_domain" "zone" {

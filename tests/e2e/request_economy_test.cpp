@@ -1,8 +1,9 @@
 // How many requests real Terraform's commands cost at the service: a
 // refresh of many records of one zone is one record read and one list, a
-// create one root lookup per zone plus the create, and none of it changes
-// what Terraform sees: drift still shows, failures still name themselves,
-// and an update reads back the record as the service now has it.
+// create one root lookup and one list per zone plus the create, an update
+// its write, and none of it changes what Terraform sees: drift still shows,
+// failures still name themselves, and an update's state is the record as
+// the service now has it.
 #include <httplib.h>
 
 #include "tests/e2e/harness.h"
@@ -66,7 +67,8 @@ TEST_F(RequestEconomy, ManyRecordsOfOneZoneCostAboutOneRequestEach) {
   EXPECT_EQ(Count(kRootLookup), 1) << counts;
   EXPECT_EQ(Count(kListDomains), 1) << counts;
   EXPECT_EQ(Count(kCreate), kRecords) << counts;
-  EXPECT_EQ(Total(), kRecords + 2) << counts;
+  EXPECT_EQ(Count(kList), 1) << "the zone as it was before the creates: " << counts;
+  EXPECT_EQ(Total(), kRecords + 3) << counts;
 
   ProcessResult planned = Counted(Plan);
   EXPECT_EQ(planned.exitCode, 0) << Describe(planned);
@@ -81,12 +83,13 @@ TEST_F(RequestEconomy, ManyRecordsOfOneZoneCostAboutOneRequestEach) {
   EXPECT_EQ(fake.Records().size(), 3u) << "only the seeded records are left";
 }
 
-TEST_F(RequestEconomy, LoneRecordCostsWhatItAlwaysDid) {
+TEST_F(RequestEconomy, LoneRecordCostsItsLookupsAndOneWrite) {
   Configure(TXTRecords(1, "1"));
   ProcessResult applied = Counted(Apply);
   ASSERT_EQ(applied.exitCode, 0) << Describe(applied);
   EXPECT_EQ(Count(kRootLookup), 1) << counts;
-  EXPECT_EQ(Total(), 2) << counts;
+  EXPECT_EQ(Count(kList), 1) << counts;
+  EXPECT_EQ(Total(), 3) << counts;
 
   ProcessResult planned = Counted(Plan);
   EXPECT_EQ(planned.exitCode, 0) << Describe(planned);
@@ -118,10 +121,10 @@ TEST_F(RequestEconomy, DriftShowsThroughTheSharedList) {
   EXPECT_EQ(Plan(ws).exitCode, 0);
 }
 
-// Terraform checks that an update's result is what it planned: the read
-// back after the write must be the service's record, never a list fetched
-// before it.
-TEST_F(RequestEconomy, UpdateReadsBackWhatItWrote) {
+// Terraform checks that an update's result is what it planned: the state
+// after the write is the record the write's answer carries, never a list
+// fetched before it.
+TEST_F(RequestEconomy, UpdateKeepsWhatItsAnswerCarries) {
   constexpr int kRecords = 5;
   Configure(TXTRecords(kRecords, "1"));
   ASSERT_EQ(Apply(ws).exitCode, 0);
@@ -130,7 +133,7 @@ TEST_F(RequestEconomy, UpdateReadsBackWhatItWrote) {
   ProcessResult applied = Counted(Apply);
   ASSERT_EQ(applied.exitCode, 0) << Describe(applied);
   EXPECT_EQ(Count(kUpdate), kRecords) << counts;
-  EXPECT_EQ(Count(kGetOne), kRecords + 1) << "one refresh read, one read-back each: " << counts;
+  EXPECT_EQ(Count(kGetOne), 1) << "one refresh read, no read-back: " << counts;
   EXPECT_EQ(Count(kList), 1) << counts;
   for (int i = 0; i < kRecords; ++i) {
     EXPECT_EQ(ws.Resource("ruvo_dns_record.f-" + std::to_string(i))["content"],
