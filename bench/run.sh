@@ -15,6 +15,10 @@
 #                        (a -DRUVO_STATIC=ON build), measured beside this build
 #   BASELINE_BUILD_DIR=  a directory holding the terraform-provider-ruvo of an earlier
 #                        commit, measured beside this build as "before"
+#   RATE_LIMIT=0         the fake service admits this many requests per second (token
+#                        bucket; 0: no limit) and answers the rest 429
+#   RATE_BURST=10        the bucket's size
+#   RATE_RETRY_AFTER=1   the 429s' Retry-After in seconds (empty: none)
 #   PLOT=FILE.svg        wall time against N for each plugin and the floor (gnuplot)
 #   KEEP=1               keep the scratch directory
 set -euo pipefail
@@ -26,6 +30,9 @@ PARALLELISM=${PARALLELISM:-10}
 REPEAT=${REPEAT:-3}
 REPEAT_LARGE=${REPEAT_LARGE:-1}
 STARTS=${STARTS:-30}
+RATE_LIMIT=${RATE_LIMIT:-0}
+RATE_BURST=${RATE_BURST:-10}
+RATE_RETRY_AFTER=${RATE_RETRY_AFTER-1}
 API_KEY=bench-key
 
 PLUGIN=$BUILD_DIR/terraform-provider-ruvo
@@ -96,7 +103,13 @@ for _ in $(seq 100); do grep -q listening "$SCRATCH/fake.out" 2>/dev/null && bre
 PORT=$(sed -n 's/^listening on 127.0.0.1://p' "$SCRATCH/fake.out")
 [[ -n $PORT ]] || { echo "run.sh: fake-ruvo did not start" >&2; cat "$SCRATCH/fake.err" >&2; exit 1; }
 BASE_URL=http://127.0.0.1:$PORT
-control() { curl -fsS -X "$1" -H "Content-Type: application/json" -d "" "$BASE_URL/_control/$2"; }
+control() { curl -fsS -X "$1" -H "Content-Type: application/json" -d "${3:-}" "$BASE_URL/_control/$2"; }
+# Also resets the count of 429s.
+set_rate_limit() {
+  control POST rate-limit \
+    "{\"perSecond\": $RATE_LIMIT, \"burst\": $RATE_BURST${RATE_RETRY_AFTER:+, \"retryAfter\": $RATE_RETRY_AFTER}}" \
+    >/dev/null
+}
 
 mkdir -p "$SCRATCH/home"
 for kind in $KINDS; do
@@ -127,23 +140,25 @@ provider "ruvo" {
   api_key  = "$API_KEY"
   base_url = "$BASE_URL"
 }
+variable "ttl" { default = 300 }
 resource "ruvo_dns_record" "r" {
   count       = $2
   hostname    = "r\${count.index}.$1.test"
   record_type = "A"
   content     = "192.0.2.\${count.index % 250 + 1}"
-  ttl         = 300
+  ttl         = var.ttl
 }
 TF
   else
     cat >"$dir/main.tf" <<TF
+variable "ttl" { default = 300 }
 resource "terraform_data" "r" {
   count = $2
   input = {
     hostname    = "r\${count.index}.floor.test"
     record_type = "A"
     content     = "192.0.2.\${count.index % 250 + 1}"
-    ttl         = 300
+    ttl         = var.ttl
   }
 }
 TF
@@ -153,12 +168,14 @@ TF
 
 # One terraform command under bench-procwatch; its report is
 # $SCRATCH/reports/<tag>, with the requests the fake service received during
-# it ("requests=", and by route in <tag>.requests).
+# it ("requests=", and by route in <tag>.requests) and how many of them it
+# answered 429 ("throttled=").
 measure() {  # kind tag dir expected-exit terraform-args...
   local kind=$1 tag=$2 dir=$3 expected=$4 status=0
   shift 4
   mkdir -p "$SCRATCH/reports"
   control POST reset-log >/dev/null
+  set_rate_limit
   (cd "$dir" && $(tf_env "$kind") "$PROCWATCH" --report "$SCRATCH/reports/$tag" -- \
      terraform "$@" -no-color -input=false -parallelism="$PARALLELISM") \
      >"$SCRATCH/reports/$tag.log" 2>&1 || status=$?
@@ -170,9 +187,22 @@ measure() {  # kind tag dir expected-exit terraform-args...
   control GET log/counts >"$SCRATCH/reports/$tag.requests"
   echo "requests=$(sed -n 's/.*"total":\([0-9]*\).*/\1/p' "$SCRATCH/reports/$tag.requests")" \
     >>"$SCRATCH/reports/$tag"
+  echo "throttled=$(control GET rate-limit | sed -n 's/.*"throttled":\([0-9]*\).*/\1/p')" \
+    >>"$SCRATCH/reports/$tag"
 }
 
-COMMANDS="apply plan destroy"
+# The service must hold each record of a plugin kind's zone exactly once.
+expect_records() {  # kind n
+  local names all
+  names=$(control GET records | { grep -o "\"hostname\":\"r[0-9]*\.$1\.test\"" || true; })
+  all=$(grep -c . <<<"$names" || true)
+  if [[ $all -ne $2 || $(sort -u <<<"$names" | grep -c .) -ne $2 ]]; then
+    echo "run.sh: the service holds $all records of $1.test, expected $2, each once" >&2
+    exit 1
+  fi
+}
+
+COMMANDS="apply plan update destroy"
 repeats_of() { if [[ $1 -gt 500 ]]; then echo "$REPEAT_LARGE"; else echo "$REPEAT"; fi; }
 
 for n in $SIZES; do
@@ -183,12 +213,19 @@ for n in $SIZES; do
     for kind in $KINDS; do
       rm -f "$SCRATCH/$kind-$n/terraform.tfstate" "$SCRATCH/$kind-$n/terraform.tfstate.backup"
       measure "$kind" "$kind-$n-apply-$r" "$SCRATCH/$kind-$n" 0 apply -auto-approve
+      [[ $kind == floor ]] || expect_records "$kind" "$n"
     done
     for kind in $KINDS; do
       measure "$kind" "$kind-$n-plan-$r" "$SCRATCH/$kind-$n" 0 plan -detailed-exitcode
     done
+    # Every record's TTL changes: one update each.
     for kind in $KINDS; do
-      measure "$kind" "$kind-$n-destroy-$r" "$SCRATCH/$kind-$n" 0 destroy -auto-approve
+      measure "$kind" "$kind-$n-update-$r" "$SCRATCH/$kind-$n" 0 apply -auto-approve -var ttl=600
+      [[ $kind == floor ]] || expect_records "$kind" "$n"
+    done
+    for kind in $KINDS; do
+      measure "$kind" "$kind-$n-destroy-$r" "$SCRATCH/$kind-$n" 0 destroy -auto-approve -var ttl=600
+      [[ $kind == floor ]] || expect_records "$kind" 0
     done
   done
 done
@@ -209,6 +246,10 @@ echo "terraform-provider-ruvo benchmarks  $(date -u +%Y-%m-%dT%H:%M:%SZ)"
 echo "machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "terraform $($(tf_env floor) terraform version | head -1 | cut -d' ' -f2), parallelism $PARALLELISM," \
   "service latency $LATENCY_MS ms, median of $REPEAT runs ($REPEAT_LARGE above N = 500), $STARTS starts"
+if [[ $RATE_LIMIT != 0 ]]; then
+  echo "service rate limit: $RATE_LIMIT requests/s, burst $RATE_BURST, Retry-After ${RATE_RETRY_AFTER:-none};" \
+    "limit floor = requests answered (all but the 429s) / rate"
+fi
 echo
 echo "Start-up: exec to handshake line (Terraform environment, mTLS)"
 printf '  %-28s %11s %11s %11s %11s %10s %5s\n' build median p90 min "CPU median" VmHWM libs
@@ -217,8 +258,8 @@ for kind in $PLUGIN_KINDS; do
 done
 echo
 echo "Terraform runs: ruvo_dns_record vs terraform_data (the floor), wall seconds"
-printf '  %-6s %5s %-7s %8s %8s %8s %7s %7s %10s %12s %8s %8s\n' plugin N cmd "req/rec" time floor ratio \
-  paired "plugin CPU" "CPU/resource" VmHWM RssAnon
+printf '  %-6s %5s %-7s %8s %6s %8s %8s %7s %7s %10s %12s %8s %8s %10s\n' plugin N cmd "req/rec" 429s time \
+  floor ratio paired "plugin CPU" "CPU/resource" VmHWM RssAnon "vs limit"
 for kind in $PLUGIN_KINDS; do
   for n in $SIZES; do
     for cmd in $COMMANDS; do
@@ -228,10 +269,15 @@ for kind in $PLUGIN_KINDS; do
       cpu=$(stat_of "$kind" "$n" "$cmd" plugin_cpu_s)
       hwm=$(stat_of "$kind" "$n" "$cmd" plugin_vmhwm_kb)
       anon=$(stat_of "$kind" "$n" "$cmd" plugin_rssanon_kb)
-      printf '  %-6s %5s %-7s %8.2f %7.2fs %7.2fs %6.2fx %6.2fx %9.2fs %10.2fms %6.1fMB %6.1fMB\n' \
-        "$kind" "$n" "$cmd" "$(calc %.4f "$requests/$n")" "$ours" "$floor" "$(calc %.4f "$ours/$floor")" \
-        "$(paired_ratio_of "$kind" "$n" "$cmd")" "$cpu" "$(calc %.4f "1000*$cpu/$n")" \
-        "$(calc %.4f "$hwm/1024")" "$(calc %.4f "$anon/1024")"
+      throttled=$(stat_of "$kind" "$n" "$cmd" throttled)
+      vs_limit=-
+      if [[ $RATE_LIMIT != 0 ]] && [[ $(calc %d "$requests-$throttled") -gt 0 ]]; then
+        vs_limit=$(calc %.2fx "$ours/(($requests-$throttled)/$RATE_LIMIT)")
+      fi
+      printf '  %-6s %5s %-7s %8.2f %6d %7.2fs %7.2fs %6.2fx %6.2fx %9.2fs %10.2fms %6.1fMB %6.1fMB %10s\n' \
+        "$kind" "$n" "$cmd" "$(calc %.4f "$requests/$n")" "$throttled" "$ours" "$floor" \
+        "$(calc %.4f "$ours/$floor")" "$(paired_ratio_of "$kind" "$n" "$cmd")" "$cpu" \
+        "$(calc %.4f "1000*$cpu/$n")" "$(calc %.4f "$hwm/1024")" "$(calc %.4f "$anon/1024")" "$vs_limit"
     done
   done
 done
@@ -256,19 +302,26 @@ fi
 
 # --- the plot ---------------------------------------------------------------
 if [[ -n ${PLOT:-} ]]; then
-  # One row per N: for each command, the wall time of each kind, floor last.
+  # One row per N: for each command, the wall time of each kind, floor last,
+  # then under a rate limit the limit's own floor for this build's requests.
   data=$SCRATCH/plot.dat
   for n in $SIZES; do
     row=$n
     for cmd in $COMMANDS; do
       for kind in $KINDS; do row+=" $(stat_of "$kind" "$n" "$cmd" wall_s)"; done
+      if [[ $RATE_LIMIT != 0 ]]; then
+        answered=$(calc %.4f "$(stat_of ours "$n" "$cmd" requests)-$(stat_of ours "$n" "$cmd" throttled)")
+        row+=" $(calc %.4f "$answered/$RATE_LIMIT")"
+      fi
     done
     echo "$row"
   done >"$data"
+  title="service latency $LATENCY_MS ms, parallelism $PARALLELISM"
+  [[ $RATE_LIMIT != 0 ]] && title+=", limit $RATE_LIMIT requests/s (burst $RATE_BURST)"
   {
-    echo "set terminal svg size 1050,380 dynamic font 'sans,11'"
+    echo "set terminal svg size 1400,380 dynamic font 'sans,11'"
     echo "set output '$PLOT'"
-    echo "set multiplot layout 1,3 title 'Wall time against N: service latency $LATENCY_MS ms, parallelism $PARALLELISM'"
+    echo "set multiplot layout 1,4 title 'Wall time against N: $title'"
     echo "set xlabel 'records (N)'; set ylabel 'seconds'; set key top left; set grid"
     set -- $SIZES
     echo "set logscale x; set xtics ($(echo $SIZES | tr ' ' ',')); set xrange [$1*0.8:${!#}*1.25]"
@@ -282,6 +335,10 @@ if [[ -n ${PLOT:-} ]]; then
         plot+=" '$data' using 1:$col with linespoints title '$label',"
         col=$((col + 1))
       done
+      if [[ $RATE_LIMIT != 0 ]]; then
+        plot+=" '$data' using 1:$col with lines dashtype 2 title 'limit floor (answered / rate)',"
+        col=$((col + 1))
+      fi
       echo "${plot%,}"
     done
     echo "unset multiplot"
