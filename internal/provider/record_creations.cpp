@@ -12,6 +12,8 @@ namespace {
 
 std::optional<std::string> valueOf(const client::RecordType& type, std::string_view content,
                                    std::string_view host) {
+  // A CNAME's target is its host, whatever its content says.
+  if (type.IsCNAME() && !text::trimSpace(host).empty()) content = host;
   const framework::StringValue value = normalizeRecordContentForState(type, content, false, host);
   if (value.IsNull()) return std::nullopt;
   // A host name is the same in any letter case.

@@ -1,0 +1,155 @@
+// RecordCreations against the fake service. Its default data: zone.test
+// (domain 1) holds records 100 (www, A 192.0.2.10), 101 (MX) and 102 (SRV).
+#include "internal/provider/record_creations.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/unit/client/fake_ruvo_process.h"
+
+namespace ruvo::provider {
+namespace {
+
+using client::testing::FakeRuvo;
+
+constexpr const char* kList = "GET /dns/{id}/record";
+
+client::CreateDNSRecordRequest Request(std::string node, std::string type, std::string content,
+                                       std::string host = "") {
+  return {.NodeName = std::move(node),
+          .RecordType = std::move(type),
+          .Content = std::move(content),
+          .Host = std::move(host)};
+}
+
+// Two writings of one record are the same record; another value at the
+// same name and type is not.
+TEST(RecordIdentity, SameRecordInAnyWrittenForm) {
+  struct Case {
+    std::string name;
+    client::CreateDNSRecordRequest wanted;
+    client::DNSRecord held;
+    bool same;
+  };
+  const Case cases[] = {
+      {"IPv6 long form", Request("v6", "AAAA", "2001:0db8:0:0:0:0:0:10"),
+       {.NodeName = "v6", .RecordType = "AAAA", .Content = "2001:db8::10"}, true},
+      {"CNAME target case and final dot", Request("www2", "cname", "WWW.Zone.Test", "WWW.Zone.Test"),
+       {.NodeName = "www2", .RecordType = "CNAME", .Content = "", .Host = "www.zone.test."}, true},
+      {"node name case", Request("Mail", "TXT", "v=1"),
+       {.NodeName = "mail", .RecordType = "TXT", .Content = "v=1"}, true},
+      {"TXT letter case matters", Request("t", "TXT", "ABC"),
+       {.NodeName = "t", .RecordType = "TXT", .Content = "abc"}, false},
+      {"round robin", Request("rr", "A", "192.0.2.1"),
+       {.NodeName = "rr", .RecordType = "A", .Content = "192.0.2.2"}, false},
+      {"other type", Request("x", "TXT", "192.0.2.1"),
+       {.NodeName = "x", .RecordType = "A", .Content = "192.0.2.1"}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RecordIdentity::Of(c.wanted).Matches(RecordIdentity::Of(c.held)), c.same) << c.name;
+  }
+  // Without content (a dynamic address) only name and type count.
+  const client::CreateDNSRecordRequest dynamic{.NodeName = "home", .RecordType = "A"};
+  EXPECT_TRUE(RecordIdentity::Of(dynamic).Matches(RecordIdentity::Of(
+      client::DNSRecord{.NodeName = "home", .RecordType = "A", .Content = "192.0.2.1"})));
+}
+
+class RecordCreationsTest : public ::testing::Test {
+ protected:
+  RecordCreationsTest()
+      : fake("creations-key"),
+        api(client::Client::New("creations-key", {client::WithBaseURL(fake.url())})),
+        creations(api) {}
+
+  // Begin, the create itself, Finish: what a resource's Create does.
+  client::Result<client::DNSRecord> Create(const client::CreateDNSRecordRequest& req) {
+    auto begun = creations.Begin({}, 1, req);
+    if (begun.err) return {{}, begun.err};
+    if (begun.value) return {{}, client::Error::New(*begun.value)};
+    return creations.Finish(1, req, api->CreateDNSRecord({}, 1, req));
+  }
+
+  FakeRuvo fake;
+  std::shared_ptr<const client::Client> api;
+  RecordCreations creations;
+};
+
+TEST_F(RecordCreationsTest, ARecordTheZoneHoldsIsRefusedWithItsID) {
+  auto refused = Create(Request("www", "A", "192.0.2.10"));
+  ASSERT_TRUE(refused.err);
+  EXPECT_NE(refused.err.Text().find("ID \"1/100\", hostname \"www.zone.test\""), std::string::npos)
+      << refused.err.Text();
+  EXPECT_NE(refused.err.Text().find("id = \"1/100\""), std::string::npos) << refused.err.Text();
+
+  auto second = Create(Request("www", "A", "192.0.2.11"));
+  ASSERT_FALSE(second.err) << second.err.Text();
+  // What this process made counts as held: no second list needed.
+  EXPECT_TRUE(Create(Request("www", "A", "192.0.2.11")).err);
+  EXPECT_EQ(fake.Requests(kList), 1);
+}
+
+TEST_F(RecordCreationsTest, ADeletedOrChangedRecordNoLongerStandsInTheWay) {
+  ASSERT_TRUE(Create(Request("www", "A", "192.0.2.10")).err);
+  creations.Deleted(1, 100);
+  EXPECT_FALSE(Create(Request("www", "A", "192.0.2.10")).err);
+
+  auto made = Create(Request("t", "TXT", "old"));
+  ASSERT_FALSE(made.err) << made.err.Text();
+  client::DNSRecord changed = made.value;
+  changed.Content = "new";
+  creations.Updated(changed);
+  EXPECT_FALSE(Create(Request("t2", "TXT", "old")).err);
+  EXPECT_FALSE(Create(Request("t", "TXT", "old")).err) << "the old value is free again";
+  EXPECT_TRUE(Create(Request("t", "TXT", "new")).err);
+}
+
+TEST_F(RecordCreationsTest, TheSameCreateInFlightTwiceIsRefusedOnce) {
+  const auto req = Request("twin", "TXT", "x");
+  auto first = creations.Begin({}, 1, req);
+  ASSERT_FALSE(first.err || first.value);
+  auto second = creations.Begin({}, 1, req);
+  ASSERT_TRUE(second.value.has_value());
+  EXPECT_NE(second.value->find("Another resource of this run creates the same record"),
+            std::string::npos);
+  // The first one's failure frees the name again.
+  EXPECT_TRUE(creations.Finish(1, req, {{}, client::Error::New("refused")}).err);
+  auto third = creations.Begin({}, 1, req);
+  EXPECT_FALSE(third.err || third.value);
+}
+
+// The service made the record but the answer was lost: the zone's list,
+// read again, shows the record that was not there before.
+TEST_F(RecordCreationsTest, AnUnknownOutcomeIsSettledByTheZonesList) {
+  const auto req = Request("lost", "TXT", "landed");
+  ASSERT_FALSE(creations.Begin({}, 1, req).value);
+  auto landed = api->CreateDNSRecord({}, 1, req);
+  ASSERT_FALSE(landed.err) << landed.err.Text();
+  const client::Error lost = client::Error::OutcomeUnknown(client::Error::New("Timeout was reached"));
+
+  auto settled = creations.Finish(1, req, {{}, lost});
+  ASSERT_FALSE(settled.err) << settled.err.Text();
+  EXPECT_EQ(settled.value.ID, landed.value.ID);
+
+  // One that did not land stays an error.
+  const auto notMade = Request("never", "TXT", "x");
+  ASSERT_FALSE(creations.Begin({}, 1, notMade).value);
+  EXPECT_TRUE(creations.Finish(1, notMade, {{}, lost}).err);
+  // And a known failure is not looked for.
+  const int lists = fake.Requests(kList);
+  const auto refused = Request("refused", "TXT", "x");
+  ASSERT_FALSE(creations.Begin({}, 1, refused).value);
+  EXPECT_TRUE(creations.Finish(1, refused, {{}, client::Error::New("400")}).err);
+  EXPECT_EQ(fake.Requests(kList), lists);
+}
+
+TEST_F(RecordCreationsTest, AFailedListFailsTheCreateAndIsTriedAgainLater) {
+  fake.AddFault({{"method", "GET"}, {"pathRegex", "^/dns/1/record$"}, {"status", 500}});
+  auto begun = creations.Begin({}, 1, Request("a", "TXT", "x"));
+  ASSERT_TRUE(begun.err);
+  EXPECT_NE(begun.err.Text().find("listing the domain's records"), std::string::npos)
+      << begun.err.Text();
+  EXPECT_FALSE(Create(Request("a", "TXT", "x")).err);
+  EXPECT_EQ(fake.Requests(kList), 2);
+}
+
+}  // namespace
+}  // namespace ruvo::provider
