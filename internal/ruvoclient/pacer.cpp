@@ -14,9 +14,12 @@ constexpr double kBelowAnswered = 0.9;
 // Without any answer to go by, a throttled client starts again this slowly.
 constexpr double kUnmeasuredRate = 2.0;
 constexpr double kMinRate = 0.5;
-// Growth per second of answers without throttling: 5 % and half a request.
+// Growth per second of answers without throttling: 5 % and half a request;
+// near the rate of the last throttling, 1 %, so that the service's limit is
+// met seldom instead of every few seconds, each time with a pause.
 constexpr double kSpeedupFactor = 0.05;
 constexpr double kSpeedupStep = 0.5;
+constexpr double kNearCeilingFactor = 0.01;
 // Above this, pacing costs more than it saves: requests start at once again.
 constexpr double kUnpacedAbove = 1000.0;
 
@@ -52,6 +55,9 @@ void Pacer::Throttled(std::optional<std::chrono::seconds> retryAfter) {
   // The other requests of the same burst meet the same limit: one slowdown.
   if (alreadyPaused) return;
   const double answered = answeredRate(now);
+  // A paced client knows the rate it met the limit at; an unpaced burst
+  // measures nothing but its own size.
+  if (rate_ > 0) ceiling_ = std::max(rate_, answered);
   double slower = answered > 0 ? answered * kBelowAnswered : kUnmeasuredRate;
   if (rate_ > 0) slower = std::min(slower, rate_ * kBelowAnswered);
   if (cap_ > 0) slower = std::min(slower, cap_);
@@ -68,7 +74,9 @@ void Pacer::Answered() {
   if (rate_ <= 0 || now <= lastSpeedup_) return;
   const double elapsed = std::min(Seconds(now - lastSpeedup_).count(), 1.0);
   lastSpeedup_ = now;
-  rate_ += (rate_ * kSpeedupFactor + kSpeedupStep) * elapsed;
+  const bool nearCeiling = ceiling_ > 0 && rate_ >= ceiling_ * kBelowAnswered;
+  rate_ += (nearCeiling ? rate_ * kNearCeilingFactor : rate_ * kSpeedupFactor + kSpeedupStep) *
+           elapsed;
   if (cap_ > 0) {
     rate_ = std::min(rate_, cap_);
   } else if (rate_ > kUnpacedAbove) {

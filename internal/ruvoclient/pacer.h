@@ -6,8 +6,9 @@
 // request starts until the service's Retry-After (1 second when it gave
 // none) has passed; from then on requests start one at a time, spaced at a
 // rate just below what the service was seen to answer, and the rate rises
-// gradually (5 % a second) while answers keep coming. A configured cap bounds
-// the rate throughout. Thread-safe; waiting ends at once when the caller
+// gradually (5 % a second) while answers keep coming, and slowly (1 % a
+// second) near the rate at which a paced client was last throttled. A
+// configured cap bounds the rate throughout. Thread-safe; waiting ends at once when the caller
 // stops.
 #pragma once
 
@@ -44,6 +45,7 @@ class Pacer {
   mutable std::mutex mu_;
   std::condition_variable_any wake_;  // timed waits a stop ends; never notified
   double rate_;  // 0: unpaced
+  double ceiling_ = 0;  // the rate last throttled at while paced; 0: none yet
   Clock::time_point pausedUntil_{};
   Clock::time_point nextStart_{};
   Clock::time_point lastSpeedup_{};

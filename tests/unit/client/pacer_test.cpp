@@ -76,6 +76,32 @@ TEST(Pacer, AnswersSpeedItUpGradually) {
   }
 }
 
+// Once a paced client has met the limit, it approaches that rate again
+// slowly, so that the limit (and its pause) comes seldom.
+TEST(Pacer, NearTheRateLastThrottledItSpeedsUpSlowly) {
+  Pacer pacer;
+  pacer.Throttled(1s);  // unpaced: no ceiling yet
+  std::this_thread::sleep_for(1100ms);
+  pacer.Answered();
+  const double paced = pacer.Rate();
+  pacer.Throttled(1s);  // paced at `paced`, more than was answered: the ceiling
+  EXPECT_LT(pacer.Rate(), paced * 0.9);
+  std::this_thread::sleep_for(1100ms);
+  // Below 90 % of the ceiling it grows as before ...
+  const auto giveUp = Clock::now() + 6s;
+  while (pacer.Rate() < paced * 0.9 && Clock::now() < giveUp) {
+    std::this_thread::sleep_for(250ms);
+    pacer.Answered();
+  }
+  ASSERT_GE(pacer.Rate(), paced * 0.9);
+  // ... and above it by 1 % a second.
+  const double start = pacer.Rate();
+  std::this_thread::sleep_for(1000ms);
+  pacer.Answered();
+  EXPECT_GT(pacer.Rate(), start);
+  EXPECT_LE(pacer.Rate(), start * 1.011);
+}
+
 TEST(Pacer, AStopEndsTheWait) {
   Pacer pacer;
   pacer.Throttled(60s);
