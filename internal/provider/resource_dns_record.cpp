@@ -118,10 +118,11 @@ void dnsRecordResource::ValidateConfig(framework::Context,
   const std::optional<bool> dynamicIntent =
       resolveDynamicIntent(*recordType, config.Content, config.Dynamic, resp.Diagnostics);
   if (!dynamicIntent) return;
+  // The TTL rule runs at plan (ModifyPlan), where the TTL the record holds
+  // is known.
   validateDNSRecordContentForTypeWithKnowledge(*recordType, content.value_or(std::nullopt),
                                                content.has_value(), *dynamicIntent,
                                                resp.Diagnostics);
-  validateDNSRecordTTL(config.TTL, resp.Diagnostics);
 }
 
 }  // namespace ruvo::provider

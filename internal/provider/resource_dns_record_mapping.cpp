@@ -82,6 +82,19 @@ client::CreateDNSRecordRequest normalizeDNSRecordCreateRequestForType(
   return req;
 }
 
+client::UpdateDNSRecordRequest normalizeDNSRecordUpdateRequestForType(
+    client::UpdateDNSRecordRequest req, const dnsRecordResourceModel& plan,
+    const dnsRecordResourceModel& prior) {
+  req = normalizeDNSRecordCreateRequestForType(std::move(req));
+  if (prior.TTL.IsKnown() && req.TTL == prior.TTL.Get()) req.TTL = 0;
+  if (plan.Host.IsNull() && !stringFromOptional(prior.Host).empty() &&
+      !client::RecordType(req.RecordType).IsCNAME()) {
+    req.Host.clear();
+    req.ClearHost = true;
+  }
+  return req;
+}
+
 dnsRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool dynamicIntent) {
   dnsRecordResourceModel state;
   state.ID = framework::StringValue::Null();

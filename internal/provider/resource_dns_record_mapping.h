@@ -61,13 +61,17 @@ std::optional<std::string> normalizeOptionalContentString(
 
 // A CNAME request (type compared trimmed, letter case ignored) with content
 // gets that trimmed content as its host; every other request is returned as
-// it is. Create and update requests are the same record.
+// it is.
 client::CreateDNSRecordRequest normalizeDNSRecordCreateRequestForType(
     client::CreateDNSRecordRequest req);
-inline client::UpdateDNSRecordRequest normalizeDNSRecordUpdateRequestForType(
-    client::UpdateDNSRecordRequest req) {
-  return normalizeDNSRecordCreateRequestForType(std::move(req));
-}
+// The same for the update of the record `prior` holds to what `plan` says,
+// and two values left to the service: a TTL the record holds is not sent
+// (the service keeps it, and may refuse one below its minimum that the
+// record was given before), and a host that the plan drops from the record
+// is sent empty, which clears it (an absent host would be kept).
+client::UpdateDNSRecordRequest normalizeDNSRecordUpdateRequestForType(
+    client::UpdateDNSRecordRequest req, const dnsRecordResourceModel& plan,
+    const dnsRecordResourceModel& prior);
 
 // A host name less one final ".", as the service stores a CNAME target.
 std::string withoutFinalDot(std::string name);

@@ -7,6 +7,7 @@
 #include "internal/provider/resource_dns_record_consistency.h"
 #include "internal/provider/resource_dns_record_mapping.h"
 #include "internal/provider/resource_dns_record_rules.h"
+#include "internal/provider/resource_dns_record_stable.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 
@@ -41,17 +42,47 @@ void planDynamicIntent(const dnsRecordResourceModel& config, dnsRecordResourceMo
   if (dynamic && config.Content.IsNull()) plan.Content = StringValue::Null();
 }
 
+// Content written in another form of the value the record holds (another
+// text of the same address, a CNAME target with its final dot or in other
+// letter case) changes nothing: the plan keeps the prior text, which
+// Terraform accepts in place of a configured value.
+void planEquivalentContent(const dnsRecordResourceModel& config,
+                           const dnsRecordResourceModel& prior, dnsRecordResourceModel& plan) {
+  if (!config.Content.IsKnown() || !prior.Content.IsKnown()) return;
+  if (!plan.RecordType.IsKnown() || !prior.RecordType.IsKnown()) return;
+  const client::RecordType type(plan.RecordType.Get());
+  if (type != client::RecordType(prior.RecordType.Get())) return;
+  if (sameContent(type, config.Content, prior.Content)) plan.Content = prior.Content;
+}
+
 // A CNAME's host is its target: when the target or the type changes and the
 // configuration leaves host to the service, the prior host no longer holds.
+// A record that stops being a CNAME has no host at all; the update clears
+// the one the service holds.
 void planHost(const dnsRecordResourceModel& config, const dnsRecordResourceModel& prior,
               dnsRecordResourceModel& plan) {
   if (!config.Host.IsNull()) return;
   const client::RecordType type(plan.RecordType.Get());
+  const bool wasCNAME =
+      prior.RecordType.IsKnown() && client::RecordType(prior.RecordType.Get()).IsCNAME();
+  if (wasCNAME && plan.RecordType.IsKnown() && !type.IsCNAME()) {
+    plan.Host = StringValue::Null();
+    return;
+  }
   const bool typeChanged = !plan.RecordType.IsKnown() || !prior.RecordType.IsKnown() ||
                            type != client::RecordType(prior.RecordType.Get());
   if (typeChanged || (type.IsCNAME() && plan.Content != prior.Content)) {
     plan.Host = StringValue::Unknown();
   }
+}
+
+// The service's minimum TTL binds only what a plan changes: a TTL that the
+// record already holds (imported, or given before the minimum) stays. `held`
+// is the record being kept, or nothing for a new one.
+void checkPlannedTTL(const dnsRecordResourceModel& config, const dnsRecordResourceModel* held,
+                     framework::Diagnostics& diags) {
+  if (held != nullptr && config.TTL.IsKnown() && config.TTL == held->TTL) return;
+  validateDNSRecordTTL(config.TTL, diags);
 }
 
 // A configured TTL of 0 leaves the TTL to the service: an existing record
@@ -102,9 +133,11 @@ void dnsRecordResource::ModifyPlan(framework::Context,
     if (prior.DomainName.IsKnown()) domain = prior.DomainName.Get();
     checkNodeNameMatchesHostname(config, domain, resp.Diagnostics);
     checkGroupNotCleared(config, prior, resp.Diagnostics);
+    planEquivalentContent(config, prior, plan);
     planHost(config, prior, plan);
     planServiceTTL(config, prior, plan);
   }
+  checkPlannedTTL(config, kept ? &prior : nullptr, resp.Diagnostics);
   if (resp.Diagnostics.HasError()) return;
   resp.Diagnostics.Append(resp.Plan.Set(plan));
   if (kept) resp.Plan = framework::Plan(planUpdatedOn(resp.Plan.Raw(), req.State.Raw()));

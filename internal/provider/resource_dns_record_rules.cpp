@@ -48,6 +48,12 @@ bool validateAddressContent(const client::RecordType& recordType, std::string_vi
         diagnostics, kInvalidContent,
         "Record type " + quote(type) + " requires an IPv6 address, got " + quote(content) + ".");
   }
+  // A zone names an interface of one host; DNS cannot hold it.
+  if (!address->zone.empty()) {
+    return fail(diagnostics, kInvalidContent,
+                "Record type " + quote(type) + " requires an address without a zone ID, got " +
+                    quote(content) + ".");
+  }
   return true;
 }
 

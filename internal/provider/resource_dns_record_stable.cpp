@@ -34,17 +34,23 @@ void keepEquivalentValues(const dnsRecordResourceModel& reference, dnsRecordReso
   keepIf(reference.Group, next.Group, sameTrimmed);
   keepIf(reference.Host, next.Host, sameTrimmed);
 
-  // Content means the same when both normalise to the same state value; a
-  // blank configured content is no content at all.
-  if (reference.Content.IsKnown() && !next.Content.IsUnknown()) {
-    const client::RecordType type(next.RecordType.Get());
-    const StringValue ours =
-        normalizeRecordContentForState(type, reference.Content.Get(), false, "");
-    const StringValue theirs =
-        next.Content.IsNull() ? StringValue::Null()
-                              : normalizeRecordContentForState(type, next.Content.Get(), false, "");
-    if (ours == theirs) next.Content = reference.Content;
+  if (reference.Content.IsKnown() && !next.Content.IsUnknown() &&
+      sameContent(client::RecordType(next.RecordType.Get()), reference.Content, next.Content)) {
+    next.Content = reference.Content;
   }
+}
+
+bool sameContent(const client::RecordType& type, const StringValue& a, const StringValue& b) {
+  if (a.IsUnknown() || b.IsUnknown()) return false;
+  auto stateForm = [&](const StringValue& content) {
+    return content.IsNull() ? StringValue::Null()
+                            : normalizeRecordContentForState(type, content.Get(), false, "");
+  };
+  const StringValue x = stateForm(a);
+  const StringValue y = stateForm(b);
+  // Host names are the same in any letter case.
+  if (type.IsCNAME() && x.IsKnown() && y.IsKnown()) return text::equalFold(x.Get(), y.Get());
+  return x == y;
 }
 
 void keepPlannedServiceTTL(const dnsRecordResourceModel& plan, dnsRecordResourceModel& next) {

@@ -10,8 +10,17 @@
 #pragma once
 
 #include "internal/provider/resource_dns_record_model.h"
+#include "internal/ruvoclient/record_type.h"
 
 namespace ruvo::provider {
+
+// Whether two "content" values are the same value of a `type` record: equal
+// once reduced to the form state holds (surrounding blanks and parentheses
+// gone, canonical address text, a CNAME target without its final dot), a
+// CNAME target also without regard to letter case. Null and blank content
+// are alike; unknown content is like nothing.
+bool sameContent(const client::RecordType& type, const framework::StringValue& a,
+                 const framework::StringValue& b);
 
 void keepEquivalentValues(const dnsRecordResourceModel& reference, dnsRecordResourceModel& next);
 

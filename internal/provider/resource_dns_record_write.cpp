@@ -214,7 +214,7 @@ void dnsRecordResource::Update(framework::Context ctx,
       .Group = stringFromOptional(preferKnownString(plan.Group, prior.Group)),
       .Host = stringFromOptional(preferKnownString(plan.Host, prior.Host)),
   };
-  updateReq = normalizeDNSRecordUpdateRequestForType(updateReq);
+  updateReq = normalizeDNSRecordUpdateRequestForType(updateReq, plan, prior);
   if (!validateRequest(updateReq, type, *dynamicIntent, resp.Diagnostics)) return;
 
   auto updated = api->UpdateDNSRecord(ctx, id.domainID, id.recordID, updateReq);

@@ -79,6 +79,9 @@ struct DNSRecordRequest {
   std::optional<bool> State;
   std::string Group;
   std::string Host;
+  // An empty Host is sent, clearing the record's host, rather than left out,
+  // which keeps it.
+  bool ClearHost = false;
 };
 using CreateDNSRecordRequest = DNSRecordRequest;
 using UpdateDNSRecordRequest = DNSRecordRequest;

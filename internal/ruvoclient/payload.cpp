@@ -46,7 +46,7 @@ JSON buildDNSRecordUpsertPayload(const DNSRecordRequest& req) {
   if (req.TTL != 0) payload["ttl"] = req.TTL;
   if (req.State) payload["state"] = *req.State;
   if (!req.Group.empty()) payload["group"] = req.Group;
-  if (!host.empty()) payload["host"] = host;
+  if (!host.empty() || req.ClearHost) payload["host"] = host;
   return payload;
 }
 

@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"nodeName":"www","recordType":"MX","content":"value","ttl":-5,"state":true,"group":"grp","host":"caller.example"})"},
         PayloadCase{"EveryMemberOfAnARecordInWireOrder", everyField("A"),
                     R"({"nodeName":"www","recordType":"A","ipv4Address":"value","ttl":-5,"state":true,"group":"grp","host":"caller.example"})"},
+        PayloadCase{"ClearedHostIsSentEmpty",
+                    {"", "A", "192.0.2.1", 0, std::nullopt, "", "", true},
+                    R"({"recordType":"A","ipv4Address":"192.0.2.1","host":""})"},
+        PayloadCase{"CnameContentWinsOverAClearedHost",
+                    {"", "CNAME", "target.example", 0, std::nullopt, "", "", true},
+                    R"({"recordType":"CNAME","host":"target.example"})"},
         PayloadCase{"NodeNameIsSentUnchanged", {" WWW ", "TXT", "x", 0, std::nullopt, "", ""},
                     R"({"nodeName":" WWW ","recordType":"TXT","content":"x"})"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -72,6 +72,8 @@ TEST(HostnameRule, AcceptsFullyQualifiedHostnames) {
       "a_b.example.com",
       "*.example.com",
       "*._tcp.example.com",
+      "xn--e1afmkfd.xn--p1ai",
+      "www.example.XN--P1AI",
   };
   for (const auto& [owner, attribute] : HostnameAttributes()) {
     for (const std::string& name : accepted) {
@@ -101,9 +103,10 @@ TEST(HostnameRule, RejectsOthersWithTheMatchDiagnostic) {
       " example.com",
       "example.com ",
       "example.com\n",
-      "exämple.com",
-      "example.cöm",
       "a..example.com",
+      "example.xn--",
+      "example.xn--p1ai-",
+      "bücher",
   };
   for (const auto& [owner, attribute] : HostnameAttributes()) {
     for (const std::string& name : rejected) {
@@ -115,6 +118,29 @@ TEST(HostnameRule, RejectsOthersWithTheMatchDiagnostic) {
       EXPECT_EQ(diags[0].detail,
                 "Attribute hostname must be a valid fully-qualified hostname, got: " + name);
       EXPECT_EQ(diags[0].path, framework::Path::Root("hostname"));
+    }
+  }
+}
+
+TEST(HostnameRule, NamesOutsideASCIIAreToldTheirPunycodeForm) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"exämple.com", "xn--exmple-cua.com"},
+      {"example.cöm", "example.xn--cm-fka"},
+      {"bücher.zone.test", "xn--bcher-kva.zone.test"},
+      {"пример.рф", "xn--e1afmkfd.xn--p1ai"},
+  };
+  for (const auto& [owner, attribute] : HostnameAttributes()) {
+    for (const auto& [name, ascii] : cases) {
+      SCOPED_TRACE(owner + " \"" + name + "\"");
+      framework::Diagnostics diags = Validate(attribute, name);
+      ASSERT_EQ(diags.size(), 1u);
+      EXPECT_EQ(diags[0].summary, "Invalid Attribute Value Match");
+      EXPECT_EQ(diags[0].detail,
+                "Attribute hostname must be a valid fully-qualified hostname, got: " + name +
+                    ". DNS holds a name with letters outside ASCII in its Punycode form: \"" +
+                    ascii + "\"");
+      EXPECT_EQ(diags[0].path, framework::Path::Root("hostname"));
+      EXPECT_TRUE(Validate(attribute, ascii).empty()) << ascii;
     }
   }
 }

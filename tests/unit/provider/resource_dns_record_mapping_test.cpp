@@ -84,7 +84,8 @@ TEST(NormalizeRequestForType, CNAMETargetBecomesHost) {
                                  .Group = "g",
                                  .Host = "x"};
   EXPECT_EQ(normalizeDNSRecordCreateRequestForType(cname).Host, "target.zone.test");
-  const client::DNSRecordRequest updated = normalizeDNSRecordUpdateRequestForType(cname);
+  const client::DNSRecordRequest updated =
+      normalizeDNSRecordUpdateRequestForType(cname, dnsRecordResourceModel{}, dnsRecordResourceModel{});
   EXPECT_EQ(updated.Host, "target.zone.test");
   EXPECT_EQ(updated.Content, cname.Content);
   EXPECT_EQ(updated.RecordType, "cname");
@@ -101,6 +102,52 @@ TEST(NormalizeRequestForType, CNAMETargetBecomesHost) {
   client::DNSRecordRequest txt = cname;
   txt.RecordType = "TXT";
   EXPECT_EQ(normalizeDNSRecordCreateRequestForType(txt).Host, "x");
+}
+
+TEST(NormalizeUpdateRequest, LeavesAHeldTTLAndClearsADroppedHost) {
+  using framework::Int64Value;
+  using framework::StringValue;
+  struct Case {
+    const char* name;
+    const char* type;         // of the request
+    Int64Value priorTTL;
+    StringValue priorHost;
+    StringValue plannedHost;
+    int64_t wantTTL;
+    std::string wantHost;
+    bool wantClearHost;
+  };
+  const Case cases[] = {
+      {"a held TTL is not sent", "TXT", Int64Value::Of(60), StringValue::Null(),
+       StringValue::Null(), 0, "", false},
+      {"a new TTL is sent", "TXT", Int64Value::Of(3600), StringValue::Null(),
+       StringValue::Null(), 60, "", false},
+      {"no prior TTL", "TXT", Int64Value::Null(), StringValue::Null(), StringValue::Null(), 60,
+       "", false},
+      {"a CNAME's host dropped by an A", "A", Int64Value::Null(),
+       StringValue::Of("target.zone.test."), StringValue::Null(), 60, "", true},
+      {"a host kept by the plan", "MX", Int64Value::Null(), StringValue::Of("mail.zone.test"),
+       StringValue::Of("mail.zone.test"), 60, "mail.zone.test", false},
+      {"a host to be derived", "TXT", Int64Value::Null(), StringValue::Of("old"),
+       StringValue::Unknown(), 60, "old", false},
+      {"a CNAME's host is its target", "CNAME", Int64Value::Null(), StringValue::Of("old."),
+       StringValue::Null(), 60, "new.zone.test", false},
+  };
+  for (const Case& c : cases) {
+    dnsRecordResourceModel plan, prior;
+    prior.TTL = c.priorTTL;
+    prior.Host = c.priorHost;
+    plan.Host = c.plannedHost;
+    const client::DNSRecordRequest req{.RecordType = c.type,
+                                       .Content = "new.zone.test",
+                                       .TTL = 60,
+                                       .Host = stringFromOptional(preferKnownString(plan.Host, prior.Host))};
+    const client::DNSRecordRequest got = normalizeDNSRecordUpdateRequestForType(req, plan, prior);
+    EXPECT_EQ(got.TTL, c.wantTTL) << c.name;
+    EXPECT_EQ(got.Host, c.wantHost) << c.name;
+    EXPECT_EQ(got.ClearHost, c.wantClearHost) << c.name;
+    EXPECT_EQ(got.Content, req.Content) << c.name;
+  }
 }
 
 TEST(NormalizeRecordContentForState, GivesStableContent) {

@@ -177,7 +177,12 @@ TEST(ValidateDNSRecordContent, AddressTypesNeedAnAddressOfTheirFamily) {
        Entry{invalid, R"(Record type "A" requires a valid IP address, got "host.test".)"}},
       {"AAAA IPv4", "AAAA", "192.0.2.10", true, false,
        Entry{invalid, R"(Record type "AAAA" requires an IPv6 address, got "192.0.2.10".)"}},
-      {"AAAA zone", "AAAA", "fe80::1%eth0", true, false, std::nullopt},
+      // DNS holds addresses, not the interfaces of one host.
+      {"AAAA zone", "AAAA", "fe80::1%eth0", true, false,
+       Entry{invalid,
+             R"(Record type "AAAA" requires an address without a zone ID, got "fe80::1%eth0".)"}},
+      {"A zone", "A", "fe80::1%eth0", true, false,
+       Entry{invalid, R"(Record type "A" requires an IPv4 address, got "fe80::1%eth0".)"}},
       {"AAAA mapped IPv4", "AAAA", "::ffff:192.0.2.10", true, false, std::nullopt},
   };
   for (const auto& c : cases) expectContentRule(c);
