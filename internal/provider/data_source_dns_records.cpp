@@ -8,6 +8,7 @@
 #include "internal/provider/data_source_domains.h"
 #include "internal/provider/diagnostics.h"
 #include "internal/provider/mappers.h"
+#include "internal/provider/resource_dns_record_mapping.h"
 
 namespace ruvo::provider {
 
@@ -31,7 +32,10 @@ dnsRecordStateItem mapDNSRecordItem(const client::DNSRecord& record) {
       .RecordType = mapString(record.RecordType),
       .TTL = Int64Value::Of(record.TTL),
       .State = BoolValue::Of(record.State),
-      .Content = mapString(record.Content),
+      // In the form ruvo_dns_record keeps, so that a record configured from
+      // this list plans no change against the record itself.
+      .Content = normalizeRecordContentForState(client::RecordType(record.RecordType),
+                                                record.Content, false, record.Host),
       .UpdatedOn = mapString(record.UpdatedOn),
       .Group = mapString(record.Group),
       .Host = mapString(record.Host),
@@ -78,7 +82,10 @@ void dnsRecordsDataSource::Schema(framework::Context, framework::SchemaResponse&
                     computed(AttributeKind::String, "DNS record type (A, CNAME, TXT, etc.).")},
                    {"ttl", ttlAttribute()},
                    {"state", computed(AttributeKind::Bool, "Whether this DNS record is active.")},
-                   {"content", computed(AttributeKind::String, "Record content/value.")},
+                   {"content", computed(AttributeKind::String,
+                                       "Record content/value, in the form ruvo_dns_record "
+                                       "keeps it: canonical addresses, CNAME targets without "
+                                       "the final dot.")},
                    {"updated_on", updatedOnAttribute()},
                    {"group", computed(AttributeKind::String, "Ruvo group value for this record.")},
                    {"host", computed(AttributeKind::String, "Host field as returned by Ruvo.")},

@@ -49,6 +49,8 @@ struct dnsRecordsDataSourceModel {
 // Ascending by host name, then record type (byte order), then ID.
 void sortDNSRecords(std::vector<client::DNSRecord>& records);
 
+// The record as the data source lists it: its texts as the service reports
+// them, its content in the form ruvo_dns_record keeps in state.
 dnsRecordStateItem mapDNSRecordItem(const client::DNSRecord& record);
 
 class dnsRecordsDataSource : public configuredDataSource {

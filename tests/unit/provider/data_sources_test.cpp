@@ -274,10 +274,35 @@ TEST(MapDNSRecordItem, EmptyTextsAreNullNumbersAndStateAlwaysKnown) {
   EXPECT_EQ(full.RecordType, StringValue::Of("cname")) << "shown as the service reports it";
   EXPECT_EQ(full.State, BoolValue::Of(true));
   EXPECT_EQ(full.TTL, Int64Value::Of(60));
-  EXPECT_EQ(full.Content, StringValue::Of(" target. ")) << "no change of any text";
+  EXPECT_EQ(full.Content, StringValue::Of("target")) << "the CNAME target as the resource keeps it";
   EXPECT_EQ(full.UpdatedOn, StringValue::Of("u"));
   EXPECT_EQ(full.Group, StringValue::Of(" "));
   EXPECT_EQ(full.Host, StringValue::Of("target."));
+}
+
+// A configuration fed from the data source must plan no change against the
+// records it lists, so content comes in the form resource state keeps.
+TEST(MapDNSRecordItem, ContentTakesTheFormTheResourceKeeps) {
+  struct Case {
+    const char* type;
+    const char* content;
+    const char* host;
+    StringValue want;
+  };
+  const Case cases[] = {
+      {"AAAA", "2001:0DB8:0:0:0:0:0:0010", "", StringValue::Of("2001:db8::10")},
+      {"A", " 192.0.2.10 ", "", StringValue::Of("192.0.2.10")},
+      {"CNAME", "www.zone.test.", "www.zone.test.", StringValue::Of("www.zone.test")},
+      {"TXT", "(v=spf1 -all)", "", StringValue::Of("v=spf1 -all")},
+      {"TXT", "\"a;b\" \"c\"", "", StringValue::Of("\"a;b\" \"c\"")},
+      {"MX", "10 mail.zone.test.", "", StringValue::Of("10 mail.zone.test.")},
+      {"TXT", " ", "", StringValue::Null()},
+  };
+  for (const Case& c : cases) {
+    const dnsRecordStateItem item = mapDNSRecordItem(
+        client::DNSRecord{.RecordType = c.type, .Content = c.content, .Host = c.host});
+    EXPECT_EQ(item.Content, c.want) << c.type << " " << c.content;
+  }
 }
 
 // The configuration of a data source with `hostname` and every other
