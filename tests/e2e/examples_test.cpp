@@ -2,9 +2,7 @@
 // quickstart applies and destroys against the fake service.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "tests/e2e/harness.h"
 
@@ -14,13 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kExamples = fs::path(SOURCE_DIR) / "examples";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Copies the example's .tf files; snippets without a terraform block get one
 // naming ruvo/ruvo, as a user's configuration would have.

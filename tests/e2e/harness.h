@@ -103,6 +103,9 @@ nlohmann::json Unauthorized(const std::string& method, const std::string& path);
 bool TerraformAvailable();
 std::string TerraformPath();
 
+// The whole text of a file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // A resource block of type ruvo_dns_record.
 std::string RecordBlock(const std::string& name, const std::string& attributes);
 

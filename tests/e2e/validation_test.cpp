@@ -43,6 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"AAAAWithIPv4",
                        Record("  record_type = \"aaaa\"\n  content = \"192.0.2.10\"\n"),
                        {"Record type \"AAAA\" requires an IPv6 address, got \"192.0.2.10\"."}},
+        ValidationCase{"AAAAWithZoneID",
+                       Record("  record_type = \"AAAA\"\n  content = \"fe80::1%eth0\"\n"),
+                       {"Invalid DNS record content",
+                        "Record type \"AAAA\" requires an address without a zone ID, got "
+                        "\"fe80::1%eth0\"."}},
         ValidationCase{"ALeadingZero",
                        Record("  record_type = \"A\"\n  content = \"192.0.2.010\"\n"),
                        {"Record type \"A\" requires a valid IP address, got \"192.0.2.010\"."}},
@@ -79,6 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "  record_type = \"A\"\n}\n",
                        {"Invalid Attribute Value Match",
                         "Attribute hostname must be a valid fully-qualified hostname, got: localhost"}},
+        ValidationCase{"HostnameOutsideASCII",
+                       "resource \"ruvo_dns_record\" \"r\" {\n  hostname = \"bücher.zone.test\"\n"
+                       "  record_type = \"A\"\n}\n",
+                       {"Attribute hostname must be a valid fully-qualified hostname, got: "
+                        "bücher.zone.test. DNS holds a name with letters outside ASCII in its "
+                        "Punycode form: \"xn--bcher-kva.zone.test\""}},
         ValidationCase{"EmptyHostnameDataSource",
                        "data \"ruvo_domain\" \"d\" {\n  hostname = \"\"\n}\n",
                        {"Attribute hostname string length must be at least 1, got: 0",

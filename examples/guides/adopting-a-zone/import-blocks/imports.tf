@@ -1,0 +1,43 @@
+# Adopting chosen records: one import block per record, by its domain ID and
+# record ID as ruvo_dns_records lists them. Then
+#
+#   terraform plan -generate-config-out=generated.tf
+#   terraform apply
+#
+# writes the records' resource blocks into generated.tf and takes the
+# records into state without changing them.
+terraform {
+  required_providers {
+    ruvo = {
+      source = "ruvo/ruvo"
+    }
+  }
+}
+
+variable "base_url" {
+  description = "Ruvo API base URL; null for the real service."
+  type        = string
+  default     = null
+}
+
+# The API key comes from RUVO_API_KEY.
+provider "ruvo" {
+  base_url = var.base_url
+}
+
+import {
+  to = ruvo_dns_record.apex_a
+  id = "1/200"
+}
+
+import {
+  to = ruvo_dns_record.www
+  id = "1/206"
+}
+
+# Its TTL of 60 seconds is below Ruvo's minimum for new TTLs; the record
+# keeps it.
+import {
+  to = ruvo_dns_record.short
+  id = "1/208"
+}
