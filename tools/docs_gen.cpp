@@ -1,17 +1,20 @@
 // docs_gen SCHEMA_JSON EXAMPLES_DIR OUT_DIR
 //
 // Writes the provider's registry documentation (index.md, resources/,
-// data-sources/) into OUT_DIR from the output of `terraform providers schema
-// -json` and the examples laid out as the registry expects them. Run through
-// tools/gen-docs.sh, which produces the schema JSON from the built provider.
+// data-sources/, guides/) into OUT_DIR from the output of `terraform
+// providers schema -json` and the examples laid out as the registry expects
+// them. Run through tools/gen-docs.sh, which produces the schema JSON from
+// the built provider.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "tools/docs_guide.h"
 #include "tools/docs_render.h"
 #include "tools/provider_schemas.h"
 
@@ -23,12 +26,36 @@ using nlohmann::json;
 constexpr const char* kProviderAddress = "registry.terraform.io/ruvo/ruvo";
 constexpr const char* kTypePrefix = "ruvo_";
 
-std::string ReadFileOrEmpty(const fs::path& path) {
+std::optional<std::string> ReadFile(const fs::path& path) {
   std::ifstream in(path);
-  if (!in) return "";
+  if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string ReadFileOrEmpty(const fs::path& path) { return ReadFile(path).value_or(""); }
+
+// Every guide under EXAMPLES_DIR/guides, as OUT_DIR/guides/<name>.md.
+bool WriteGuides(const fs::path& examples, const fs::path& out) {
+  const fs::path guides = examples / "guides";
+  if (!fs::is_directory(guides)) return true;
+  bool ok = true;
+  for (const auto& entry : fs::directory_iterator(guides)) {
+    const fs::path dir = entry.path();
+    const std::optional<std::string> page = tools::RenderGuide(
+        ReadFileOrEmpty(dir / "guide.md"),
+        [&](const std::string& file) { return ReadFile(dir / file); });
+    if (!page) {
+      std::fprintf(stderr, "docs_gen: %s has no guide.md with a title, or names a missing example\n",
+                   dir.c_str());
+      ok = false;
+      continue;
+    }
+    fs::create_directories(out / "guides");
+    std::ofstream(out / "guides" / (dir.filename().string() + ".md")) << *page;
+  }
+  return ok;
 }
 
 bool WritePage(const fs::path& path, const tools::Page& page) {
@@ -87,6 +114,7 @@ int main(int argc, char** argv) {
                      Lookup(native.dataSources, name), ReadFileOrEmpty(dir / "data-source.tf"), "",
                      ReadFileOrEmpty(dir / "notes.md")});
   }
+  ok &= WriteGuides(examples, out);
   if (!ok) {
     std::fprintf(stderr, "%s: failed to write into %s\n", argv[0], out.c_str());
     return 1;

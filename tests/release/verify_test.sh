@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # scripts/release.sh --verify on releases made of small stand-in binaries
-# (a static program printing a version line, built for each platform): a
-# complete release passes, and a dynamic binary, a binary of the wrong
-# architecture or a missing archive fails with a message that says so.
-# Needs gcc and aarch64-linux-gnu-gcc (scripts/install-deps.sh --release).
+# (tests/release/stand_in_release.sh): a complete release passes, and a
+# dynamic binary, a binary of the wrong architecture or a missing archive
+# fails with a message that says so.
+# Needs gcc; aarch64-linux-gnu-gcc where there is one (scripts/install-deps.sh --release).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d /tmp/ruvo-verify.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 v=9.9.9
-name=terraform-provider-ruvo_$v
 
 failures=0
 check() {  # NAME PATTERN|"" : --verify --unsigned passes (""), or fails saying PATTERN
@@ -20,38 +19,16 @@ check() {  # NAME PATTERN|"" : --verify --unsigned passes (""), or fails saying 
   else echo "FAIL $label (exit $rc): $(cat "$work/out")" >&2; failures=$((failures + 1)); fi
 }
 
-cat >"$work/version.c" <<EOC
-#include <stdio.h>
-int main(void) {
-  puts("terraform-provider-ruvo version=v$v commit=abc1234 built=2026-01-02T03:04:05Z");
-  return 0;
-}
-EOC
-gcc -static -o "$work/amd64-static" "$work/version.c"
-gcc -o "$work/amd64-dynamic" "$work/version.c"
-aarch64-linux-gnu-gcc -static -o "$work/arm64-static" "$work/version.c"
+# shellcheck source=tests/release/stand_in_release.sh
+. "$root/tests/release/stand_in_release.sh"
+stand_ins "$work" "$v"
 
-# A release in $work/dist from one binary per platform.
-release() {  # AMD64_BINARY ARM64_BINARY (empty: no archive)
-  rm -rf "$work/dist" "$work/stage" && mkdir -p "$work/dist"
-  local platform binary
-  for platform in linux_amd64 linux_arm64; do
-    binary=$1; shift
-    [ -n "$binary" ] || continue
-    mkdir -p "$work/stage/$platform"
-    cp "$binary" "$work/stage/$platform/terraform-provider-ruvo_v$v"
-    (cd "$work/stage/$platform" && zip -q -X "$work/dist/${name}_$platform.zip" "terraform-provider-ruvo_v$v")
-  done
-  cp "$root/terraform-registry-manifest.json" "$work/dist/${name}_manifest.json"
-  (cd "$work/dist" && sha256sum "${name}"_*.zip "${name}_manifest.json" >"${name}_SHA256SUMS")
-}
-
-release "$work/amd64-static" "$work/arm64-static"
+release "$work" "$v" "$work/amd64-static" "$work/arm64-static"
 check "a complete release of static binaries" ""
-release "$work/amd64-dynamic" "$work/arm64-static"
+release "$work" "$v" "$work/amd64-dynamic" "$work/arm64-static"
 check "a dynamically linked binary" "is not fully static"
-release "$work/amd64-static" "$work/amd64-static"
+release "$work" "$v" "$work/amd64-static" "$work/amd64-static"
 check "an x86-64 binary in the arm64 archive" "is built for Advanced Micro Devices X86-64, not linux_arm64"
-release "$work/amd64-static" ""
+release "$work" "$v" "$work/amd64-static" ""
 check "no arm64 archive" "SHA256SUMS of v$v lists"
 [ "$failures" = 0 ]
