@@ -5,7 +5,6 @@
 // SRV, a disabled and a grouped record, a mixed-case name, a TTL below the
 // minimum, an AAAA in its long form, CNAMEs. Adoption writes nothing and
 // leaves a clean plan; later edits keep what the service already holds.
-#include <filesystem>
 
 #include "tests/e2e/harness.h"
 
@@ -48,6 +47,18 @@ class ZoneAdoption : public ::testing::Test {
     EXPECT_EQ(r.exitCode, 0) << Describe(r);
   }
 
+  // The guide's apply imports `count` records, writes nothing, and leaves a
+  // clean plan.
+  void ExpectAdopted(int count) const {
+    ProcessResult applied = Apply(ws, guideEnv);
+    ASSERT_EQ(applied.exitCode, 0) << Describe(applied);
+    EXPECT_NE(applied.out.find(std::to_string(count) + " imported, 0 added, 0 changed, 0 destroyed"),
+              std::string::npos)
+        << applied.out;
+    EXPECT_EQ(Writes(), 0) << fake.Log().dump();
+    ExpectNoChanges(guideEnv);
+  }
+
   FakeRuvo fake{{"--seed", kZone}};
   Workspace ws;
   const Environment guideEnv = {{"RUVO_API_KEY", kApiKey}, {"TF_VAR_base_url", fake.url()}};
@@ -66,12 +77,7 @@ TEST_F(ZoneAdoption, GeneratedConfigurationImportsEveryRecordUnchanged) {
   ProcessResult generated = ws.Terraform(
       {"plan", "-generate-config-out=generated.tf", "-no-color", "-input=false"}, guideEnv);
   ASSERT_EQ(generated.exitCode, 0) << Describe(generated);
-  ProcessResult applied = Apply(ws, guideEnv);
-  ASSERT_EQ(applied.exitCode, 0) << Describe(applied);
-  EXPECT_NE(applied.out.find("18 imported, 0 added, 0 changed, 0 destroyed"), std::string::npos)
-      << applied.out;
-  EXPECT_EQ(Writes(), 0) << fake.Log().dump();
-  ExpectNoChanges(guideEnv);
+  ExpectAdopted(18);
 
   EXPECT_EQ(ws.Resource("ruvo_dns_record.short")["ttl"], 60);
   EXPECT_EQ(ws.Resource("ruvo_dns_record.www")["content"], "target.zone.test");
@@ -82,13 +88,8 @@ TEST_F(ZoneAdoption, GeneratedConfigurationImportsEveryRecordUnchanged) {
 
 TEST_F(ZoneAdoption, ImportsOverTheListedRecordsTakeTheirValuesFromTheList) {
   ws.Write("main.tf", ReadFile(kGuide + "/for-each/main.tf"));
-  ProcessResult applied = Apply(ws, guideEnv);
-  ASSERT_EQ(applied.exitCode, 0) << Describe(applied);
   // Every record but the NS record and the one left out by name.
-  EXPECT_NE(applied.out.find("16 imported, 0 added, 0 changed, 0 destroyed"), std::string::npos)
-      << applied.out;
-  EXPECT_EQ(Writes(), 0) << fake.Log().dump();
-  ExpectNoChanges(guideEnv);
+  ExpectAdopted(16);
   EXPECT_TRUE(ws.Resource("ruvo_dns_record.zone[\"alias.zone.test CNAME 216\"]").is_null());
   EXPECT_EQ(ws.Resource("ruvo_dns_record.zone[\"v6.zone.test AAAA 207\"]")["content"],
             "2001:db8::10");
