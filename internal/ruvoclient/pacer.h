@@ -8,8 +8,8 @@
 // rate just below what the service was seen to answer, and the rate rises
 // gradually (5 % a second) while answers keep coming, and slowly (1 % a
 // second) near the rate at which a paced client was last throttled. A
-// configured cap bounds the rate throughout. Thread-safe; waiting ends at once when the caller
-// stops.
+// configured cap bounds the rate throughout. Thread-safe; waiting ends at
+// once when the caller stops.
 #pragma once
 
 #include <chrono>
