@@ -111,18 +111,10 @@ void dnsRecordResource::ValidateConfig(framework::Context,
   checkNodeNameMatchesHostname(config, std::nullopt, resp.Diagnostics);
   checkCNAMEHostMatchesContent(config, resp.Diagnostics);
 
+  // The content and TTL rules run at plan (ModifyPlan), where the values the
+  // record already holds are known.
   const std::optional<client::RecordType> recordType = knownNormalizedString(config.RecordType);
-  if (!recordType) return;
-  const std::optional<std::optional<std::string>> content =
-      stringPointerFromOptionalContentForValidation(config.Content);
-  const std::optional<bool> dynamicIntent =
-      resolveDynamicIntent(*recordType, config.Content, config.Dynamic, resp.Diagnostics);
-  if (!dynamicIntent) return;
-  // The TTL rule runs at plan (ModifyPlan), where the TTL the record holds
-  // is known.
-  validateDNSRecordContentForTypeWithKnowledge(*recordType, content.value_or(std::nullopt),
-                                               content.has_value(), *dynamicIntent,
-                                               resp.Diagnostics);
+  if (recordType) resolveDynamicIntent(*recordType, config.Content, config.Dynamic, resp.Diagnostics);
 }
 
 }  // namespace ruvo::provider

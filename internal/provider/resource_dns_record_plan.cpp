@@ -85,6 +85,24 @@ void checkPlannedTTL(const dnsRecordResourceModel& config, const dnsRecordResour
   validateDNSRecordTTL(config.TTL, diags);
 }
 
+// The content rules bind only what a plan changes: content the record
+// already holds (in any form of its value) stays, whatever the rules say of
+// it. `held` is the record being kept, or nothing for a new one.
+void checkPlannedContent(const dnsRecordResourceModel& config, const dnsRecordResourceModel* held,
+                         framework::Diagnostics& diags) {
+  const std::optional<client::RecordType> type = knownNormalizedString(config.RecordType);
+  if (!type) return;
+  framework::Diagnostics contradictions;  // ValidateConfig reports them
+  const std::optional<bool> dynamicIntent =
+      resolveDynamicIntent(*type, config.Content, config.Dynamic, contradictions);
+  if (!dynamicIntent) return;
+  if (held != nullptr && holdsContent(*held, *type, config.Content)) return;
+  const std::optional<std::optional<std::string>> content =
+      stringPointerFromOptionalContentForValidation(config.Content);
+  validateDNSRecordContentForTypeWithKnowledge(*type, content.value_or(std::nullopt),
+                                               content.has_value(), *dynamicIntent, diags);
+}
+
 // A configured TTL of 0 leaves the TTL to the service: an existing record
 // keeps the TTL it has (the one the last refresh read), rather than being
 // planned back to a 0 that no request can restore. Terraform accepts the
@@ -137,6 +155,7 @@ void dnsRecordResource::ModifyPlan(framework::Context,
     planHost(config, prior, plan);
     planServiceTTL(config, prior, plan);
   }
+  checkPlannedContent(config, kept ? &prior : nullptr, resp.Diagnostics);
   checkPlannedTTL(config, kept ? &prior : nullptr, resp.Diagnostics);
   if (resp.Diagnostics.HasError()) return;
   resp.Diagnostics.Append(resp.Plan.Set(plan));

@@ -53,6 +53,13 @@ bool sameContent(const client::RecordType& type, const StringValue& a, const Str
   return x == y;
 }
 
+bool holdsContent(const dnsRecordResourceModel& held, const client::RecordType& type,
+                  const StringValue& content) {
+  if (!held.RecordType.IsKnown() || client::RecordType(held.RecordType.Get()) != type) return false;
+  if (!content.IsKnown() || text::trimSpace(content.Get()).empty()) return false;
+  return sameContent(type, held.Content, content);
+}
+
 void keepPlannedServiceTTL(const dnsRecordResourceModel& plan, dnsRecordResourceModel& next) {
   if (plan.TTL.IsKnown() && plan.TTL.Get() == 0 && next.TTL.IsKnown()) next.TTL = plan.TTL;
 }

@@ -22,6 +22,11 @@ namespace ruvo::provider {
 bool sameContent(const client::RecordType& type, const framework::StringValue& a,
                  const framework::StringValue& b);
 
+// Whether the record `held` (its state) already has `content`, not blank,
+// of the record type `type`, in any form of its value.
+bool holdsContent(const dnsRecordResourceModel& held, const client::RecordType& type,
+                  const framework::StringValue& content);
+
 void keepEquivalentValues(const dnsRecordResourceModel& reference, dnsRecordResourceModel& next);
 
 // A TTL of 0 leaves the TTL to the service. A new record planned so must

@@ -23,10 +23,13 @@
 namespace ruvo::provider {
 namespace {
 
-// The request's content and TTL checked again, now that every value is known.
+// The request's content and TTL checked again, now that every value is known;
+// content the record already holds (`contentHeld`) is not judged again.
 bool validateRequest(const client::DNSRecordRequest& req, const client::RecordType& type,
-                     bool dynamicIntent, framework::Diagnostics& diags) {
-  if (!validateDNSRecordContentForType(type, req.Content, dynamicIntent, diags)) return false;
+                     bool dynamicIntent, bool contentHeld, framework::Diagnostics& diags) {
+  if (!contentHeld && !validateDNSRecordContentForType(type, req.Content, dynamicIntent, diags)) {
+    return false;
+  }
   return validateRecordTTLSeconds(req.TTL, diags);
 }
 
@@ -140,7 +143,7 @@ void dnsRecordResource::Create(framework::Context ctx,
       .Host = stringFromOptional(plan.Host),
   };
   createReq = normalizeDNSRecordCreateRequestForType(createReq);
-  if (!validateRequest(createReq, type, *dynamicIntent, resp.Diagnostics)) return;
+  if (!validateRequest(createReq, type, *dynamicIntent, false, resp.Diagnostics)) return;
 
   RecordCreations& creations = *clientProvider->creations;
   const client::Result<std::optional<std::string>> begun =
@@ -215,7 +218,10 @@ void dnsRecordResource::Update(framework::Context ctx,
       .Host = stringFromOptional(preferKnownString(plan.Host, prior.Host)),
   };
   updateReq = normalizeDNSRecordUpdateRequestForType(updateReq, plan, prior);
-  if (!validateRequest(updateReq, type, *dynamicIntent, resp.Diagnostics)) return;
+  if (!validateRequest(updateReq, type, *dynamicIntent, holdsContent(prior, type, plan.Content),
+                       resp.Diagnostics)) {
+    return;
+  }
 
   auto updated = api->UpdateDNSRecord(ctx, id.domainID, id.recordID, updateReq);
   if (updated.err && *dynamicIntent && isUnsupportedEmptyContentError(updated.err)) {

@@ -153,5 +153,37 @@ TEST_F(ZoneAdoption, ACNAMEMadeAnotherTypeKeepsNoHost) {
   }
 }
 
+// A record the service holds may break a rule that a new one must keep: a
+// CNAME whose target is an address is adopted and edited, and only content
+// the plan changes meets the rule.
+TEST_F(ZoneAdoption, HeldContentThatBreaksARuleIsAdoptedAndEdited) {
+  const json made = fake.CreateRecord(
+      1, {{"nodeName", "legacy"}, {"recordType", "CNAME"}, {"host", "192.0.2.7"}, {"ttl", 600}});
+  const int64_t id = made["id"];
+  auto configure = [&](const std::string& content, int ttl) {
+    ws.Write("main.tf", ProviderBlock(fake) + ImportBlock("legacy", id) +
+                            RecordBlock("legacy", "  hostname = \"legacy.zone.test\"\n"
+                                                  "  record_type = \"CNAME\"\n  content = \"" +
+                                                      content + "\"\n  ttl = " +
+                                                      std::to_string(ttl) + "\n"));
+  };
+  configure("192.0.2.7", 600);
+  ExpectApplied();
+  EXPECT_EQ(Writes(), 1) << "only the record made above: " << fake.Log().dump();
+  ExpectNoChanges();
+
+  configure("192.0.2.7", 900);
+  ExpectApplied();
+  EXPECT_EQ(ServiceRecord(id)["ttl"], 900);
+  ExpectNoChanges();
+
+  configure("192.0.2.8", 900);
+  ProcessResult refused = Plan(ws);
+  EXPECT_EQ(refused.exitCode, 1) << Describe(refused);
+  EXPECT_NE(Unwrapped(refused.err).find("requires a hostname target, got IP \"192.0.2.8\""),
+            std::string::npos)
+      << refused.err;
+}
+
 }  // namespace
 }  // namespace e2e

@@ -107,6 +107,36 @@ TEST_F(RecordPlan, TheMinimumTTLRefusesOnlyATTLThePlanChanges) {
   }
 }
 
+// The same holds for the content rules: a CNAME the service holds with an
+// address as its target (which a new record may not have) plans and keeps it.
+TEST_F(RecordPlan, TheContentRulesRefuseOnlyContentThePlanChanges) {
+  struct Case {
+    const char* name;
+    bool exists;
+    const char* configured;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the held target", true, "192.0.2.7", false},
+      {"the held target in another form", true, "192.0.2.7.", false},
+      {"another address", true, "192.0.2.8", true},
+      {"a new record", false, "192.0.2.7", true},
+  };
+  for (const Case& c : cases) {
+    const Value prior = c.exists ? Held({{"record_type", Value::String("CNAME")},
+                                         {"content", Value::String("192.0.2.7")},
+                                         {"host", Value::String("192.0.2.7.")}})
+                                 : Value::Null(type);
+    const auto resp = Plan(prior, {{"record_type", Value::String("CNAME")},
+                                   {"content", Value::String(c.configured)}});
+    std::vector<std::string> errors;
+    for (const auto& d : resp.diagnostics) errors.push_back(d.summary);
+    EXPECT_EQ(errors, c.refused ? std::vector<std::string>{"Invalid DNS record content"}
+                                : std::vector<std::string>{})
+        << c.name;
+  }
+}
+
 TEST_F(RecordPlan, ContentInAnotherFormOfTheHeldValueChangesNothing) {
   struct Case {
     const char* type;
