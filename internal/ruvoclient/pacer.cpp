@@ -14,10 +14,10 @@ constexpr double kBelowAnswered = 0.9;
 // Without any answer to go by, a throttled client starts again this slowly.
 constexpr double kUnmeasuredRate = 2.0;
 constexpr double kMinRate = 0.5;
-// Growth per second of answers without throttling: 5 % and half a request;
+// Growth per second of answers without throttling: 25 % and half a request;
 // near the rate of the last throttling, 1 %, so that the service's limit is
 // met seldom instead of every few seconds, each time with a pause.
-constexpr double kSpeedupFactor = 0.05;
+constexpr double kSpeedupFactor = 0.25;
 constexpr double kSpeedupStep = 0.5;
 constexpr double kNearCeilingFactor = 0.01;
 // Above this, pacing costs more than it saves: requests start at once again.

@@ -6,7 +6,7 @@
 // request starts until the service's Retry-After (1 second when it gave
 // none) has passed; from then on requests start one at a time, spaced at a
 // rate just below what the service was seen to answer, and the rate rises
-// gradually (5 % a second) while answers keep coming, and slowly (1 % a
+// gradually (25 % a second) while answers keep coming, and slowly (1 % a
 // second) near the rate at which a paced client was last throttled. A
 // configured cap bounds the rate throughout. Thread-safe; waiting ends at
 // once when the caller stops.
