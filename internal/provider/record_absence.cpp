@@ -12,16 +12,17 @@ namespace {
 std::string domainPath(int64_t domainID) { return "/dns/" + std::to_string(domainID); }
 
 // Why the record could not be shown gone: what answered what, and the
-// setting that most often causes it.
+// setting that most often causes it. The not-found is quoted, not wrapped:
+// no caller may take this error for the record's absence.
 client::Error unconfirmed(const client::Client& api, int64_t domainID, int64_t recordID,
                           const client::Error& notFound, const std::string& listsAnswered) {
-  return client::Error::Wrap(
+  return client::Error::New(
       "Ruvo answered GET " + domainPath(domainID) + "/record/" + std::to_string(recordID) +
-          " with not found, but no list confirms that the record is gone (" + listsAnswered +
-          "), so it is kept in state. Check the provider's base_url (" + quote(api.baseURL()) +
-          "): it must be the address of Ruvo's API including its version, such as " +
-          quote(std::string(client::Client::kDefaultBaseURL)) + ". The not-found answer: ",
-      notFound);
+      " with not found, but no list confirms that the record is gone (" + listsAnswered +
+      "), so it is kept in state. Check the provider's base_url (" + quote(api.baseURL()) +
+      "): it must be the address of Ruvo's API including its version, such as " +
+      quote(std::string(client::Client::kDefaultBaseURL)) + ". The not-found answer: " +
+      notFound.Text());
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ namespace ruvo::provider {
 // Settles a not-found answer (`notFound`, an APIError with status 404) for
 // the record: nothing when the record is gone, the record when the domain's
 // list holds it after all, or an error that says what was tried and names
-// the base URL when no list answered.
+// the base URL when no list answered; that error holds no APIError, so that
+// it reads as a failure, never as the record's absence.
 client::Result<std::optional<client::DNSRecord>> confirmRecordGone(const client::Client& api,
                                                                    std::stop_token ctx,
                                                                    int64_t domainID,

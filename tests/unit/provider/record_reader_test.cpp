@@ -168,7 +168,7 @@ TEST(RecordAbsence, ANotFoundIsGoneOnlyWhenAListConfirmsIt) {
       continue;
     }
     ASSERT_TRUE(read.err);
-    EXPECT_TRUE(isNotFound(read.err)) << "the not-found stays in the chain";
+    EXPECT_FALSE(isNotFound(read.err)) << "no caller may take it for the record's absence";
     EXPECT_NE(read.err.Text().find("Check the provider's base_url (\"" + base + "\")"),
               std::string::npos)
         << read.err.Text();
