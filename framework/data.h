@@ -1,6 +1,6 @@
-// A whole configuration, plan or state as an operation receives or writes
-// it: an object value of the schema's type, read into and written from
-// models.
+// A whole configuration, plan, state or ephemeral result as an operation
+// receives or writes it: an object value of the schema's type, read into and
+// written from models.
 #pragma once
 
 #include <optional>
@@ -53,5 +53,6 @@ class Data {
 using Config = Data;
 using Plan = Data;
 using State = Data;
+using EphemeralResult = Data;  // what an ephemeral resource's Open gives
 
 }  // namespace framework

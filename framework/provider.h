@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "framework/data_source.h"
+#include "framework/ephemeral_resource.h"
+#include "framework/function.h"
 #include "framework/resource.h"
 
 namespace framework {
@@ -25,9 +27,11 @@ struct ConfigureRequest {
 };
 struct ConfigureResponse {
   framework::Diagnostics Diagnostics;
-  // Handed to the Configure of every later data source / resource instance.
+  // Handed to the Configure of every later data source / resource /
+  // ephemeral resource instance.
   std::any DataSourceData;
   std::any ResourceData;
+  std::any EphemeralResourceData;
 };
 
 }  // namespace provider
@@ -42,6 +46,9 @@ class Provider {
                          provider::ConfigureResponse& resp) = 0;
   virtual std::vector<DataSourceFactory> DataSources(Context ctx) = 0;
   virtual std::vector<ResourceFactory> Resources(Context ctx) = 0;
+  // A provider without ephemeral resources or functions keeps the defaults.
+  virtual std::vector<EphemeralResourceFactory> EphemeralResources(Context) { return {}; }
+  virtual std::vector<FunctionFactory> Functions(Context) { return {}; }
 };
 
 using ProviderFactory = std::function<std::unique_ptr<Provider>()>;

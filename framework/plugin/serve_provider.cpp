@@ -26,9 +26,9 @@ grpc::Status Logged(
 
 // The tfplugin6.Provider service, answered by the protocol adapters. The
 // calls that run a provider operation able to reach the provider's service
-// (configure, read, apply, import, data sources) run on workers; validation,
-// state upgrades, planning, schemas and the unsupported features only
-// compute, so the serving thread answers them.
+// (configure, read, apply, import, data sources, ephemeral resources) run on
+// workers; validation, state upgrades, planning, schemas, functions and the
+// unsupported features only compute, so the serving thread answers them.
 class ProviderCalls final : public plugin::ServedService {
  public:
   explicit ProviderCalls(const ProviderFactory& factory) : handlers_(factory) {}
@@ -55,9 +55,12 @@ class ProviderCalls final : public plugin::ServedService {
     Await<&Async::RequestReadDataSource, &Handlers::ReadDataSource>(queue, Runs::OnWorker);
     Await<&Async::RequestValidateEphemeralResourceConfig,
           &Handlers::ValidateEphemeralResourceConfig>(queue, here);
-    Await<&Async::RequestOpenEphemeralResource, &Handlers::OpenEphemeralResource>(queue, here);
-    Await<&Async::RequestRenewEphemeralResource, &Handlers::RenewEphemeralResource>(queue, here);
-    Await<&Async::RequestCloseEphemeralResource, &Handlers::CloseEphemeralResource>(queue, here);
+    Await<&Async::RequestOpenEphemeralResource, &Handlers::OpenEphemeralResource>(queue,
+                                                                                        Runs::OnWorker);
+    Await<&Async::RequestRenewEphemeralResource, &Handlers::RenewEphemeralResource>(queue,
+                                                                                          Runs::OnWorker);
+    Await<&Async::RequestCloseEphemeralResource, &Handlers::CloseEphemeralResource>(queue,
+                                                                                          Runs::OnWorker);
     Await<&Async::RequestGetFunctions, &Handlers::GetFunctions>(queue, here);
     Await<&Async::RequestCallFunction, &Handlers::CallFunction>(queue, here);
     // Stopping only signals the operations under way; it never waits.

@@ -20,7 +20,7 @@ namespace {
 constexpr std::string_view kModule = "framework";
 
 // What a call names in its type_name: the key its lines carry it under.
-enum class Subject { None, Resource, DataSource, EphemeralResource };
+enum class Subject { None, Resource, DataSource, EphemeralResource, Function };
 
 std::string_view SubjectKey(Subject subject) {
   switch (subject) {
@@ -30,6 +30,8 @@ std::string_view SubjectKey(Subject subject) {
       return "tf_data_source_type";
     case Subject::EphemeralResource:
       return "tf_ephemeral_resource_type";
+    case Subject::Function:
+      return "tf_function_name";
     case Subject::None:
       break;
   }
@@ -64,6 +66,8 @@ std::string TypeNameOf(const MessageLite& request) {
     return req.type_name();
   } else if constexpr (requires { req.target_type_name(); }) {
     return req.target_type_name();
+  } else if constexpr (requires { req.name(); }) {
+    return req.name();
   } else {
     return {};
   }
@@ -87,6 +91,9 @@ bool IsNull(const tfplugin6::DynamicValue& value) {
 std::string_view NoOperation(const MessageLite&) { return {}; }
 std::string_view ReadOperation(const MessageLite&) { return "Read"; }
 std::string_view ImportOperation(const MessageLite&) { return "ImportState"; }
+std::string_view OpenOperation(const MessageLite&) { return "Open"; }
+std::string_view RenewOperation(const MessageLite&) { return "Renew"; }
+std::string_view CloseOperation(const MessageLite&) { return "Close"; }
 std::string_view ApplyOperation(const MessageLite& request) {
   const auto& req = static_cast<const tfplugin6::ApplyResourceChange::Request&>(request);
   if (IsNull(req.planned_state())) return "Delete";
@@ -117,11 +124,14 @@ constexpr Rpc kRpcs[] = {
     Entry<tfplugin6::ReadDataSource>("ReadDataSource", Subject::DataSource, ReadOperation),
     Entry<tfplugin6::ValidateEphemeralResourceConfig>("ValidateEphemeralResourceConfig",
                                                       Subject::EphemeralResource),
-    Entry<tfplugin6::OpenEphemeralResource>("OpenEphemeralResource", Subject::EphemeralResource),
-    Entry<tfplugin6::RenewEphemeralResource>("RenewEphemeralResource", Subject::EphemeralResource),
-    Entry<tfplugin6::CloseEphemeralResource>("CloseEphemeralResource", Subject::EphemeralResource),
+    Entry<tfplugin6::OpenEphemeralResource>("OpenEphemeralResource", Subject::EphemeralResource,
+                                            OpenOperation),
+    Entry<tfplugin6::RenewEphemeralResource>("RenewEphemeralResource", Subject::EphemeralResource,
+                                             RenewOperation),
+    Entry<tfplugin6::CloseEphemeralResource>("CloseEphemeralResource", Subject::EphemeralResource,
+                                             CloseOperation),
     Entry<tfplugin6::GetFunctions>("GetFunctions", Subject::None),
-    Entry<tfplugin6::CallFunction>("CallFunction", Subject::None),
+    Entry<tfplugin6::CallFunction>("CallFunction", Subject::Function),
     Entry<tfplugin6::StopProvider>("StopProvider", Subject::None),
 };
 

@@ -1,8 +1,9 @@
 // Protocol calls in the plugin's log (framework/log.h), written around each
 // call's handler instead of a line in every handler:
-//   TRACE  each call, with the resource or data source type it names;
+//   TRACE  each call, with the type or function it names;
 //   DEBUG  the calls that run a provider operation which reaches the service
-//          (Create, Read, Update, Delete, ImportState), with their duration;
+//          (Create, Read, Update, Delete, ImportState, an ephemeral
+//          resource's Open, Renew and Close), with their duration;
 //   WARN, ERROR  each warning and error diagnostic a call answers with.
 // While a call runs, lines written on its thread carry tf_rpc, tf_req_id and
 // the type name, so the lines of concurrent calls can be told apart.

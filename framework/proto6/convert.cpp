@@ -1,5 +1,6 @@
 #include "framework/proto6/convert.h"
 
+#include <chrono>
 #include <string>
 #include <variant>
 
@@ -32,6 +33,15 @@ void ToProto(const std::string& name, const Attribute& attribute,
   } else {
     out->set_type(attribute.ValueType().JSON());
   }
+}
+
+void ToProto(const function::Parameter& parameter, tfplugin6::Function::Parameter* out) {
+  out->set_name(ValidUTF8(parameter.name));
+  out->set_type(parameter.type.JSON());
+  out->set_allow_null_value(parameter.allowNullValue);
+  out->set_allow_unknown_values(parameter.allowUnknownValues);
+  out->set_description(ValidUTF8(parameter.description));
+  out->set_description_kind(tfplugin6::PLAIN);
 }
 
 }  // namespace
@@ -81,15 +91,41 @@ void ToProto(const server::ServerCapabilities& capabilities, tfplugin6::ServerCa
   out->set_get_provider_schema_optional(capabilities.getProviderSchemaOptional);
 }
 
+void ToProto(const function::Definition& definition, tfplugin6::Function* out) {
+  for (const function::Parameter& parameter : definition.parameters) {
+    ToProto(parameter, out->add_parameters());
+  }
+  out->mutable_return_()->set_type(definition.returnType.JSON());
+  out->set_summary(ValidUTF8(definition.summary));
+  out->set_description(ValidUTF8(definition.description));
+  out->set_description_kind(tfplugin6::PLAIN);
+}
+
+void ToProto(const function::FuncError& error, tfplugin6::FunctionError* out) {
+  out->set_text(ValidUTF8(error.Text));
+  if (error.FunctionArgument) out->set_function_argument(*error.FunctionArgument);
+}
+
+void ToProto(ephemeral::Time time, tfplugin6::Timestamp* out) {
+  const auto since = time.time_since_epoch();
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
+  out->set_seconds(seconds.count());
+  out->set_nanos(static_cast<int32_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count()));
+}
+
+std::optional<Value> Decode(const tfplugin6::DynamicValue& value, const Type& type,
+                            Diagnostics& diags) {
+  if (!value.msgpack().empty() || value.json().empty()) {
+    return DecodeMsgpack(value.msgpack(), type, diags);
+  }
+  return DecodeStateJSON(value.json(), type, diags);
+}
+
 std::optional<Value> FromProto(const tfplugin6::DynamicValue& value, const Type& type,
                                const char* what, Diagnostics& diags) {
   Diagnostics decoding;
-  std::optional<Value> decoded;
-  if (!value.msgpack().empty() || value.json().empty()) {
-    decoded = DecodeMsgpack(value.msgpack(), type, decoding);
-  } else {
-    decoded = DecodeStateJSON(value.json(), type, decoding);
-  }
+  std::optional<Value> decoded = Decode(value, type, decoding);
   if (!decoded) {
     diags.AddError(std::string("Unable to decode ") + what,
                    std::string("An unexpected error was encountered when decoding the ") + what +

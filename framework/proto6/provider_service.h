@@ -47,12 +47,6 @@ class ProviderService final {
                                    tfplugin6::ImportResourceState::Response*);
   grpc::Status ReadDataSource(Ctx*, const tfplugin6::ReadDataSource::Request*,
                               tfplugin6::ReadDataSource::Response*);
-  grpc::Status StopProvider(Ctx*, const tfplugin6::StopProvider::Request*,
-                            tfplugin6::StopProvider::Response*);
-
-  // Features this framework does not offer (unsupported.cpp).
-  grpc::Status MoveResourceState(Ctx*, const tfplugin6::MoveResourceState::Request*,
-                                 tfplugin6::MoveResourceState::Response*);
   grpc::Status ValidateEphemeralResourceConfig(
       Ctx*, const tfplugin6::ValidateEphemeralResourceConfig::Request*,
       tfplugin6::ValidateEphemeralResourceConfig::Response*);
@@ -66,6 +60,12 @@ class ProviderService final {
                             tfplugin6::GetFunctions::Response*);
   grpc::Status CallFunction(Ctx*, const tfplugin6::CallFunction::Request*,
                             tfplugin6::CallFunction::Response*);
+  grpc::Status StopProvider(Ctx*, const tfplugin6::StopProvider::Request*,
+                            tfplugin6::StopProvider::Response*);
+
+  // Features this framework does not offer (unsupported.cpp).
+  grpc::Status MoveResourceState(Ctx*, const tfplugin6::MoveResourceState::Request*,
+                                 tfplugin6::MoveResourceState::Response*);
 
  private:
   server::Server server_;

@@ -5,7 +5,8 @@
 namespace framework::proto6 {
 namespace {
 
-// Looks up the named resource or data source type, decodes its configuration
+// Looks up the named resource, data source or ephemeral resource type,
+// decodes its configuration
 // and runs the server's validation of it.
 template <typename ValidateRequest>
 Diagnostics ValidateTypeConfig(
@@ -55,6 +56,18 @@ grpc::Status ProviderService::ValidateDataResourceConfig(
       ValidateTypeConfig(server_, req->type_name(), req->config(), &server::Server::DataSourceType,
                          &server::Server::ValidateDataResourceConfig),
       resp->mutable_diagnostics());
+  return grpc::Status::OK;
+} catch (...) {
+  return HandlerFailed(__func__, resp);
+}
+
+grpc::Status ProviderService::ValidateEphemeralResourceConfig(
+    Ctx*, const tfplugin6::ValidateEphemeralResourceConfig::Request* req,
+    tfplugin6::ValidateEphemeralResourceConfig::Response* resp) try {
+  ToProto(ValidateTypeConfig(server_, req->type_name(), req->config(),
+                             &server::Server::EphemeralResourceType,
+                             &server::Server::ValidateEphemeralResourceConfig),
+          resp->mutable_diagnostics());
   return grpc::Status::OK;
 } catch (...) {
   return HandlerFailed(__func__, resp);

@@ -26,6 +26,22 @@ void AddTypes(std::vector<Factory> factories, const MetadataRequest& typeRequest
   }
 }
 
+// Function names too go out as map keys.
+void AddFunctions(std::vector<FunctionFactory> factories, Context ctx,
+                  std::map<std::string, FunctionEntry, std::less<>>& functions,
+                  Diagnostics& diags) {
+  for (FunctionFactory& factory : factories) {
+    auto instance = factory();
+    function::MetadataResponse name;
+    instance->Metadata(ctx, {}, name);
+    function::DefinitionResponse definition;
+    instance->Definition(ctx, {}, definition);
+    diags.Append(definition.Diagnostics);
+    functions.emplace(ValidUTF8(name.Name),
+                      FunctionEntry{std::move(factory), std::move(definition.Definition)});
+  }
+}
+
 // `title` names the kind of type in a summary ("Resource"), `noun` in a
 // sentence ("resource").
 template <typename Entry>
@@ -50,6 +66,16 @@ const DataSourceEntry* Catalog::FindDataSource(std::string_view typeName,
   return Find(dataSources, typeName, "Data Source", "data source", diags);
 }
 
+const EphemeralResourceEntry* Catalog::FindEphemeralResource(std::string_view typeName,
+                                                             Diagnostics& diags) const {
+  return Find(ephemeralResources, typeName, "Ephemeral Resource", "ephemeral resource", diags);
+}
+
+const FunctionEntry* Catalog::FindFunction(std::string_view name) const {
+  auto it = functions.find(name);
+  return it == functions.end() ? nullptr : &it->second;
+}
+
 Catalog BuildCatalog(Provider& provider, Context ctx) {
   Catalog catalog;
   provider::MetadataResponse meta;
@@ -65,6 +91,9 @@ Catalog BuildCatalog(Provider& provider, Context ctx) {
   const MetadataRequest typeRequest{catalog.typeName};
   AddTypes(provider.Resources(ctx), typeRequest, ctx, catalog.resources, catalog.diagnostics);
   AddTypes(provider.DataSources(ctx), typeRequest, ctx, catalog.dataSources, catalog.diagnostics);
+  AddTypes(provider.EphemeralResources(ctx), typeRequest, ctx, catalog.ephemeralResources,
+           catalog.diagnostics);
+  AddFunctions(provider.Functions(ctx), ctx, catalog.functions, catalog.diagnostics);
   return catalog;
 }
 

@@ -13,6 +13,7 @@ ConfigureProviderResponse Server::ConfigureProvider(const ConfigureProviderReque
     std::unique_lock lock(dataMutex_);
     resourceData_ = std::move(result.ResourceData);
     dataSourceData_ = std::move(result.DataSourceData);
+    ephemeralResourceData_ = std::move(result.EphemeralResourceData);
   }
   return {std::move(result.Diagnostics)};
 }

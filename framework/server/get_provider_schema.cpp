@@ -11,6 +11,14 @@ std::vector<TypeSchema> Schemas(const std::map<std::string, Entry, std::less<>>&
   return schemas;
 }
 
+std::vector<FunctionSignature> Signatures(
+    const std::map<std::string, FunctionEntry, std::less<>>& functions) {
+  std::vector<FunctionSignature> signatures;
+  signatures.reserve(functions.size());
+  for (const auto& [name, function] : functions) signatures.push_back({name, &function.definition});
+  return signatures;
+}
+
 template <typename Entry>
 std::vector<std::string> Names(const std::map<std::string, Entry, std::less<>>& types) {
   std::vector<std::string> names;
@@ -27,6 +35,8 @@ GetProviderSchemaResponse Server::GetProviderSchema() {
       .provider = &c.providerSchema,
       .resources = Schemas(c.resources),
       .dataSources = Schemas(c.dataSources),
+      .ephemeralResources = Schemas(c.ephemeralResources),
+      .functions = Signatures(c.functions),
       .diagnostics = c.diagnostics,
   };
 }
@@ -36,8 +46,15 @@ GetMetadataResponse Server::GetMetadata() {
   return GetMetadataResponse{
       .resources = Names(c.resources),
       .dataSources = Names(c.dataSources),
+      .ephemeralResources = Names(c.ephemeralResources),
+      .functions = Names(c.functions),
       .diagnostics = c.diagnostics,
   };
+}
+
+GetFunctionsResponse Server::GetFunctions() {
+  const Catalog& c = catalog();
+  return GetFunctionsResponse{.functions = Signatures(c.functions), .diagnostics = c.diagnostics};
 }
 
 }  // namespace framework::server

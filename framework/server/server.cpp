@@ -25,6 +25,12 @@ std::optional<Type> Server::DataSourceType(std::string_view typeName, Diagnostic
   return entry->type;
 }
 
+std::optional<Type> Server::EphemeralResourceType(std::string_view typeName, Diagnostics& diags) {
+  const EphemeralResourceEntry* entry = catalog().FindEphemeralResource(typeName, diags);
+  if (entry == nullptr) return std::nullopt;
+  return entry->type;
+}
+
 // Hands the provider's data to a fresh instance; nullptr when its Configure
 // reported an error, which ends the request.
 template <typename Factory>
@@ -51,6 +57,13 @@ std::unique_ptr<DataSource> Server::NewDataSource(std::string_view typeName, Dia
   const DataSourceEntry* type = catalog().FindDataSource(typeName, diags);
   if (type == nullptr) return nullptr;
   return NewInstance(*type, dataSourceData_, diags);
+}
+
+std::unique_ptr<EphemeralResource> Server::NewEphemeralResource(std::string_view typeName,
+                                                               Diagnostics& diags) {
+  const EphemeralResourceEntry* type = catalog().FindEphemeralResource(typeName, diags);
+  if (type == nullptr) return nullptr;
+  return NewInstance(*type, ephemeralResourceData_, diags);
 }
 
 }  // namespace framework::server

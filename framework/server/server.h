@@ -4,8 +4,10 @@
 // the operation of the same name and encode its response; tests drive these
 // operations directly. One file per operation holds its rules.
 //
-// Operations that name a resource or data source type expect values of that
-// type: the adapters decode them with ResourceType / DataSourceType first.
+// Operations that name a resource, data source or ephemeral resource type
+// expect values of that type: the adapters decode them with ResourceType /
+// DataSourceType / EphemeralResourceType first, and a function's arguments
+// with FunctionArgumentTypes.
 //
 // Thread-safety: operations run concurrently. The catalogue of types is built
 // once on first use and then only read; the provider data set by
@@ -13,6 +15,7 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,10 +41,16 @@ struct TypeSchema {
   std::string typeName;
   const Schema* schema;  // owned by the server
 };
+struct FunctionSignature {
+  std::string name;
+  const function::Definition* definition;  // owned by the server
+};
 struct GetProviderSchemaResponse {
   const Schema* provider = nullptr;  // owned by the server
   std::vector<TypeSchema> resources;
   std::vector<TypeSchema> dataSources;
+  std::vector<TypeSchema> ephemeralResources;
+  std::vector<FunctionSignature> functions;
   ServerCapabilities capabilities;
   Diagnostics diagnostics;
 };
@@ -49,7 +58,14 @@ struct GetProviderSchemaResponse {
 struct GetMetadataResponse {
   std::vector<std::string> resources;
   std::vector<std::string> dataSources;
+  std::vector<std::string> ephemeralResources;
+  std::vector<std::string> functions;
   ServerCapabilities capabilities;
+  Diagnostics diagnostics;
+};
+
+struct GetFunctionsResponse {
+  std::vector<FunctionSignature> functions;
   Diagnostics diagnostics;
 };
 
@@ -61,6 +77,10 @@ struct ValidateResourceConfigRequest {
   Value config;
 };
 struct ValidateDataResourceConfigRequest {
+  std::string typeName;
+  Value config;
+};
+struct ValidateEphemeralResourceConfigRequest {
   std::string typeName;
   Value config;
 };
@@ -140,6 +160,44 @@ struct ReadDataSourceResponse {
   Diagnostics diagnostics;
 };
 
+struct OpenEphemeralResourceRequest {
+  std::string typeName;
+  Value config;
+};
+struct OpenEphemeralResourceResponse {
+  std::optional<Value> result;  // set on success, as are the two below
+  std::string privateData;
+  std::optional<ephemeral::Time> renewAt;
+  Diagnostics diagnostics;
+};
+
+struct RenewEphemeralResourceRequest {
+  std::string typeName;
+  std::string privateData;
+};
+struct RenewEphemeralResourceResponse {
+  std::string privateData;  // set on success, as is the one below
+  std::optional<ephemeral::Time> renewAt;
+  Diagnostics diagnostics;
+};
+
+struct CloseEphemeralResourceRequest {
+  std::string typeName;
+  std::string privateData;
+};
+struct CloseEphemeralResourceResponse {
+  Diagnostics diagnostics;
+};
+
+struct CallFunctionRequest {
+  std::string name;
+  std::vector<Value> arguments;  // of the types FunctionArgumentTypes gives
+};
+struct CallFunctionResponse {
+  std::optional<Value> result;  // set unless `error` is
+  std::optional<function::FuncError> error;
+};
+
 class Server {
  public:
   // Builds the provider once, now; its types are asked for on first use.
@@ -152,6 +210,12 @@ class Server {
   // does not have.
   std::optional<Type> ResourceType(std::string_view typeName, Diagnostics& diags);
   std::optional<Type> DataSourceType(std::string_view typeName, Diagnostics& diags);
+  std::optional<Type> EphemeralResourceType(std::string_view typeName, Diagnostics& diags);
+  // The type of each argument of a call of function `name` with `count`
+  // arguments; nothing, with `error` set, when the provider has no such
+  // function or the function takes another number of arguments.
+  std::optional<std::vector<Type>> FunctionArgumentTypes(std::string_view name, size_t count,
+                                                         function::FuncError& error);
 
   GetProviderSchemaResponse GetProviderSchema();
   GetMetadataResponse GetMetadata();
@@ -165,6 +229,13 @@ class Server {
   ApplyResourceChangeResponse ApplyResourceChange(const ApplyResourceChangeRequest& req);
   ImportResourceStateResponse ImportResourceState(const ImportResourceStateRequest& req);
   ReadDataSourceResponse ReadDataSource(const ReadDataSourceRequest& req);
+  ValidationResponse ValidateEphemeralResourceConfig(
+      const ValidateEphemeralResourceConfigRequest& req);
+  OpenEphemeralResourceResponse OpenEphemeralResource(const OpenEphemeralResourceRequest& req);
+  RenewEphemeralResourceResponse RenewEphemeralResource(const RenewEphemeralResourceRequest& req);
+  CloseEphemeralResourceResponse CloseEphemeralResource(const CloseEphemeralResourceRequest& req);
+  GetFunctionsResponse GetFunctions();
+  CallFunctionResponse CallFunction(const CallFunctionRequest& req);
   // Cancels the Context of every operation under way and of all later ones.
   void StopProvider();
 
@@ -176,6 +247,8 @@ class Server {
   // why: an unknown type, or an error from the instance's Configure.
   std::unique_ptr<Resource> NewResource(std::string_view typeName, Diagnostics& diags);
   std::unique_ptr<DataSource> NewDataSource(std::string_view typeName, Diagnostics& diags);
+  std::unique_ptr<EphemeralResource> NewEphemeralResource(std::string_view typeName,
+                                                          Diagnostics& diags);
   template <typename Factory>
   auto NewInstance(const TypeEntry<Factory>& type, const std::any& data, Diagnostics& diags)
       -> decltype(type.factory());
@@ -188,6 +261,7 @@ class Server {
   std::shared_mutex dataMutex_;
   std::any resourceData_;
   std::any dataSourceData_;
+  std::any ephemeralResourceData_;
 };
 
 }  // namespace framework::server

@@ -69,4 +69,11 @@ ValidationResponse Server::ValidateDataResourceConfig(
   return ValidateTypeConfig(type, req.config, context(), std::move(diags));
 }
 
+ValidationResponse Server::ValidateEphemeralResourceConfig(
+    const ValidateEphemeralResourceConfigRequest& req) {
+  Diagnostics diags;
+  const EphemeralResourceEntry* type = catalog().FindEphemeralResource(req.typeName, diags);
+  return ValidateTypeConfig(type, req.config, context(), std::move(diags));
+}
+
 }  // namespace framework::server

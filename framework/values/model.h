@@ -67,9 +67,16 @@ template <typename M>
 std::optional<M> ReadModel(const Value& object, Diagnostics& diags, const Path& base = {});
 
 // The object value of `objectType` holding the model's fields. On a
-// mismatch adds errors and returns nothing.
+// mismatch adds errors and returns nothing. Works alike for any field type
+// (a BasicValue, list or Value) and a value of its type.
 template <typename M>
 std::optional<Value> ModelValue(const M& model, const Type& objectType, Diagnostics& diags);
+
+// Reads one value into what a model's field of type F would hold, null and
+// unknown included where F can hold them. On a mismatch adds errors and
+// returns nothing.
+template <typename F>
+std::optional<F> ReadField(const Value& value, Diagnostics& diags);
 
 namespace detail {
 
@@ -360,6 +367,15 @@ std::optional<Value> ModelValue(const M& model, const Type& objectType, Diagnost
     return std::nullopt;
   }
   return object;
+}
+
+template <typename F>
+std::optional<F> ReadField(const Value& value, Diagnostics& diags) {
+  auto where = [] { return Path(); };
+  if (!detail::CheckType<F>(value.type(), where, diags)) return std::nullopt;
+  F field{};
+  if (!detail::ReadValue(value, field, where, diags)) return std::nullopt;
+  return field;
 }
 
 }  // namespace framework
