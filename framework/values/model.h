@@ -117,7 +117,8 @@ bool HasField(std::string_view name) {
 inline void ConversionError(const Path& path, const std::string& why, Diagnostics& diags) {
   diags.AddAttributeError(path, "Value Conversion Error",
                           "An unexpected error was encountered trying to convert the value of " +
-                              path.String() + ": " + why);
+                              (path.empty() ? std::string("the value") : path.String()) + ": " +
+                              why);
 }
 
 // What a field of content type T holds, for error texts.

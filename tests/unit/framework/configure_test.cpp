@@ -1,5 +1,5 @@
-// The hand-off of provider data from ConfigureProvider to every resource and
-// data source instance, and requests that end when an instance's Configure
+// The hand-off of provider data from ConfigureProvider to every resource,
+// data source and ephemeral resource instance, and requests that end when an instance's Configure
 // reports an error.
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@ void HandOutData(Script& script) {
     EXPECT_EQ(req.Config.Raw(), ProviderConfig({{"token", Value::String("secret")}}));
     resp.ResourceData = std::string("for resources");
     resp.DataSourceData = std::string("for data sources");
+    resp.EphemeralResourceData = std::string("for ephemeral resources");
   };
 }
 
@@ -44,13 +45,19 @@ TEST_F(ServerTest, ProviderDataReachesEveryNewInstance) {
   ReadResource(StoredThing());
   ApplyResourceChange(StoredThing(), Value::Null(ThingType()), Value::Null(ThingType()));
   ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")}}));
+  OpenEphemeralResource(Secret({{"hostname", Value::String("a.example.com")}}));
+  server.RenewEphemeralResource({"test_secret", "p"});
+  server.CloseEphemeralResource({"test_secret", "p"});
 
-  ASSERT_EQ(script->configuredWith.size(), 3u);
+  ASSERT_EQ(script->configuredWith.size(), 6u);
   EXPECT_EQ(AsText(script->configuredWith[0]), "for resources");
   EXPECT_EQ(AsText(script->configuredWith[1]), "for resources");
   EXPECT_EQ(AsText(script->configuredWith[2]), "for data sources");
-  EXPECT_EQ(script->calls,
-            (std::vector<std::string>{"ConfigureProvider", "Read", "Delete", "ReadData"}));
+  for (size_t i = 3; i < 6; ++i) {
+    EXPECT_EQ(AsText(script->configuredWith[i]), "for ephemeral resources");
+  }
+  EXPECT_EQ(script->calls, (std::vector<std::string>{"ConfigureProvider", "Read", "Delete",
+                                                     "ReadData", "Open", "Renew", "Close"}));
 }
 
 TEST_F(ServerTest, AFailedConfigureProviderHandsOutNothing) {
@@ -88,6 +95,12 @@ TEST_F(ServerTest, AConfigureErrorEndsEveryRequestWithoutItsOperation) {
   auto data = ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")}}));
   EXPECT_EQ(Summaries(data.diagnostics), expected);
   EXPECT_FALSE(data.state);
+
+  auto opened = OpenEphemeralResource(Secret({{"hostname", Value::String("a.example.com")}}));
+  EXPECT_EQ(Summaries(opened.diagnostics), expected);
+  EXPECT_FALSE(opened.result);
+  EXPECT_EQ(Summaries(server.RenewEphemeralResource({"test_secret", "p"}).diagnostics), expected);
+  EXPECT_EQ(Summaries(server.CloseEphemeralResource({"test_secret", "p"}).diagnostics), expected);
 
   EXPECT_TRUE(script->calls.empty());
 }

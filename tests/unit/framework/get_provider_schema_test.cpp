@@ -23,6 +23,19 @@ TEST_F(ServerTest, SchemaHandsOutEveryTypesSchemaAndTheCapabilities) {
   ASSERT_EQ(resp.dataSources.size(), 1u);
   EXPECT_EQ(resp.dataSources[0].typeName, "test_lookup");
   EXPECT_EQ(resp.dataSources[0].schema->ObjectType(), LookupType());
+  ASSERT_EQ(resp.ephemeralResources.size(), 1u);
+  EXPECT_EQ(resp.ephemeralResources[0].typeName, "test_secret");
+  EXPECT_EQ(resp.ephemeralResources[0].schema->ObjectType(), SecretType());
+  ASSERT_EQ(resp.functions.size(), 1u);
+  EXPECT_EQ(resp.functions[0].name, "repeat");
+  EXPECT_EQ(resp.functions[0].definition->parameters.size(), 2u);
+  EXPECT_EQ(resp.functions[0].definition->returnType, Type::String());
+
+  const auto functions = server.GetFunctions();
+  EXPECT_TRUE(functions.diagnostics.empty());
+  ASSERT_EQ(functions.functions.size(), 1u);
+  EXPECT_EQ(functions.functions[0].name, "repeat");
+  EXPECT_EQ(functions.functions[0].definition, resp.functions[0].definition);
 
   EXPECT_TRUE(resp.capabilities.planDestroy);
   EXPECT_TRUE(resp.capabilities.getProviderSchemaOptional);
@@ -33,6 +46,8 @@ TEST_F(ServerTest, MetadataNamesTheTypes) {
   EXPECT_TRUE(resp.diagnostics.empty());
   EXPECT_EQ(resp.resources, std::vector<std::string>{"test_thing"});
   EXPECT_EQ(resp.dataSources, std::vector<std::string>{"test_lookup"});
+  EXPECT_EQ(resp.ephemeralResources, std::vector<std::string>{"test_secret"});
+  EXPECT_EQ(resp.functions, std::vector<std::string>{"repeat"});
   EXPECT_TRUE(resp.capabilities.planDestroy);
   EXPECT_TRUE(resp.capabilities.getProviderSchemaOptional);
 }
@@ -41,17 +56,22 @@ TEST_F(ServerTest, TypesAreLookedUpByName) {
   framework::Diagnostics diags;
   EXPECT_EQ(server.ResourceType("test_thing", diags), ThingType());
   EXPECT_EQ(server.DataSourceType("test_lookup", diags), LookupType());
+  EXPECT_EQ(server.EphemeralResourceType("test_secret", diags), SecretType());
   EXPECT_EQ(server.ProviderType(), ProviderType());
   EXPECT_TRUE(diags.empty());
 
   EXPECT_FALSE(server.ResourceType("test_lookup", diags));
   EXPECT_FALSE(server.DataSourceType("test_thing", diags));
+  EXPECT_FALSE(server.EphemeralResourceType("test_lookup", diags));
   EXPECT_EQ(
       Diags(diags),
-      (std::vector<Diag>{{"error", "Resource Type Not Found",
-                          "The provider does not support the resource type test_lookup.", ""},
-                         {"error", "Data Source Type Not Found",
-                          "The provider does not support the data source type test_thing.", ""}}));
+      (std::vector<Diag>{
+          {"error", "Resource Type Not Found",
+           "The provider does not support the resource type test_lookup.", ""},
+          {"error", "Data Source Type Not Found",
+           "The provider does not support the data source type test_thing.", ""},
+          {"error", "Ephemeral Resource Type Not Found",
+           "The provider does not support the ephemeral resource type test_lookup.", ""}}));
 }
 
 // Every operation on a type the provider lacks ends with that error alone.
@@ -73,6 +93,15 @@ TEST_F(ServerTest, OperationsOnAnUnknownTypeCallNothing) {
   EXPECT_EQ(Summaries(server.ValidateDataResourceConfig({"test_other", null}).diagnostics),
             dataSource);
   EXPECT_EQ(Summaries(server.ReadDataSource({"test_other", null}).diagnostics), dataSource);
+
+  const std::vector<std::string> ephemeral = {"Ephemeral Resource Type Not Found"};
+  EXPECT_EQ(Summaries(server.ValidateEphemeralResourceConfig({"test_other", null}).diagnostics),
+            ephemeral);
+  const auto opened = server.OpenEphemeralResource({"test_other", null});
+  EXPECT_EQ(Summaries(opened.diagnostics), ephemeral);
+  EXPECT_FALSE(opened.result);
+  EXPECT_EQ(Summaries(server.RenewEphemeralResource({"test_other", "p"}).diagnostics), ephemeral);
+  EXPECT_EQ(Summaries(server.CloseEphemeralResource({"test_other", "p"}).diagnostics), ephemeral);
   EXPECT_TRUE(script->calls.empty());
   EXPECT_TRUE(script->configuredWith.empty());
 }

@@ -81,6 +81,33 @@ TEST_F(AdapterTest, SchemaCarriesEveryAttributeWithFlagsAndTypes) {
   ASSERT_EQ(lookup.block().attributes_size(), 2);
   EXPECT_EQ(Describe(*FindAttribute(lookup.block().attributes(), "result")),
             "computed \"string\"");
+
+  ASSERT_EQ(resp.ephemeral_resource_schemas().count("test_secret"), 1u);
+  const tfplugin6::Schema& secret = resp.ephemeral_resource_schemas().at("test_secret");
+  EXPECT_EQ(secret.block().description(), "A secret.");
+  EXPECT_EQ(Describe(*FindAttribute(secret.block().attributes(), "value")),
+            "computed sensitive \"string\"");
+
+  ASSERT_EQ(resp.functions().count("repeat"), 1u);
+  const tfplugin6::Function& repeat = resp.functions().at("repeat");
+  EXPECT_EQ(repeat.summary(), "Repeats a text.");
+  EXPECT_EQ(repeat.description(), "Repeats a text a number of times.");
+  ASSERT_EQ(repeat.parameters_size(), 2);
+  EXPECT_EQ(repeat.parameters(0).name(), "text");
+  EXPECT_EQ(repeat.parameters(0).type(), "\"string\"");
+  EXPECT_EQ(repeat.parameters(0).description(), "Text.");
+  EXPECT_FALSE(repeat.parameters(0).allow_null_value());
+  EXPECT_FALSE(repeat.parameters(0).allow_unknown_values());
+  EXPECT_EQ(repeat.parameters(1).name(), "times");
+  EXPECT_EQ(repeat.parameters(1).type(), "\"number\"");
+  EXPECT_EQ(repeat.return_().type(), "\"string\"");
+  EXPECT_FALSE(repeat.has_variadic_parameter());
+
+  const auto functions = Call<tfplugin6::GetFunctions::Response>(
+      &framework::proto6::ProviderService::GetFunctions, tfplugin6::GetFunctions::Request());
+  EXPECT_TRUE(functions.diagnostics().empty());
+  ASSERT_EQ(functions.functions().count("repeat"), 1u);
+  EXPECT_EQ(functions.functions().at("repeat").SerializeAsString(), repeat.SerializeAsString());
 }
 
 TEST_F(AdapterTest, MetadataListsTheTypes) {
@@ -91,6 +118,10 @@ TEST_F(AdapterTest, MetadataListsTheTypes) {
   EXPECT_EQ(resp.resources(0).type_name(), "test_thing");
   ASSERT_EQ(resp.data_sources_size(), 1);
   EXPECT_EQ(resp.data_sources(0).type_name(), "test_lookup");
+  ASSERT_EQ(resp.ephemeral_resources_size(), 1);
+  EXPECT_EQ(resp.ephemeral_resources(0).type_name(), "test_secret");
+  ASSERT_EQ(resp.functions_size(), 1);
+  EXPECT_EQ(resp.functions(0).name(), "repeat");
   EXPECT_TRUE(resp.server_capabilities().plan_destroy());
   EXPECT_TRUE(resp.server_capabilities().get_provider_schema_optional());
 }
@@ -103,33 +134,6 @@ TEST_F(AdapterTest, UnsupportedFeaturesAnswerAtOnce) {
     ASSERT_EQ(resp.diagnostics_size(), 1);
     EXPECT_EQ(resp.diagnostics(0).severity(), tfplugin6::Diagnostic::ERROR);
     EXPECT_FALSE(resp.has_target_state());
-  }
-  {
-    tfplugin6::ValidateEphemeralResourceConfig::Request req;
-    tfplugin6::ValidateEphemeralResourceConfig::Response resp;
-    ASSERT_TRUE(service.ValidateEphemeralResourceConfig(nullptr, &req, &resp).ok());
-    ASSERT_EQ(resp.diagnostics_size(), 1);
-    EXPECT_EQ(resp.diagnostics(0).severity(), tfplugin6::Diagnostic::ERROR);
-  }
-  {
-    tfplugin6::OpenEphemeralResource::Request req;
-    tfplugin6::OpenEphemeralResource::Response resp;
-    ASSERT_TRUE(service.OpenEphemeralResource(nullptr, &req, &resp).ok());
-    EXPECT_EQ(resp.diagnostics_size(), 1);
-  }
-  {
-    tfplugin6::GetFunctions::Request req;
-    tfplugin6::GetFunctions::Response resp;
-    ASSERT_TRUE(service.GetFunctions(nullptr, &req, &resp).ok());
-    EXPECT_TRUE(resp.functions().empty());
-    EXPECT_TRUE(resp.diagnostics().empty());
-  }
-  {
-    tfplugin6::CallFunction::Request req;
-    req.set_name("upper");
-    tfplugin6::CallFunction::Response resp;
-    ASSERT_TRUE(service.CallFunction(nullptr, &req, &resp).ok());
-    EXPECT_NE(resp.error().text().find("upper"), std::string::npos);
   }
   {
     tfplugin6::StopProvider::Request req;

@@ -93,6 +93,16 @@ struct Script {
   std::function<void(const framework::datasource::ReadRequest&,
                      framework::datasource::ReadResponse&)>
       readData;
+  std::function<void(const framework::ephemeral::OpenRequest&, framework::ephemeral::OpenResponse&)>
+      open;
+  std::function<void(const framework::ephemeral::RenewRequest&,
+                     framework::ephemeral::RenewResponse&)>
+      renew;
+  std::function<void(const framework::ephemeral::CloseRequest&,
+                     framework::ephemeral::CloseResponse&)>
+      close;
+  std::function<void(const framework::function::RunRequest&, framework::function::RunResponse&)>
+      run;
 
   std::vector<std::string> calls;        // operation names, in order
   std::vector<bool> stopRequested;       // of each operation's Context, in order
@@ -168,6 +178,29 @@ inline framework::Schema LookupSchema() {
       }};
 }
 
+// test_secret: a hostname in, a sensitive value out.
+inline framework::Schema SecretSchema() {
+  return framework::Schema{
+      .description = "A secret.",
+      .attributes = {
+          {"hostname", HostnameAttribute()},
+          {"value", Attribute{.kind = AttributeKind::String,
+                              .computed = true,
+                              .sensitive = true,
+                              .description = "Value."}},
+      }};
+}
+
+// The function repeat(text, times).
+inline framework::function::Definition RepeatDefinition() {
+  return framework::function::Definition{
+      .summary = "Repeats a text.",
+      .description = "Repeats a text a number of times.",
+      .parameters = {{.name = "text", .type = Type::String(), .description = "Text."},
+                     {.name = "times", .type = Type::Number(), .description = "Times."}},
+      .returnType = Type::String()};
+}
+
 inline framework::Schema ProviderSchema() {
   return framework::Schema{
       .description = "A test provider.",
@@ -182,6 +215,7 @@ inline framework::Schema ProviderSchema() {
 inline Type ThingType() { return ThingSchema().ObjectType(); }
 inline Type LookupType() { return LookupSchema().ObjectType(); }
 inline Type ProviderType() { return ProviderSchema().ObjectType(); }
+inline Type SecretType() { return SecretSchema().ObjectType(); }
 
 // Objects of the three types; attributes not named are null.
 inline Value Thing(std::map<std::string, Value> attributes) {
@@ -189,6 +223,9 @@ inline Value Thing(std::map<std::string, Value> attributes) {
 }
 inline Value Lookup(std::map<std::string, Value> attributes) {
   return framework::testing::MakeObject(LookupType(), std::move(attributes));
+}
+inline Value Secret(std::map<std::string, Value> attributes) {
+  return framework::testing::MakeObject(SecretType(), std::move(attributes));
 }
 inline Value ProviderConfig(std::map<std::string, Value> attributes) {
   return framework::testing::MakeObject(ProviderType(), std::move(attributes));
@@ -303,6 +340,71 @@ class ScriptedDataSource : public framework::DataSource {
   std::shared_ptr<Script> script_;
 };
 
+class ScriptedEphemeralResource : public framework::EphemeralResource {
+ public:
+  explicit ScriptedEphemeralResource(std::shared_ptr<Script> script) : script_(std::move(script)) {}
+
+  void Metadata(framework::Context, const framework::MetadataRequest& req,
+                framework::MetadataResponse& resp) override {
+    resp.TypeName = req.ProviderTypeName + "_secret";
+  }
+  void Schema(framework::Context, framework::SchemaResponse& resp) override {
+    resp.Schema = SecretSchema();
+  }
+  void Configure(framework::Context, const framework::ConfigureRequest& req,
+                 framework::ConfigureResponse& resp) override {
+    script_->configuredWith.push_back(req.ProviderData);
+    if (script_->configureInstance) script_->configureInstance(req, resp);
+  }
+  void ValidateConfig(framework::Context, const framework::ValidateConfigRequest& req,
+                      framework::ValidateConfigResponse& resp) override {
+    script_->calls.emplace_back("ValidateConfig");
+    if (script_->validate) script_->validate(req, resp);
+  }
+  void Open(framework::Context, const framework::ephemeral::OpenRequest& req,
+            framework::ephemeral::OpenResponse& resp) override {
+    script_->calls.emplace_back("Open");
+    if (script_->open) script_->open(req, resp);
+  }
+  void Renew(framework::Context ctx, const framework::ephemeral::RenewRequest& req,
+             framework::ephemeral::RenewResponse& resp) override {
+    script_->calls.emplace_back("Renew");
+    if (!script_->renew) return EphemeralResource::Renew(ctx, req, resp);
+    script_->renew(req, resp);
+  }
+  void Close(framework::Context ctx, const framework::ephemeral::CloseRequest& req,
+             framework::ephemeral::CloseResponse& resp) override {
+    script_->calls.emplace_back("Close");
+    if (!script_->close) return EphemeralResource::Close(ctx, req, resp);
+    script_->close(req, resp);
+  }
+
+ private:
+  std::shared_ptr<Script> script_;
+};
+
+class ScriptedFunction : public framework::Function {
+ public:
+  explicit ScriptedFunction(std::shared_ptr<Script> script) : script_(std::move(script)) {}
+
+  void Metadata(framework::Context, const framework::function::MetadataRequest&,
+                framework::function::MetadataResponse& resp) override {
+    resp.Name = "repeat";
+  }
+  void Definition(framework::Context, const framework::function::DefinitionRequest&,
+                  framework::function::DefinitionResponse& resp) override {
+    resp.Definition = RepeatDefinition();
+  }
+  void Run(framework::Context, const framework::function::RunRequest& req,
+           framework::function::RunResponse& resp) override {
+    script_->calls.emplace_back("Run");
+    if (script_->run) script_->run(req, resp);
+  }
+
+ private:
+  std::shared_ptr<Script> script_;
+};
+
 class ScriptedProvider : public framework::Provider {
  public:
   explicit ScriptedProvider(std::shared_ptr<Script> script) : script_(std::move(script)) {}
@@ -326,6 +428,14 @@ class ScriptedProvider : public framework::Provider {
   std::vector<framework::ResourceFactory> Resources(framework::Context) override {
     auto script = script_;
     return {[script] { return std::make_unique<ScriptedResource>(script); }};
+  }
+  std::vector<framework::EphemeralResourceFactory> EphemeralResources(framework::Context) override {
+    auto script = script_;
+    return {[script] { return std::make_unique<ScriptedEphemeralResource>(script); }};
+  }
+  std::vector<framework::FunctionFactory> Functions(framework::Context) override {
+    auto script = script_;
+    return {[script] { return std::make_unique<ScriptedFunction>(script); }};
   }
 
  private:
@@ -365,7 +475,7 @@ inline framework::ProviderFactory ScriptedProviderFactory(std::shared_ptr<Script
 }
 
 // The framework server over the scripted provider, with one call per
-// operation the tests use, on test_thing and test_lookup.
+// operation the tests use, on test_thing, test_lookup and test_secret.
 class ServerTest : public ::testing::Test {
  protected:
   std::shared_ptr<Script> script = std::make_shared<Script>();
@@ -396,6 +506,9 @@ class ServerTest : public ::testing::Test {
   }
   framework::server::ImportResourceStateResponse ImportResourceState(const std::string& id) {
     return server.ImportResourceState({"test_thing", id});
+  }
+  framework::server::OpenEphemeralResourceResponse OpenEphemeralResource(const Value& config) {
+    return server.OpenEphemeralResource({"test_secret", config});
   }
 };
 
