@@ -60,18 +60,25 @@ void domainDataSource::Schema(framework::Context, framework::SchemaResponse& res
       }};
 }
 
-void domainDataSource::Read(framework::Context ctx, const framework::datasource::ReadRequest& req,
-                            framework::datasource::ReadResponse& resp) {
-  auto target = resolveConfiguredRootDomain(ctx, req.Config, clientProvider, resp.Diagnostics);
-  if (!target) return;
+std::optional<configuredDomain> readConfiguredDomain(
+    framework::Context ctx, const framework::Config& config,
+    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags) {
+  auto target = resolveConfiguredRootDomain(ctx, config, clientProvider, diags);
+  if (!target) return std::nullopt;
   auto domain = target->api->GetDomainByID(ctx, target->root.ID);
   if (domain.err) {
-    resp.Diagnostics.AddError(diagnosticSummary("Unable to get Ruvo domain", domain.err),
-                              domain.err.Text());
-    return;
+    addServiceError(diags, "Unable to get Ruvo domain", domain.err);
+    return std::nullopt;
   }
-  const domainDataSourceModel state{framework::StringValue::Of(target->hostname),
-                                    mapDomain(std::move(domain.value))};
+  return configuredDomain{std::move(target->hostname), std::move(domain.value)};
+}
+
+void domainDataSource::Read(framework::Context ctx, const framework::datasource::ReadRequest& req,
+                            framework::datasource::ReadResponse& resp) {
+  auto found = readConfiguredDomain(ctx, req.Config, clientProvider, resp.Diagnostics);
+  if (!found) return;
+  const domainDataSourceModel state{framework::StringValue::Of(found->hostname),
+                                    mapDomain(std::move(found->domain))};
   resp.Diagnostics.Append(resp.State.Set(state));
 }
 

@@ -52,4 +52,15 @@ std::optional<configuredRootDomain> resolveConfiguredRootDomain(
     framework::Context ctx, const framework::Config& config,
     const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags);
 
+// The domain of the configured "hostname", as ruvo_domain shows it: the
+// root domain the service resolves, read in full. On failure adds the
+// diagnostic and returns nothing.
+struct configuredDomain {
+  std::string hostname;
+  client::Domain domain;
+};
+std::optional<configuredDomain> readConfiguredDomain(
+    framework::Context ctx, const framework::Config& config,
+    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags);
+
 }  // namespace ruvo::provider

@@ -7,6 +7,9 @@
 #include "internal/provider/data_source_domain.h"
 #include "internal/provider/data_source_domains.h"
 #include "internal/provider/diagnostics.h"
+#include "internal/provider/ephemeral_resource_domain.h"
+#include "internal/provider/function_parse_record_id.h"
+#include "internal/provider/function_record_id.h"
 #include "internal/provider/resource_dns_record.h"
 #include "internal/provider/text.h"
 #include "internal/ruvoclient/base_url.h"
@@ -124,6 +127,7 @@ void ruvoProvider::Configure(framework::Context, const framework::provider::Conf
       std::move(unknown));
   resp.DataSourceData = shared;
   resp.ResourceData = shared;
+  resp.EphemeralResourceData = shared;
 }
 
 std::vector<framework::DataSourceFactory> ruvoProvider::DataSources(framework::Context) {
@@ -132,6 +136,15 @@ std::vector<framework::DataSourceFactory> ruvoProvider::DataSources(framework::C
 
 std::vector<framework::ResourceFactory> ruvoProvider::Resources(framework::Context) {
   return {NewDNSRecordResource};
+}
+
+std::vector<framework::EphemeralResourceFactory> ruvoProvider::EphemeralResources(
+    framework::Context) {
+  return {NewDomainEphemeralResource};
+}
+
+std::vector<framework::FunctionFactory> ruvoProvider::Functions(framework::Context) {
+  return {NewRecordIDFunction, NewParseRecordIDFunction};
 }
 
 void receiveProviderData(const framework::ConfigureRequest& req,
@@ -149,6 +162,12 @@ void receiveProviderData(const framework::ConfigureRequest& req,
 void configuredDataSource::Configure(framework::Context, const framework::ConfigureRequest& req,
                                      framework::ConfigureResponse& resp) {
   receiveProviderData(req, resp, "Unexpected data source configure type", clientProvider);
+}
+
+void configuredEphemeralResource::Configure(framework::Context,
+                                            const framework::ConfigureRequest& req,
+                                            framework::ConfigureResponse& resp) {
+  receiveProviderData(req, resp, "Unexpected ephemeral resource configure type", clientProvider);
 }
 
 const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/data_source.h"
+#include "framework/ephemeral_resource.h"
 #include "framework/provider.h"
 #include "framework/values/typed.h"
 #include "internal/provider/client_settings.h"
@@ -19,8 +20,8 @@
 
 namespace ruvo::provider {
 
-// Handed by the provider's Configure to every resource and data source
-// instance; shared by all of them for the life of the process. The client is
+// Handed by the provider's Configure to every resource, data source and
+// ephemeral resource instance; shared by all of them for the life of the process. The client is
 // immutable; `records`, `creations` and `rootDomains` keep what operations
 // share, each thread-safe behind its own lock.
 struct providerData {
@@ -63,6 +64,9 @@ class ruvoProvider : public framework::Provider {
                  framework::provider::ConfigureResponse& resp) override;
   std::vector<framework::DataSourceFactory> DataSources(framework::Context ctx) override;
   std::vector<framework::ResourceFactory> Resources(framework::Context ctx) override;
+  std::vector<framework::EphemeralResourceFactory> EphemeralResources(
+      framework::Context ctx) override;
+  std::vector<framework::FunctionFactory> Functions(framework::Context ctx) override;
 
  private:
   const std::string version_;
@@ -84,6 +88,17 @@ const client::Client* clientOf(const std::shared_ptr<const providerData>& client
 // Base of the data sources: keeps the provider data that Configure hands
 // over, for Read to reach the service through.
 class configuredDataSource : public framework::DataSource {
+ public:
+  void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
+                 framework::ConfigureResponse& resp) override;
+
+ protected:
+  std::shared_ptr<const providerData> clientProvider;
+};
+
+// Base of the ephemeral resources, as configuredDataSource is of the data
+// sources.
+class configuredEphemeralResource : public framework::EphemeralResource {
  public:
   void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
                  framework::ConfigureResponse& resp) override;

@@ -83,7 +83,7 @@ TEST(RuvoProvider, MetadataNamesTheTypeAndTheBuildsVersion) {
   }
 }
 
-TEST(RuvoProvider, ListsTheDataSourcesAndTheResourceInOrder) {
+TEST(RuvoProvider, ListsItsTypesAndFunctionsInOrder) {
   auto provider = New("test")();
   const framework::MetadataRequest req{"ruvo"};
 
@@ -103,6 +103,22 @@ TEST(RuvoProvider, ListsTheDataSourcesAndTheResourceInOrder) {
     resources.push_back(resp.TypeName);
   }
   EXPECT_EQ(resources, std::vector<std::string>{"ruvo_dns_record"});
+
+  std::vector<std::string> ephemeralResources;
+  for (const auto& factory : provider->EphemeralResources({})) {
+    framework::MetadataResponse resp;
+    factory()->Metadata({}, req, resp);
+    ephemeralResources.push_back(resp.TypeName);
+  }
+  EXPECT_EQ(ephemeralResources, std::vector<std::string>{"ruvo_domain"});
+
+  std::vector<std::string> functions;
+  for (const auto& factory : provider->Functions({})) {
+    framework::function::MetadataResponse resp;
+    factory()->Metadata({}, {}, resp);
+    functions.push_back(resp.Name);
+  }
+  EXPECT_EQ(functions, (std::vector<std::string>{"record_id", "parse_record_id"}));
 }
 
 TEST(RuvoProvider, SchemaHasTwoOptionalStringsAndTheClientSettings) {
@@ -219,6 +235,7 @@ TEST(RuvoProviderConfigure, BuildsOneClientForResourcesAndDataSourcesOrReportsTh
       EXPECT_EQ(d.path, framework::Path::Root("api_key"));
       EXPECT_FALSE(resp.ResourceData.has_value());
       EXPECT_FALSE(resp.DataSourceData.has_value());
+      EXPECT_FALSE(resp.EphemeralResourceData.has_value());
       continue;
     }
     EXPECT_TRUE(resp.Diagnostics.empty());
@@ -226,8 +243,12 @@ TEST(RuvoProviderConfigure, BuildsOneClientForResourcesAndDataSourcesOrReportsTh
     const auto* forDataSources =
         std::any_cast<std::shared_ptr<const providerData>>(&resp.DataSourceData);
     ASSERT_NE(forResources, nullptr);
+    const auto* forEphemeralResources =
+        std::any_cast<std::shared_ptr<const providerData>>(&resp.EphemeralResourceData);
     ASSERT_NE(forDataSources, nullptr);
-    EXPECT_EQ(*forResources, *forDataSources) << "one providerData for both";
+    ASSERT_NE(forEphemeralResources, nullptr);
+    EXPECT_EQ(*forResources, *forDataSources) << "one providerData for all";
+    EXPECT_EQ(*forResources, *forEphemeralResources) << "one providerData for all";
     ASSERT_NE((*forResources)->client, nullptr);
     EXPECT_EQ((*forResources)->client->baseURL(), *c.expectedBaseURL);
   }
@@ -370,7 +391,8 @@ TEST(RuvoProviderConfigure, AnUnreadableProviderBlockBuildsNothing) {
   EXPECT_FALSE(resp.DataSourceData.has_value());
 }
 
-// The Configure step of every resource and data source type.
+// The Configure step of every resource, data source and ephemeral resource
+// type.
 struct ConfigureTarget {
   std::string name;
   std::function<void(const framework::ConfigureRequest&, framework::ConfigureResponse&)> configure;
@@ -394,6 +416,13 @@ std::vector<ConfigureTarget> ConfigureTargets() {
                        },
                        "Unexpected data source configure type"});
   }
+  for (const auto& factory : provider->EphemeralResources({})) {
+    std::shared_ptr<framework::EphemeralResource> instance = factory();
+    targets.push_back({"ephemeral resource", [instance](const auto& req, auto& resp) {
+                         instance->Configure({}, req, resp);
+                       },
+                       "Unexpected ephemeral resource configure type"});
+  }
   return targets;
 }
 
@@ -406,14 +435,15 @@ TEST(Configure, AcceptsNothingOrProviderDataAndRefusesAnythingElse) {
   ASSERT_TRUE(configured.Diagnostics.empty());
 
   const std::vector<ConfigureTarget> targets = ConfigureTargets();
-  ASSERT_EQ(targets.size(), 4u);
+  ASSERT_EQ(targets.size(), 5u);
   for (const ConfigureTarget& target : targets) {
     SCOPED_TRACE(target.name);
     framework::ConfigureResponse none;
     target.configure({}, none);
     EXPECT_TRUE(none.Diagnostics.empty());
 
-    for (const std::any& data : {configured.ResourceData, configured.DataSourceData}) {
+    for (const std::any& data : {configured.ResourceData, configured.DataSourceData,
+                                 configured.EphemeralResourceData}) {
       framework::ConfigureResponse given;
       target.configure({data}, given);
       EXPECT_TRUE(given.Diagnostics.empty());

@@ -1,0 +1,40 @@
+#include "internal/provider/ephemeral_resource_domain.h"
+
+#include "internal/provider/config_hostname.h"
+#include "internal/provider/data_source_domain.h"
+#include "internal/provider/data_source_domains.h"
+
+namespace ruvo::provider {
+
+std::unique_ptr<framework::EphemeralResource> NewDomainEphemeralResource() {
+  return std::make_unique<domainEphemeralResource>();
+}
+
+void domainEphemeralResource::Metadata(framework::Context, const framework::MetadataRequest& req,
+                                       framework::MetadataResponse& resp) {
+  resp.TypeName = req.ProviderTypeName + "_domain";
+}
+
+void domainEphemeralResource::Schema(framework::Context, framework::SchemaResponse& resp) {
+  framework::Attributes attributes = {
+      {"hostname", hostnameAttribute("Fully-qualified hostname, such as www.example.com.")}};
+  for (framework::NamedAttribute& attribute : domainAttributes()) {
+    attributes.push_back(std::move(attribute));
+  }
+  resp.Schema = framework::Schema{
+      .description = "Resolves a hostname to its Ruvo root domain and returns domain details, "
+                     "its token included, without writing them to state or a plan file.",
+      .attributes = std::move(attributes)};
+}
+
+void domainEphemeralResource::Open(framework::Context ctx,
+                                   const framework::ephemeral::OpenRequest& req,
+                                   framework::ephemeral::OpenResponse& resp) {
+  auto found = readConfiguredDomain(ctx, req.Config, clientProvider, resp.Diagnostics);
+  if (!found) return;
+  domainEphemeralResourceModel result{mapDomain(std::move(found->domain))};
+  result.Hostname = framework::StringValue::Of(found->hostname);
+  resp.Diagnostics.Append(resp.Result.Set(result));
+}
+
+}  // namespace ruvo::provider
