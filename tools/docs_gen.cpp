@@ -1,10 +1,10 @@
 // docs_gen SCHEMA_JSON EXAMPLES_DIR OUT_DIR
 //
 // Writes the provider's registry documentation (index.md, resources/,
-// data-sources/, guides/) into OUT_DIR from the output of `terraform
-// providers schema -json` and the examples laid out as the registry expects
-// them. Run through tools/gen-docs.sh, which produces the schema JSON from
-// the built provider.
+// data-sources/, ephemeral-resources/, functions/, guides/) into OUT_DIR
+// from the output of `terraform providers schema -json` and the examples
+// laid out as the registry expects them. Run through tools/gen-docs.sh,
+// which produces the schema JSON from the built provider.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -58,11 +58,15 @@ bool WriteGuides(const fs::path& examples, const fs::path& out) {
   return ok;
 }
 
-bool WritePage(const fs::path& path, const tools::Page& page) {
+bool WriteText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path);
-  out << tools::RenderPage(page);
+  out << text;
   return static_cast<bool>(out);
+}
+
+bool WritePage(const fs::path& path, const tools::Page& page) {
+  return WriteText(path, tools::RenderPage(page));
 }
 
 const framework::Schema* Lookup(const std::map<std::string, framework::Schema>& schemas,
@@ -113,6 +117,22 @@ int main(int argc, char** argv) {
                     {tools::PageKind::DataSource, name, schema["block"],
                      Lookup(native.dataSources, name), ReadFileOrEmpty(dir / "data-source.tf"), "",
                      ReadFileOrEmpty(dir / "notes.md")});
+  }
+  const json ephemeralResources = terraform.value("ephemeral_resource_schemas", json::object());
+  for (const auto& [name, schema] : ephemeralResources.items()) {
+    const fs::path dir = examples / "ephemeral-resources" / name;
+    ok &= WritePage(out / "ephemeral-resources" / (ShortName(name) + ".md"),
+                    {tools::PageKind::EphemeralResource, name, schema["block"],
+                     Lookup(native.ephemeralResources, name),
+                     ReadFileOrEmpty(dir / "ephemeral-resource.tf"), "",
+                     ReadFileOrEmpty(dir / "notes.md")});
+  }
+  const json functions = terraform.value("functions", json::object());
+  for (const auto& [name, function] : functions.items()) {
+    ok &= WriteText(out / "functions" / (name + ".md"),
+                    tools::RenderFunctionPage(
+                        name, function,
+                        ReadFileOrEmpty(examples / "functions" / name / "function.tf")));
   }
   ok &= WriteGuides(examples, out);
   if (!ok) {

@@ -32,6 +32,29 @@ std::string TypeText(const json& type) {
   return "Dynamic";
 }
 
+// A type as a configuration writes a type constraint: number,
+// list(string), object({domain_id = number, ...}).
+std::string TypeExpression(const json& type) {
+  if (type.is_string()) return type.get<std::string>();
+  if (type.is_array() && type.size() == 2 && type[0] == "object") {
+    std::string text = "object({";
+    for (const auto& [name, attributeType] : type[1].items()) {
+      if (text.back() != '{') text += ", ";
+      text += name + " = " + TypeExpression(attributeType);
+    }
+    return text + "})";
+  }
+  if (type.is_array() && type.size() == 2) {
+    return type[0].get<std::string>() + "(" + TypeExpression(type[1]) + ")";
+  }
+  return "dynamic";
+}
+
+std::string WithoutTrailingBlankLines(std::string text) {
+  while (text.size() >= 2 && text.ends_with("\n\n")) text.pop_back();
+  return text;
+}
+
 const framework::Attribute* FindNative(const framework::Attributes* attributes,
                                        const std::string& name) {
   if (attributes == nullptr) return nullptr;
@@ -166,6 +189,10 @@ std::string RenderPage(const Page& page) {
       RenderFrontMatter(out, page.typeName + " Data Source - ruvo", description);
       out << "# " << page.typeName << " (Data Source)\n\n";
       break;
+    case PageKind::EphemeralResource:
+      RenderFrontMatter(out, page.typeName + " Ephemeral Resource - ruvo", description);
+      out << "# " << page.typeName << " (Ephemeral Resource)\n\n";
+      break;
   }
   out << Sentence(description) << "\n\n";
   if (!page.example.empty()) {
@@ -182,9 +209,37 @@ std::string RenderPage(const Page& page) {
     out << "## Import\n\nImport is supported using the following syntax:\n\n";
     RenderCode(out, "shell", page.importExample);
   }
-  std::string text = out.str();
-  while (text.size() >= 2 && text.ends_with("\n\n")) text.pop_back();
-  return text;
+  return WithoutTrailingBlankLines(out.str());
+}
+
+std::string RenderFunctionPage(const std::string& name, const json& function,
+                               const std::string& example) {
+  std::ostringstream out;
+  RenderFrontMatter(out, name + " function - ruvo", function.value("summary", ""));
+  out << "# function: " << name << "\n\n";
+  out << Sentence(function.value("description", "")) << "\n\n";
+  if (!example.empty()) {
+    out << "## Example Usage\n\n";
+    RenderCode(out, "terraform", example);
+  }
+  const json parameters = function.value("parameters", json::array());
+  std::string signature = name + "(";
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    if (i > 0) signature += ", ";
+    signature += parameters[i].value("name", "") + " " + TypeExpression(parameters[i]["type"]);
+  }
+  signature += ") " + TypeExpression(function["return_type"]) + "\n";
+  out << "## Signature\n\n";
+  RenderCode(out, "text", signature);
+  if (!parameters.empty()) {
+    out << "## Arguments\n\n";
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      out << i + 1 << ". `" << parameters[i].value("name", "") << "` ("
+          << TypeText(parameters[i]["type"]) << ") "
+          << Sentence(parameters[i].value("description", "")) << "\n";
+    }
+  }
+  return WithoutTrailingBlankLines(out.str());
 }
 
 }  // namespace tools

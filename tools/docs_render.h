@@ -11,7 +11,7 @@
 
 namespace tools {
 
-enum class PageKind { Provider, Resource, DataSource };
+enum class PageKind { Provider, Resource, DataSource, EphemeralResource };
 
 struct Page {
   PageKind kind = PageKind::Provider;
@@ -25,5 +25,10 @@ struct Page {
 
 // The page's markdown, front matter included.
 std::string RenderPage(const Page& page);
+
+// The page of one provider function, from Terraform's view of it (an entry
+// of "functions" in `terraform providers schema -json`) and its example.
+std::string RenderFunctionPage(const std::string& name, const nlohmann::json& function,
+                               const std::string& example);
 
 }  // namespace tools

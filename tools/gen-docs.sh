@@ -47,6 +47,7 @@ TF
 (cd "$work" && HOME="$work" TF_CLI_CONFIG_FILE="$work/terraformrc" CHECKPOINT_DISABLE=1 \
   terraform providers schema -json >"$work/schema.json")
 
-rm -rf "$out/index.md" "$out/resources" "$out/data-sources" "$out/guides"
+rm -rf "$out/index.md" "$out/resources" "$out/data-sources" "$out/ephemeral-resources" \
+  "$out/functions" "$out/guides"
 mkdir -p "$out"
 "$docs_gen" "$work/schema.json" "$root/examples" "$out"

@@ -30,6 +30,7 @@ ProviderSchemas LoadProviderSchemas() {
   };
   collect(provider->Resources(ctx), schemas.resources);
   collect(provider->DataSources(ctx), schemas.dataSources);
+  collect(provider->EphemeralResources(ctx), schemas.ephemeralResources);
   return schemas;
 }
 

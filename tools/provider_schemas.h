@@ -15,10 +15,11 @@ struct ProviderSchemas {
   framework::Schema provider;
   std::map<std::string, framework::Schema> resources;    // by type name
   std::map<std::string, framework::Schema> dataSources;  // by type name
+  std::map<std::string, framework::Schema> ephemeralResources;  // by type name
 };
 
-// Builds the provider once and asks it and every resource and data source
-// type for its schema.
+// Builds the provider once and asks it and every resource, data source and
+// ephemeral resource type for its schema.
 ProviderSchemas LoadProviderSchemas();
 
 }  // namespace tools
