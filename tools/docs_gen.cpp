@@ -121,18 +121,18 @@ int main(int argc, char** argv) {
   const json ephemeralResources = terraform.value("ephemeral_resource_schemas", json::object());
   for (const auto& [name, schema] : ephemeralResources.items()) {
     const fs::path dir = examples / "ephemeral-resources" / name;
-    ok &= WritePage(out / "ephemeral-resources" / (ShortName(name) + ".md"),
-                    {tools::PageKind::EphemeralResource, name, schema["block"],
-                     Lookup(native.ephemeralResources, name),
-                     ReadFileOrEmpty(dir / "ephemeral-resource.tf"), "",
-                     ReadFileOrEmpty(dir / "notes.md")});
+    ok &= WritePage(
+        out / "ephemeral-resources" / (ShortName(name) + ".md"),
+        {tools::PageKind::EphemeralResource, name, schema["block"],
+         Lookup(native.ephemeralResources, name), ReadFileOrEmpty(dir / "ephemeral-resource.tf"),
+         "", ReadFileOrEmpty(dir / "notes.md")});
   }
   const json functions = terraform.value("functions", json::object());
   for (const auto& [name, function] : functions.items()) {
-    ok &= WriteText(out / "functions" / (name + ".md"),
-                    tools::RenderFunctionPage(
-                        name, function,
-                        ReadFileOrEmpty(examples / "functions" / name / "function.tf")));
+    ok &= WriteText(
+        out / "functions" / (name + ".md"),
+        tools::RenderFunctionPage(name, function,
+                                  ReadFileOrEmpty(examples / "functions" / name / "function.tf")));
   }
   ok &= WriteGuides(examples, out);
   if (!ok) {

@@ -56,11 +56,11 @@ class ProviderCalls final : public plugin::ServedService {
     Await<&Async::RequestValidateEphemeralResourceConfig,
           &Handlers::ValidateEphemeralResourceConfig>(queue, here);
     Await<&Async::RequestOpenEphemeralResource, &Handlers::OpenEphemeralResource>(queue,
-                                                                                        Runs::OnWorker);
+                                                                                  Runs::OnWorker);
     Await<&Async::RequestRenewEphemeralResource, &Handlers::RenewEphemeralResource>(queue,
-                                                                                          Runs::OnWorker);
+                                                                                    Runs::OnWorker);
     Await<&Async::RequestCloseEphemeralResource, &Handlers::CloseEphemeralResource>(queue,
-                                                                                          Runs::OnWorker);
+                                                                                    Runs::OnWorker);
     Await<&Async::RequestGetFunctions, &Handlers::GetFunctions>(queue, here);
     Await<&Async::RequestCallFunction, &Handlers::CallFunction>(queue, here);
     // Stopping only signals the operations under way; it never waits.

@@ -2,13 +2,12 @@
 
 namespace framework::server {
 
-std::optional<std::vector<Type>> Server::FunctionArgumentTypes(std::string_view name,
-                                                               size_t count,
+std::optional<std::vector<Type>> Server::FunctionArgumentTypes(std::string_view name, size_t count,
                                                                function::FuncError& error) {
   const FunctionEntry* entry = catalog().FindFunction(name);
   if (entry == nullptr) {
-    error = function::NewFuncError("This provider has no function named " + std::string(name) +
-                                   ".");
+    error =
+        function::NewFuncError("This provider has no function named " + std::string(name) + ".");
     return std::nullopt;
   }
   const std::vector<function::Parameter>& parameters = entry->definition.parameters;

@@ -60,7 +60,7 @@ std::unique_ptr<DataSource> Server::NewDataSource(std::string_view typeName, Dia
 }
 
 std::unique_ptr<EphemeralResource> Server::NewEphemeralResource(std::string_view typeName,
-                                                               Diagnostics& diags) {
+                                                                Diagnostics& diags) {
   const EphemeralResourceEntry* type = catalog().FindEphemeralResource(typeName, diags);
   if (type == nullptr) return nullptr;
   return NewInstance(*type, ephemeralResourceData_, diags);

@@ -1,9 +1,23 @@
 #include "internal/provider/config_hostname.h"
 
 #include "framework/schema/validators.h"
-#include "internal/provider/data_source_domain.h"
+#include "internal/provider/punycode_hint.h"
 
 namespace ruvo::provider {
+
+// Labels may hold "_" (service and policy names such as _dmarc, _sip._tcp,
+// s1._domainkey) everywhere but in the last one, and a wildcard record's
+// name begins with "*" as a whole label. The last label is letters, or the
+// Punycode form of a top-level domain outside ASCII ("xn--p1ai").
+// One per process, shared by the schemas that check host names.
+std::shared_ptr<const framework::Validator> hostnameValidator() {
+  static const std::shared_ptr<const framework::Validator> validator =
+      withPunycodeHint(framework::StringRegexMatches(
+          R"(^(\*\.)?([a-zA-Z0-9_](?:[a-zA-Z0-9_-]{0,61}[a-zA-Z0-9_])?\.)+)"
+          R"((?:[a-zA-Z]{2,}|[xX][nN]--[a-zA-Z0-9-]{0,58}[a-zA-Z0-9])$)",
+          "must be a valid fully-qualified hostname"));
+  return validator;
+}
 
 framework::Attribute hostnameAttribute(std::string description) {
   return framework::Attribute{

@@ -1,7 +1,9 @@
-// The "hostname" attribute shared by the record resource and the data
-// sources: its validation rule and reading it from a configuration.
+// The "hostname" attribute shared by the record resource, the data sources
+// and the ephemeral resource: its validation rule and reading it from a
+// configuration.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +13,12 @@
 #include "framework/schema/schema.h"
 
 namespace ruvo::provider {
+
+// Fully-qualified host names: labels of letters, digits and inner hyphens,
+// each followed by ".", then a final label of two or more letters. One
+// shared validator; its compiled pattern is safe to match from any number
+// of threads.
+std::shared_ptr<const framework::Validator> hostnameValidator();
 
 // A required string attribute with the hostname rule: length at least 1,
 // then the fully-qualified hostname pattern.

@@ -1,5 +1,5 @@
 // The data source ruvo_domain: the root domain of one hostname, with its
-// details; and the hostname rule every "hostname" attribute carries.
+// details.
 #pragma once
 
 #include <memory>
@@ -9,15 +9,9 @@
 #include "framework/data_source.h"
 #include "framework/schema/schema.h"
 #include "internal/provider/mappers.h"
-#include "internal/provider/provider.h"
+#include "internal/provider/provider_data.h"
 
 namespace ruvo::provider {
-
-// Fully-qualified host names: labels of letters, digits and inner hyphens,
-// each followed by ".", then a final label of two or more letters. One
-// shared validator; its compiled pattern is safe to match from any number
-// of threads.
-std::shared_ptr<const framework::Validator> hostnameValidator();
 
 struct domainDataSourceModel {
   framework::StringValue Hostname;

@@ -7,7 +7,7 @@
 
 #include "framework/data_source.h"
 #include "internal/provider/mappers.h"
-#include "internal/provider/provider.h"
+#include "internal/provider/provider_data.h"
 
 namespace ruvo::provider {
 

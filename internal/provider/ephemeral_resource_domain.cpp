@@ -22,8 +22,9 @@ void domainEphemeralResource::Schema(framework::Context, framework::SchemaRespon
     attributes.push_back(std::move(attribute));
   }
   resp.Schema = framework::Schema{
-      .description = "Resolves a hostname to its Ruvo root domain and returns domain details, "
-                     "its token included, without writing them to state or a plan file.",
+      .description =
+          "Resolves a hostname to its Ruvo root domain and returns domain details, "
+          "its token included, without writing them to state or a plan file.",
       .attributes = std::move(attributes)};
 }
 

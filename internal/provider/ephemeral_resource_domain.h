@@ -10,7 +10,7 @@
 
 #include "framework/ephemeral_resource.h"
 #include "internal/provider/mappers.h"
-#include "internal/provider/provider.h"
+#include "internal/provider/provider_data.h"
 
 namespace ruvo::provider {
 

@@ -19,9 +19,10 @@ void parseRecordIDFunction::Definition(framework::Context,
                                        framework::function::DefinitionResponse& resp) {
   resp.Definition = framework::function::Definition{
       .summary = "The domain ID and record ID of a ruvo_dns_record's ID.",
-      .description = "Splits the ID of a ruvo_dns_record, \"<domain_id>/<record_id>\", into an "
-                     "object with the numbers domain_id and record_id. It accepts what terraform "
-                     "import accepts: blanks around the ID, leading zeros and a plus sign.",
+      .description =
+          "Splits the ID of a ruvo_dns_record, \"<domain_id>/<record_id>\", into an "
+          "object with the numbers domain_id and record_id. It accepts what terraform "
+          "import accepts: blanks around the ID, leading zeros and a plus sign.",
       .parameters = {{.name = "id",
                       .type = framework::Type::String(),
                       .description = "The record's ID, such as \"101/5001\"."}},

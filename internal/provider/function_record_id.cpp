@@ -13,14 +13,14 @@ void recordIDFunction::Metadata(framework::Context, const framework::function::M
   resp.Name = "record_id";
 }
 
-void recordIDFunction::Definition(framework::Context,
-                                  const framework::function::DefinitionRequest&,
+void recordIDFunction::Definition(framework::Context, const framework::function::DefinitionRequest&,
                                   framework::function::DefinitionResponse& resp) {
   resp.Definition = framework::function::Definition{
       .summary = "The ID of a ruvo_dns_record.",
-      .description = "Joins a domain ID and a record ID into the ID of a ruvo_dns_record, "
-                     "\"<domain_id>/<record_id>\", as terraform import and an import block's id "
-                     "take it. Both must be positive whole numbers.",
+      .description =
+          "Joins a domain ID and a record ID into the ID of a ruvo_dns_record, "
+          "\"<domain_id>/<record_id>\", as terraform import and an import block's id "
+          "take it. Both must be positive whole numbers.",
       .parameters = {{.name = "domain_id",
                       .type = framework::Type::Number(),
                       .description = "The ID of the record's domain (zone)."},

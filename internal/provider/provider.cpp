@@ -3,13 +3,14 @@
 #include <cstdlib>
 
 #include "internal/provider/client_log.h"
+#include "internal/provider/client_settings.h"
 #include "internal/provider/data_source_dns_records.h"
 #include "internal/provider/data_source_domain.h"
 #include "internal/provider/data_source_domains.h"
-#include "internal/provider/diagnostics.h"
 #include "internal/provider/ephemeral_resource_domain.h"
 #include "internal/provider/function_parse_record_id.h"
 #include "internal/provider/function_record_id.h"
+#include "internal/provider/provider_data.h"
 #include "internal/provider/resource_dns_record.h"
 #include "internal/provider/text.h"
 #include "internal/ruvoclient/base_url.h"
@@ -51,22 +52,7 @@ framework::Attributes withClientSettings(framework::Attributes attributes) {
   return attributes;
 }
 
-std::optional<client::RootDomain> rootDomainOrError(client::Result<client::RootDomain> root,
-                                                    framework::Diagnostics& diags) {
-  if (!root.err) return std::move(root.value);
-  addServiceError(diags, "Unable to resolve Ruvo domain from hostname", root.err);
-  return std::nullopt;
-}
-
 }  // namespace
-
-providerData::providerData(std::shared_ptr<const client::Client> api,
-                           std::vector<std::string> unknown)
-    : client(std::move(api)),
-      records(std::make_unique<const RecordReader>(client)),
-      creations(std::make_unique<RecordCreations>(client)),
-      rootDomains(std::make_unique<const RootDomainResolver>(client)),
-      unknownAttributes(std::move(unknown)) {}
 
 void ruvoProvider::Metadata(framework::Context, framework::provider::MetadataResponse& resp) {
   resp.TypeName = "ruvo";
@@ -145,64 +131,6 @@ std::vector<framework::EphemeralResourceFactory> ruvoProvider::EphemeralResource
 
 std::vector<framework::FunctionFactory> ruvoProvider::Functions(framework::Context) {
   return {NewRecordIDFunction, NewParseRecordIDFunction};
-}
-
-void receiveProviderData(const framework::ConfigureRequest& req,
-                         framework::ConfigureResponse& resp, const char* wrongTypeSummary,
-                         std::shared_ptr<const providerData>& clientProvider) {
-  if (!req.ProviderData.has_value()) return;
-  if (const auto* data = std::any_cast<std::shared_ptr<const providerData>>(&req.ProviderData)) {
-    clientProvider = *data;
-    return;
-  }
-  resp.Diagnostics.AddError(wrongTypeSummary,
-                            "Expected *providerData, got " + framework::TypeName(req.ProviderData));
-}
-
-void configuredDataSource::Configure(framework::Context, const framework::ConfigureRequest& req,
-                                     framework::ConfigureResponse& resp) {
-  receiveProviderData(req, resp, "Unexpected data source configure type", clientProvider);
-}
-
-void configuredEphemeralResource::Configure(framework::Context,
-                                            const framework::ConfigureRequest& req,
-                                            framework::ConfigureResponse& resp) {
-  receiveProviderData(req, resp, "Unexpected ephemeral resource configure type", clientProvider);
-}
-
-const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
-                               framework::Diagnostics& diags) {
-  if (clientProvider && clientProvider->client) return clientProvider->client.get();
-  if (clientProvider && !clientProvider->unknownAttributes.empty()) {
-    for (const std::string& name : clientProvider->unknownAttributes) {
-      diags.AddAttributeError(
-          framework::Path::Root(name), "Ruvo provider configuration not known until apply",
-          "The provider's " + name +
-              " comes from a value that Terraform knows only after it has applied what it "
-              "depends on, so the provider cannot reach Ruvo during this plan and sends it "
-              "nothing. Apply that first, for example with \"terraform apply "
-              "-target=<address of the resource it comes from>\", then plan again; or give " +
-              name + " a value known at plan time.");
-    }
-    return nullptr;
-  }
-  diags.AddError("Unconfigured Ruvo provider",
-                 "The provider has not been configured, so the service cannot be reached.");
-  return nullptr;
-}
-
-std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
-                                                    const client::Client& api,
-                                                    std::string_view hostname,
-                                                    framework::Diagnostics& diags) {
-  return rootDomainOrError(api.GetRootDomain(ctx, hostname), diags);
-}
-
-std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
-                                                    const providerData& data,
-                                                    std::string_view hostname,
-                                                    framework::Diagnostics& diags) {
-  return rootDomainOrError(data.rootDomains->Resolve(ctx, hostname), diags);
 }
 
 framework::ProviderFactory New(std::string version) {

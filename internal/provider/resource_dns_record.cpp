@@ -81,11 +81,6 @@ void dnsRecordResource::Schema(framework::Context, framework::SchemaResponse& re
       }};
 }
 
-void dnsRecordResource::Configure(framework::Context, const framework::ConfigureRequest& req,
-                                  framework::ConfigureResponse& resp) {
-  receiveProviderData(req, resp, "Unexpected resource configure type", clientProvider);
-}
-
 std::optional<dnsRecordResource::StoredRecord> dnsRecordResource::storedRecord(
     const dnsRecordResourceModel& prior, framework::Diagnostics& diags) const {
   const client::Client* api = clientOf(clientProvider, diags);

@@ -11,19 +11,17 @@
 #include <string>
 
 #include "framework/resource.h"
-#include "internal/provider/provider.h"
+#include "internal/provider/provider_data.h"
 #include "internal/provider/resource_dns_record_id.h"
 #include "internal/provider/resource_dns_record_model.h"
 
 namespace ruvo::provider {
 
-class dnsRecordResource : public framework::Resource {
+class dnsRecordResource : public configuredResource {
  public:
   void Metadata(framework::Context ctx, const framework::MetadataRequest& req,
                 framework::MetadataResponse& resp) override;
   void Schema(framework::Context ctx, framework::SchemaResponse& resp) override;
-  void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
-                 framework::ConfigureResponse& resp) override;
   void ValidateConfig(framework::Context ctx, const framework::ValidateConfigRequest& req,
                       framework::ValidateConfigResponse& resp) override;
   void ModifyPlan(framework::Context ctx, const framework::resource::ModifyPlanRequest& req,
@@ -68,8 +66,6 @@ class dnsRecordResource : public framework::Resource {
   // record ID; both are reported.
   std::optional<StoredRecord> storedRecord(const dnsRecordResourceModel& prior,
                                            framework::Diagnostics& diags) const;
-
-  std::shared_ptr<const providerData> clientProvider;
 };
 
 std::unique_ptr<framework::Resource> NewDNSRecordResource();

@@ -25,10 +25,17 @@ std::string ReadFile(const fs::path& path) {
 
 // The home domain whose token the ephemeral resource reads.
 nlohmann::json HomeDomain() {
-  return {{"id", 7},           {"name", "home.test"},      {"unicodeName", "home.test"},
-          {"token", kToken},   {"state", "active"},        {"group", "home"},
-          {"ttl", 60},         {"ipv4", true},             {"ipv4Address", "192.0.2.7"},
-          {"createdOn", "2024-01-01T00:00:00Z"}, {"updatedOn", "2024-01-01T00:00:00Z"}};
+  return {{"id", 7},
+          {"name", "home.test"},
+          {"unicodeName", "home.test"},
+          {"token", kToken},
+          {"state", "active"},
+          {"group", "home"},
+          {"ttl", 60},
+          {"ipv4", true},
+          {"ipv4Address", "192.0.2.7"},
+          {"createdOn", "2024-01-01T00:00:00Z"},
+          {"updatedOn", "2024-01-01T00:00:00Z"}};
 }
 
 std::string Configuration(const FakeRuvo& account, const FakeRuvo& home, int ttl) {
@@ -40,7 +47,8 @@ ephemeral "ruvo_domain" "home" {
 provider "ruvo" {
   alias    = "home"
   api_key  = ephemeral.ruvo_domain.home.token
-  base_url = ")" + home.url() + R"("
+  base_url = ")" +
+         home.url() + R"("
 }
 
 data "ruvo_domain" "zone" {
@@ -53,7 +61,8 @@ resource "ruvo_dns_record" "router" {
   hostname    = "router.zone.test"
   record_type = "A"
   content     = data.ruvo_domain.zone.domain.ipv4_address
-  ttl         = )" + std::to_string(ttl) + R"(
+  ttl         = )" +
+         std::to_string(ttl) + R"(
 }
 )";
 }
@@ -62,15 +71,15 @@ class EphemeralDomain : public ::testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_TERRAFORM();
-    account.Control("POST", "/_control/seed",
-                    {{"domains", nlohmann::json::array({HomeDomain()})},
-                     {"records", nlohmann::json::array()}});
+    account.Control(
+        "POST", "/_control/seed",
+        {{"domains", nlohmann::json::array({HomeDomain()})}, {"records", nlohmann::json::array()}});
     // Installed into a mirror, so that init writes a lock file to look in.
     const std::string cliConfig = ws.dir() + "/install.tfrc";
-    ProcessResult installed = e2e::Run(
-        {std::string(SOURCE_DIR) + "/scripts/install-local.sh", "--plugin-dir",
-         ws.dir() + "/mirror", "--cli-config", cliConfig, PROVIDER_BINARY},
-        ws.dir(), {{"PATH", "/usr/bin:/bin"}, {"HOME", ws.dir() + "/home"}});
+    ProcessResult installed =
+        e2e::Run({std::string(SOURCE_DIR) + "/scripts/install-local.sh", "--plugin-dir",
+                  ws.dir() + "/mirror", "--cli-config", cliConfig, PROVIDER_BINARY},
+                 ws.dir(), {{"PATH", "/usr/bin:/bin"}, {"HOME", ws.dir() + "/home"}});
     ASSERT_EQ(installed.exitCode, 0) << Describe(installed);
     env = {{"TF_CLI_CONFIG_FILE", cliConfig},
            {"TF_LOG", "trace"},
@@ -104,8 +113,7 @@ TEST_F(EphemeralDomain, ItsTokenConfiguresAProviderAndIsWrittenNowhere) {
   ASSERT_TRUE(fs::exists(ws.dir() + "/.terraform.lock.hcl"));
 
   const ProcessResult plan = RunClean({"plan", "-no-color", "-input=false", "-out=tfplan"});
-  EXPECT_NE(plan.out.find("ephemeral.ruvo_domain.home: Opening..."), std::string::npos)
-      << plan.out;
+  EXPECT_NE(plan.out.find("ephemeral.ruvo_domain.home: Opening..."), std::string::npos) << plan.out;
   EXPECT_NE(plan.out.find("content     = \"192.0.2.1\""), std::string::npos)
       << "the home service's data source fed the plan:\n"
       << plan.out;

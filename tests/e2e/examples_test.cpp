@@ -34,9 +34,8 @@ TEST(Examples, RegistryLayoutIsComplete) {
        {"provider/provider.tf", "resources/ruvo_dns_record/resource.tf",
         "resources/ruvo_dns_record/import.sh", "data-sources/ruvo_domains/data-source.tf",
         "data-sources/ruvo_domain/data-source.tf", "data-sources/ruvo_dns_records/data-source.tf",
-        "ephemeral-resources/ruvo_domain/ephemeral-resource.tf",
-        "functions/record_id/function.tf", "functions/parse_record_id/function.tf",
-        "quickstart/main.tf"}) {
+        "ephemeral-resources/ruvo_domain/ephemeral-resource.tf", "functions/record_id/function.tf",
+        "functions/parse_record_id/function.tf", "quickstart/main.tf"}) {
     EXPECT_TRUE(fs::is_regular_file(kExamples / file)) << file;
   }
 }

@@ -14,8 +14,8 @@ namespace {
 
 using framework::function::FuncError;
 using framework::function::NewArgumentFuncError;
-using RunFn = std::function<void(const framework::function::RunRequest&,
-                                 framework::function::RunResponse&)>;
+using RunFn =
+    std::function<void(const framework::function::RunRequest&, framework::function::RunResponse&)>;
 
 // repeat as it is meant to work: a negative count is the second argument's fault.
 void Repeat(const framework::function::RunRequest& req, framework::function::RunResponse& resp) {
@@ -53,28 +53,46 @@ TEST_F(ServerTest, AFailedCallHasAFunctionErrorAndNoResult) {
     FuncError error;
   };
   const std::vector<Case> cases = {
-      {"the function's own error", "repeat", Args("ab", -1), Repeat,
+      {"the function's own error",
+       "repeat",
+       Args("ab", -1),
+       Repeat,
        {"times must not be negative", 1}},
-      {"no such function", "reverse", Args("ab", 1), Repeat,
+      {"no such function",
+       "reverse",
+       Args("ab", 1),
+       Repeat,
        {"This provider has no function named reverse.", std::nullopt}},
-      {"too few arguments", "repeat", {Value::String("ab")}, Repeat,
+      {"too few arguments",
+       "repeat",
+       {Value::String("ab")},
+       Repeat,
        {"The function repeat takes 2 arguments, not 1.", std::nullopt}},
-      {"neither result nor error", "repeat", Args("ab", 1), [](const auto&, auto&) {},
+      {"neither result nor error",
+       "repeat",
+       Args("ab", 1),
+       [](const auto&, auto&) {},
        {"The function repeat returned neither a result nor an error. This is a bug in the "
         "provider.",
         std::nullopt}},
-      {"an argument its field cannot hold", "repeat", Args("ab", 1),
+      {"an argument its field cannot hold",
+       "repeat",
+       Args("ab", 1),
        [](const auto& req, auto& resp) {
          framework::StringValue text;
          framework::BoolValue times;
          resp.Error = req.Arguments.Get(text, times);
        },
-       {"An unexpected error was encountered trying to convert the value of the value: the model's field "
+       {"An unexpected error was encountered trying to convert the value of the value: the model's "
+        "field "
         "holds a bool, but the schema's attribute is of type \"number\"",
         1}},
-      {"a result of another type", "repeat", Args("ab", 1),
+      {"a result of another type",
+       "repeat",
+       Args("ab", 1),
        [](const auto&, auto& resp) { resp.Error = resp.Result.Set(framework::Int64Value::Of(2)); },
-       {"An unexpected error was encountered trying to convert the value of the value: the model's field "
+       {"An unexpected error was encountered trying to convert the value of the value: the model's "
+        "field "
         "holds a number, but the schema's attribute is of type \"string\"",
         std::nullopt}},
   };

@@ -64,9 +64,8 @@ TEST_F(ServerTest, AFailedOpenHandsBackNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     script->open = c.open;
-    const auto resp = OpenEphemeralResource(
-        Secret({{"hostname", Value::String("a.example.com")},
-                {"value", Value::Unknown(Type::String())}}));
+    const auto resp = OpenEphemeralResource(Secret(
+        {{"hostname", Value::String("a.example.com")}, {"value", Value::Unknown(Type::String())}}));
     EXPECT_EQ(Summaries(resp.diagnostics), c.summaries);
     EXPECT_FALSE(resp.result);
     EXPECT_EQ(resp.privateData, "");

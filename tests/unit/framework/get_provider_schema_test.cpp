@@ -63,15 +63,14 @@ TEST_F(ServerTest, TypesAreLookedUpByName) {
   EXPECT_FALSE(server.ResourceType("test_lookup", diags));
   EXPECT_FALSE(server.DataSourceType("test_thing", diags));
   EXPECT_FALSE(server.EphemeralResourceType("test_lookup", diags));
-  EXPECT_EQ(
-      Diags(diags),
-      (std::vector<Diag>{
-          {"error", "Resource Type Not Found",
-           "The provider does not support the resource type test_lookup.", ""},
-          {"error", "Data Source Type Not Found",
-           "The provider does not support the data source type test_thing.", ""},
-          {"error", "Ephemeral Resource Type Not Found",
-           "The provider does not support the ephemeral resource type test_lookup.", ""}}));
+  EXPECT_EQ(Diags(diags),
+            (std::vector<Diag>{
+                {"error", "Resource Type Not Found",
+                 "The provider does not support the resource type test_lookup.", ""},
+                {"error", "Data Source Type Not Found",
+                 "The provider does not support the data source type test_thing.", ""},
+                {"error", "Ephemeral Resource Type Not Found",
+                 "The provider does not support the ephemeral resource type test_lookup.", ""}}));
 }
 
 // Every operation on a type the provider lacks ends with that error alone.

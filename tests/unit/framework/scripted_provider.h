@@ -180,15 +180,14 @@ inline framework::Schema LookupSchema() {
 
 // test_secret: a hostname in, a sensitive value out.
 inline framework::Schema SecretSchema() {
-  return framework::Schema{
-      .description = "A secret.",
-      .attributes = {
-          {"hostname", HostnameAttribute()},
-          {"value", Attribute{.kind = AttributeKind::String,
-                              .computed = true,
-                              .sensitive = true,
-                              .description = "Value."}},
-      }};
+  return framework::Schema{.description = "A secret.",
+                           .attributes = {
+                               {"hostname", HostnameAttribute()},
+                               {"value", Attribute{.kind = AttributeKind::String,
+                                                   .computed = true,
+                                                   .sensitive = true,
+                                                   .description = "Value."}},
+                           }};
 }
 
 // The function repeat(text, times).

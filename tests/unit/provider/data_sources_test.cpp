@@ -12,6 +12,7 @@
 #include "internal/provider/data_source_domain.h"
 #include "internal/provider/data_source_domains.h"
 #include "internal/provider/mappers.h"
+#include "internal/provider/provider_data.h"
 #include "tests/unit/values/typed_value_printer.h"
 
 namespace ruvo::provider {

@@ -1,5 +1,7 @@
 // The ephemeral resource ruvo_domain through the framework server: its
 // schema, the provider data it is opened with, and what it opens.
+#include "internal/provider/ephemeral_resource_domain.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "framework/server/server.h"
-#include "internal/provider/ephemeral_resource_domain.h"
 #include "internal/provider/provider.h"
 #include "tests/unit/client/fake_ruvo_process.h"
 
@@ -91,8 +92,7 @@ TEST(DomainEphemeralResource, OpensNothingWithoutAHostnameOrAService) {
     std::string summary;
   };
   const std::vector<Case> cases = {
-      {"provider not configured", "", Value::String("www.zone.test"),
-       "Unconfigured Ruvo provider"},
+      {"provider not configured", "", Value::String("www.zone.test"), "Unconfigured Ruvo provider"},
       {"service unreachable", "http://127.0.0.1:1", Value::String("www.zone.test"),
        "Unable to resolve Ruvo domain from hostname"},
       {"null hostname", "http://127.0.0.1:1", Value::Null(Type::String()), "Invalid hostname"},

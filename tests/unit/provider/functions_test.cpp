@@ -52,7 +52,8 @@ TEST(RecordIDFunction, JoinsTwoPositiveNumbersOrBlamesTheFirstBadOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.domainID) + ", " + std::to_string(c.recordID));
-    const auto resp = Call(NewRecordIDFunction, {Value::Number(c.domainID), Value::Number(c.recordID)});
+    const auto resp =
+        Call(NewRecordIDFunction, {Value::Number(c.domainID), Value::Number(c.recordID)});
     if (c.id) {
       EXPECT_FALSE(resp.Error);
       EXPECT_EQ(resp.Result.Raw(), Value::String(*c.id));

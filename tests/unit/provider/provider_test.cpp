@@ -14,6 +14,7 @@
 #include "internal/provider/data_source_dns_records.h"
 #include "internal/provider/data_source_domain.h"
 #include "internal/provider/data_source_domains.h"
+#include "internal/provider/provider_data.h"
 #include "internal/provider/resource_dns_record.h"
 
 namespace ruvo::provider {
@@ -418,10 +419,10 @@ std::vector<ConfigureTarget> ConfigureTargets() {
   }
   for (const auto& factory : provider->EphemeralResources({})) {
     std::shared_ptr<framework::EphemeralResource> instance = factory();
-    targets.push_back({"ephemeral resource", [instance](const auto& req, auto& resp) {
-                         instance->Configure({}, req, resp);
-                       },
-                       "Unexpected ephemeral resource configure type"});
+    targets.push_back(
+        {"ephemeral resource",
+         [instance](const auto& req, auto& resp) { instance->Configure({}, req, resp); },
+         "Unexpected ephemeral resource configure type"});
   }
   return targets;
 }
@@ -442,8 +443,8 @@ TEST(Configure, AcceptsNothingOrProviderDataAndRefusesAnythingElse) {
     target.configure({}, none);
     EXPECT_TRUE(none.Diagnostics.empty());
 
-    for (const std::any& data : {configured.ResourceData, configured.DataSourceData,
-                                 configured.EphemeralResourceData}) {
+    for (const std::any& data :
+         {configured.ResourceData, configured.DataSourceData, configured.EphemeralResourceData}) {
       framework::ConfigureResponse given;
       target.configure({data}, given);
       EXPECT_TRUE(given.Diagnostics.empty());

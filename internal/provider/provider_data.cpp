@@ -1,0 +1,67 @@
+#include "internal/provider/provider_data.h"
+
+#include <any>
+#include <utility>
+
+#include "framework/provider.h"
+
+namespace ruvo::provider {
+
+providerData::providerData(std::shared_ptr<const client::Client> api,
+                           std::vector<std::string> unknown)
+    : client(std::move(api)),
+      records(std::make_unique<const RecordReader>(client)),
+      creations(std::make_unique<RecordCreations>(client)),
+      rootDomains(std::make_unique<const RootDomainResolver>(client)),
+      unknownAttributes(std::move(unknown)) {}
+
+void receiveProviderData(const framework::ConfigureRequest& req, framework::ConfigureResponse& resp,
+                         const char* wrongTypeSummary,
+                         std::shared_ptr<const providerData>& clientProvider) {
+  if (!req.ProviderData.has_value()) return;
+  if (const auto* data = std::any_cast<std::shared_ptr<const providerData>>(&req.ProviderData)) {
+    clientProvider = *data;
+    return;
+  }
+  resp.Diagnostics.AddError(wrongTypeSummary,
+                            "Expected *providerData, got " + framework::TypeName(req.ProviderData));
+}
+
+const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
+                               framework::Diagnostics& diags) {
+  if (clientProvider && clientProvider->client) return clientProvider->client.get();
+  if (clientProvider && !clientProvider->unknownAttributes.empty()) {
+    for (const std::string& name : clientProvider->unknownAttributes) {
+      diags.AddAttributeError(
+          framework::Path::Root(name), "Ruvo provider configuration not known until apply",
+          "The provider's " + name +
+              " comes from a value that Terraform knows only after it has applied what it "
+              "depends on, so the provider cannot reach Ruvo during this plan and sends it "
+              "nothing. Apply that first, for example with \"terraform apply "
+              "-target=<address of the resource it comes from>\", then plan again; or give " +
+              name + " a value known at plan time.");
+    }
+    return nullptr;
+  }
+  diags.AddError("Unconfigured Ruvo provider",
+                 "The provider has not been configured, so the service cannot be reached.");
+  return nullptr;
+}
+
+void configuredResource::Configure(framework::Context, const framework::ConfigureRequest& req,
+                                   framework::ConfigureResponse& resp) {
+  receiveProviderData(req, resp, "Unexpected resource configure type", clientProvider);
+}
+
+void configuredDataSource::Configure(framework::Context, const framework::ConfigureRequest& req,
+                                     framework::ConfigureResponse& resp) {
+  receiveProviderData(req, resp, "Unexpected data source configure type", clientProvider);
+}
+
+void configuredEphemeralResource::Configure(framework::Context,
+                                            const framework::ConfigureRequest& req,
+                                            framework::ConfigureResponse& resp) {
+  receiveProviderData(req, resp, "Unexpected ephemeral resource configure type", clientProvider);
+}
+
+}  // namespace ruvo::provider

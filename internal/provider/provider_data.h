@@ -1,0 +1,85 @@
+// What the provider shares with every resource, data source and ephemeral
+// resource it offers: the provider data its Configure builds, the hand-over
+// of that data to each new instance, and the bases that keep it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/data_source.h"
+#include "framework/diag/diagnostics.h"
+#include "framework/ephemeral_resource.h"
+#include "framework/resource.h"
+#include "internal/provider/record_creations.h"
+#include "internal/provider/record_reader.h"
+#include "internal/provider/root_domain_resolver.h"
+#include "internal/ruvoclient/client.h"
+
+namespace ruvo::provider {
+
+// Handed by the provider's Configure to every resource, data source and
+// ephemeral resource instance; shared by all of them for the life of the
+// process. The client is immutable; `records`, `creations` and
+// `rootDomains` keep what operations share, each thread-safe behind its own
+// lock.
+struct providerData {
+  // A null `api` goes with the attributes that kept it from being built.
+  explicit providerData(std::shared_ptr<const client::Client> api,
+                        std::vector<std::string> unknownAttributes = {});
+
+  std::shared_ptr<const client::Client> client;
+  std::unique_ptr<const RecordReader> records;
+  std::unique_ptr<RecordCreations> creations;
+  std::unique_ptr<const RootDomainResolver> rootDomains;
+  // The provider block's attributes whose values are not known until apply
+  // (during a plan that creates what they come from). While there are any,
+  // `client` is null: no request may go out with a guessed endpoint or key.
+  std::vector<std::string> unknownAttributes;
+};
+
+// The Configure step shared by every resource, data source and ephemeral
+// resource type: keeps the provider's data in `clientProvider`. No data
+// (provider not configured yet) is no error; data of another type is one,
+// with `wrongTypeSummary`.
+void receiveProviderData(const framework::ConfigureRequest& req, framework::ConfigureResponse& resp,
+                         const char* wrongTypeSummary,
+                         std::shared_ptr<const providerData>& clientProvider);
+
+// The service client of the provider data, or nullptr with an error added
+// when the provider has not been configured or its configuration is not
+// known yet (one error on each unknown attribute's path).
+const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
+                               framework::Diagnostics& diags);
+
+// Bases of the resources, data sources and ephemeral resources: each keeps
+// the provider data that Configure hands over, for its operations to reach
+// the service through.
+class configuredResource : public framework::Resource {
+ public:
+  void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
+                 framework::ConfigureResponse& resp) override;
+
+ protected:
+  std::shared_ptr<const providerData> clientProvider;
+};
+
+class configuredDataSource : public framework::DataSource {
+ public:
+  void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
+                 framework::ConfigureResponse& resp) override;
+
+ protected:
+  std::shared_ptr<const providerData> clientProvider;
+};
+
+class configuredEphemeralResource : public framework::EphemeralResource {
+ public:
+  void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
+                 framework::ConfigureResponse& resp) override;
+
+ protected:
+  std::shared_ptr<const providerData> clientProvider;
+};
+
+}  // namespace ruvo::provider
