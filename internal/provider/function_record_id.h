@@ -9,16 +9,6 @@
 
 namespace ruvo::provider {
 
-class recordIDFunction : public framework::Function {
- public:
-  void Metadata(framework::Context ctx, const framework::function::MetadataRequest& req,
-                framework::function::MetadataResponse& resp) override;
-  void Definition(framework::Context ctx, const framework::function::DefinitionRequest& req,
-                  framework::function::DefinitionResponse& resp) override;
-  void Run(framework::Context ctx, const framework::function::RunRequest& req,
-           framework::function::RunResponse& resp) override;
-};
-
 std::unique_ptr<framework::Function> NewRecordIDFunction();
 
 }  // namespace ruvo::provider
