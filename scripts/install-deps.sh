@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the tools need.
-#   --bench    also what bench/run.sh's plot needs (not part of the test run)
+#   --bench    also what bench/run.sh needs beyond the tests: gnuplot for its
+#              plot, and Go with Debian's go-plugin, gRPC and protobuf (and
+#              their code generators) for the Go peer it measures ours beside
 #   --release  also what the release builds and their smoke tests need
 #              (scripts/platforms.sh): the aarch64 cross toolchain, the arm64
 #              libraries beside the native ones (Debian multiarch), c-ares for
@@ -18,7 +20,10 @@ packages=(
 release_libraries=(libgrpc++-dev libprotobuf-dev libssl-dev libre2-dev libc-ares-dev zlib1g-dev
                    libmsgpack-cxx-dev libutfcpp-dev)
 case "${1:-}" in
-  --bench) packages+=(gnuplot-nox) ;;
+  --bench)
+    packages+=(gnuplot-nox golang-go golang-github-hashicorp-go-plugin-dev golang-google-grpc-dev
+               golang-google-protobuf-dev golang-github-golang-protobuf-1-5-dev protoc-gen-go
+               protoc-gen-go-grpc golang-github-zclconf-go-cty-dev) ;;
   --release)
     packages+=(dpkg-dev libc-ares-dev g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user-static jq)
     for p in "${release_libraries[@]}"; do packages+=("$p:arm64"); done ;;
