@@ -5,7 +5,8 @@
 //   bench-procwatch --report FILE [--name EXECUTABLE] [--interval-ms N] -- COMMAND...
 //
 // Writes "key=value" lines to FILE: wall_s, exit, total_cpu_s (the command
-// and every process it reaped), plugins (processes seen), plugin_cpu_s,
+// and every process it reaped), command_cpu_s (the command's own threads
+// alone: Terraform's work without its plugins'), plugins (processes seen), plugin_cpu_s,
 // plugin_vmhwm_kb (the largest VmHWM of one plugin), plugin_rssanon_kb (the
 // largest anonymous resident memory sampled: the plugin's own heap and
 // stacks, without the pages of its executable and shared libraries), and
@@ -94,7 +95,7 @@ std::vector<pid_t> Children(pid_t pid) {
   return children;
 }
 
-// utime + stime of a live process, in clock ticks.
+// utime + stime of a process that is alive or not yet reaped, in clock ticks.
 std::optional<long> CPUTicks(pid_t pid) {
   const std::string stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
   const size_t afterName = stat.rfind(')');
@@ -164,17 +165,24 @@ int main(int argc, char** argv) {
   }
 
   std::map<pid_t, PluginSample> plugins;
-  int status = 0;
-  rusage usage{};
   while (true) {
     Sample(pid, options, plugins);
-    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-    if (done == pid) break;
-    if (done < 0) {
+    siginfo_t exited{};
+    if (waitid(P_PID, pid, &exited, WEXITED | WNOHANG | WNOWAIT) != 0) {
       std::perror("bench-procwatch: wait");
       return 1;
     }
+    if (exited.si_pid == pid) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(options.intervalMs));
+  }
+  // Read before the command is reaped: its zombie still holds its own CPU
+  // time, apart from that of the children it reaped.
+  const long commandTicks = CPUTicks(pid).value_or(0);
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) {
+    std::perror("bench-procwatch: wait");
+    return 1;
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -191,6 +199,7 @@ int main(int argc, char** argv) {
   std::ofstream report(options.reportPath);
   report << "wall_s=" << wall << "\nexit=" << exitCode
          << "\ntotal_cpu_s=" << Seconds(usage.ru_utime) + Seconds(usage.ru_stime)
+         << "\ncommand_cpu_s=" << static_cast<double>(commandTicks) / ticksPerSecond
          << "\nplugins=" << plugins.size()
          << "\nplugin_cpu_s=" << static_cast<double>(pluginTicks) / ticksPerSecond
          << "\nplugin_vmhwm_kb=" << peakKB << "\nplugin_rssanon_kb=" << anonKB
