@@ -6,16 +6,17 @@
 //
 // Writes "key=value" lines to FILE: wall_s, exit, total_cpu_s (the command
 // and every process it reaped), command_cpu_s (the command's own threads
-// alone: Terraform's work without its plugins'), plugins (processes seen), plugin_cpu_s,
-// plugin_vmhwm_kb (the largest VmHWM of one plugin), plugin_rssanon_kb (the
+// alone: Terraform's work without its plugins'), plugins (processes seen),
+// plugin_cpu_s (the processes the command reaped: Terraform starts no others
+// than its plugins), plugin_vmhwm_kb (the largest VmHWM of one plugin), plugin_rssanon_kb (the
 // largest anonymous resident memory sampled: the plugin's own heap and
 // stacks, without the pages of its executable and shared libraries), and
 // plugin_threads (the most threads one plugin had when sampled). The command's own
 // output passes through. Exits with the command's exit status.
 //
-// CPU time of a plugin is its last sample, so each plugin may lose up to
-// one interval of CPU at its very end; VmHWM is a high-water mark and loses
-// nothing but a rise in that last interval.
+// CPU times are the kernel's, read from the command's zombie before it is
+// reaped; VmHWM is a high-water mark sampled every interval and loses
+// nothing but a rise in a plugin's last interval.
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,7 +29,6 @@
 #include <fstream>
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,7 +46,6 @@ struct Options {
 };
 
 struct PluginSample {
-  long cpuTicks = 0;
   long vmhwmKB = 0;
   long rssAnonKB = 0;
   long threads = 0;
@@ -95,20 +94,25 @@ std::vector<pid_t> Children(pid_t pid) {
   return children;
 }
 
-// utime + stime of a process that is alive or not yet reaped, in clock ticks.
-std::optional<long> CPUTicks(pid_t pid) {
+struct CPUTicks {
+  long own = 0;     // utime + stime
+  long reaped = 0;  // cutime + cstime: the children it has waited for
+};
+
+// CPU time of a process that is alive or not yet reaped, in clock ticks.
+CPUTicks CPUTicksOf(pid_t pid) {
   const std::string stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
+  CPUTicks ticks;
   const size_t afterName = stat.rfind(')');
-  if (afterName == std::string::npos) return std::nullopt;
+  if (afterName == std::string::npos) return ticks;
   std::istringstream fields(stat.substr(afterName + 2));
   std::string field;
-  // Fields from 3 (state) on; utime and stime are fields 14 and 15.
-  long utime = 0, stime = 0;
-  for (int index = 3; index <= 15 && fields >> field; ++index) {
-    if (index == 14) utime = std::atol(field.c_str());
-    if (index == 15) stime = std::atol(field.c_str());
+  // Fields from 3 (state) on; utime, stime, cutime and cstime are 14 to 17.
+  for (int index = 3; index <= 17 && fields >> field; ++index) {
+    if (index == 14 || index == 15) ticks.own += std::atol(field.c_str());
+    if (index == 16 || index == 17) ticks.reaped += std::atol(field.c_str());
   }
-  return utime + stime;
+  return ticks;
 }
 
 bool IsPlugin(pid_t pid, const std::string& name) {
@@ -128,7 +132,6 @@ void Sample(pid_t root, const Options& options, std::map<pid_t, PluginSample>& p
     for (pid_t child : Children(pid)) pending.push_back(child);
     if (plugins.count(pid) == 0 && !IsPlugin(pid, options.name)) continue;
     PluginSample& sample = plugins[pid];
-    if (auto ticks = CPUTicks(pid)) sample.cpuTicks = std::max(sample.cpuTicks, *ticks);
     std::map<std::string, long> status = bench::ProcStatus(pid);
     sample.vmhwmKB = std::max(sample.vmhwmKB, status["VmHWM"]);
     sample.rssAnonKB = std::max(sample.rssAnonKB, status["RssAnon"]);
@@ -176,8 +179,8 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(options.intervalMs));
   }
   // Read before the command is reaped: its zombie still holds its own CPU
-  // time, apart from that of the children it reaped.
-  const long commandTicks = CPUTicks(pid).value_or(0);
+  // time apart from that of the children it reaped.
+  const CPUTicks commandTicks = CPUTicksOf(pid);
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) {
@@ -188,9 +191,8 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 
   const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-  long pluginTicks = 0, peakKB = 0, anonKB = 0, threads = 0;
+  long peakKB = 0, anonKB = 0, threads = 0;
   for (const auto& [plugin, sample] : plugins) {
-    pluginTicks += sample.cpuTicks;
     peakKB = std::max(peakKB, sample.vmhwmKB);
     anonKB = std::max(anonKB, sample.rssAnonKB);
     threads = std::max(threads, sample.threads);
@@ -199,9 +201,9 @@ int main(int argc, char** argv) {
   std::ofstream report(options.reportPath);
   report << "wall_s=" << wall << "\nexit=" << exitCode
          << "\ntotal_cpu_s=" << Seconds(usage.ru_utime) + Seconds(usage.ru_stime)
-         << "\ncommand_cpu_s=" << static_cast<double>(commandTicks) / ticksPerSecond
+         << "\ncommand_cpu_s=" << static_cast<double>(commandTicks.own) / ticksPerSecond
          << "\nplugins=" << plugins.size()
-         << "\nplugin_cpu_s=" << static_cast<double>(pluginTicks) / ticksPerSecond
+         << "\nplugin_cpu_s=" << static_cast<double>(commandTicks.reaped) / ticksPerSecond
          << "\nplugin_vmhwm_kb=" << peakKB << "\nplugin_rssanon_kb=" << anonKB
          << "\nplugin_threads=" << threads << "\n";
   return exitCode;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Whole-process benchmarks of terraform-provider-ruvo against real Terraform
-# and the fake Ruvo service. Prints one table; see BENCHMARKS.md.
+# and the fake Ruvo service, beside a Go plugin of the same schema (the "go"
+# peer, bench/go_peer) and Terraform's built-in terraform_data (the floor).
+# Prints the tables; see BENCHMARKS.md.
 #
 #   bench/run.sh [BUILD_DIR]          (or: cmake --build BUILD_DIR --target bench-run)
 #
 # Environment knobs:
-#   SIZES="100 200 1000" resource counts
+#   SIZES="100 500 1000" resource counts
 #   LATENCY_MS=0         every request to the fake service answered this much later
 #   PARALLELISM=10       terraform -parallelism
 #   REPEAT=3             runs of each terraform command; the median is shown
@@ -15,6 +17,8 @@
 #                        (a -DRUVO_STATIC=ON build), measured beside this build
 #   BASELINE_BUILD_DIR=  a directory holding the terraform-provider-ruvo of an earlier
 #                        commit, measured beside this build as "before"
+#   GO_PEER_DIR=         the Go peer's directory (default BUILD_DIR/bench/go-peer, the
+#                        bench-go-peer target); measured when it holds the plugin
 #   RATE_LIMIT=0         the fake service admits this many requests per second (token
 #                        bucket; 0: no limit) and answers the rest 429
 #   RATE_BURST=10        the bucket's size
@@ -24,7 +28,7 @@
 set -euo pipefail
 
 BUILD_DIR=$(cd "${1:-build}" && pwd)
-SIZES=${SIZES:-"100 200 1000"}
+SIZES=${SIZES:-"100 500 1000"}
 LATENCY_MS=${LATENCY_MS:-0}
 PARALLELISM=${PARALLELISM:-10}
 REPEAT=${REPEAT:-3}
@@ -39,6 +43,7 @@ PLUGIN=$BUILD_DIR/terraform-provider-ruvo
 FAKE=$BUILD_DIR/tests/fake_ruvo/fake-ruvo
 STARTUP=$BUILD_DIR/bench/bench-startup
 PROCWATCH=$BUILD_DIR/bench/bench-procwatch
+GO_PEER_DIR=${GO_PEER_DIR:-$BUILD_DIR/bench/go-peer}
 for tool in "$PLUGIN" "$FAKE" "$STARTUP" "$PROCWATCH"; do
   [[ -x $tool ]] || { echo "run.sh: $tool is missing; build the bench-run target" >&2; exit 1; }
 done
@@ -64,7 +69,7 @@ calc() { awk "BEGIN {printf \"$1\", $2}"; }
 startup_row() {  # label plugin
   local out libs
   out=$("$STARTUP" "$2" "$STARTS")
-  libs=$(ldd "$2" | grep -c '=>' || true)
+  libs=$(ldd "$2" 2>/dev/null | grep -c '=>' || true)
   printf '  %-28s %8s ms %8s ms %8s ms %8s ms %7s MB %5s\n' "$1" \
     "$(field <(echo "$out") median_ms)" "$(field <(echo "$out") p90_ms)" \
     "$(field <(echo "$out") min_ms)" "$(field <(echo "$out") cpu_median_ms)" \
@@ -73,24 +78,33 @@ startup_row() {  # label plugin
 
 # --- fake service and workspaces -------------------------------------------
 # Kinds of workspace: "ours" (this build's plugin), "static" and "before" (the
-# plugins of STATIC_BUILD_DIR and BASELINE_BUILD_DIR) and "floor"
-# (terraform_data, no plugin at all). Each plugin kind has a zone of its own,
-# so that no kind's record list holds another's records.
-PLUGIN_KINDS="ours"
-[[ -n ${STATIC_BUILD_DIR:-} ]] && PLUGIN_KINDS="$PLUGIN_KINDS static"
-[[ -n ${BASELINE_BUILD_DIR:-} ]] && PLUGIN_KINDS="$PLUGIN_KINDS before"
+# plugins of STATIC_BUILD_DIR and BASELINE_BUILD_DIR), "go" (the Go peer,
+# which answers from memory) and "floor" (terraform_data, no plugin at all).
+# Each kind that talks to the service has a zone of its own, so that no
+# kind's record list holds another's records.
+SERVICE_KINDS="ours"
+[[ -n ${STATIC_BUILD_DIR:-} ]] && SERVICE_KINDS="$SERVICE_KINDS static"
+[[ -n ${BASELINE_BUILD_DIR:-} ]] && SERVICE_KINDS="$SERVICE_KINDS before"
+PLUGIN_KINDS=$SERVICE_KINDS
+GO_PEER_NOTE="go peer: not measured, $GO_PEER_DIR holds no terraform-provider-ruvo (the bench-go-peer target)"
+if [[ -x $GO_PEER_DIR/terraform-provider-ruvo ]]; then
+  PLUGIN_KINDS="$PLUGIN_KINDS go"
+  GO_PEER_NOTE="go peer: $GO_PEER_DIR, $(go version 2>/dev/null | cut -d' ' -f3)"
+fi
 KINDS="$PLUGIN_KINDS floor"
 plugin_dir() {
   case $1 in
     static) echo "$STATIC_BUILD_DIR" ;;
     before) echo "$BASELINE_BUILD_DIR" ;;
+    go) echo "$GO_PEER_DIR" ;;
     *) dirname "$PLUGIN" ;;
   esac
 }
+talks_to_service() { [[ " $SERVICE_KINDS " == *" $1 "* ]]; }
 
 domains=
 id=1
-for kind in $PLUGIN_KINDS; do
+for kind in $SERVICE_KINDS; do
   domains+="${domains:+,}{\"id\": $id, \"name\": \"$kind.test\"}"
   id=$((id + 1))
 done
@@ -202,30 +216,43 @@ expect_records() {  # kind n
   fi
 }
 
-COMMANDS="apply plan update destroy"
+# "plan-nr" is plan -refresh=false: no ReadResource calls, the state as stored.
+COMMANDS="apply plan plan-nr update destroy"
 repeats_of() { if [[ $1 -gt 500 ]]; then echo "$REPEAT_LARGE"; else echo "$REPEAT"; fi; }
+# The kinds in round r's order: each round starts one kind later, so that no
+# kind always runs first (on a cold page cache) or right after another's
+# heaviest command.
+kinds_of_round() {  # r
+  local kinds=($KINDS)
+  local shift=$(( ($1 - 1) % ${#kinds[@]} ))
+  echo "${kinds[@]:shift}" "${kinds[@]:0:shift}"
+}
 
 for n in $SIZES; do
   for kind in $KINDS; do write_workspace "$kind" "$n" >/dev/null; done
   for r in $(seq "$(repeats_of "$n")"); do
     # Interleaved so that every kind sees the same machine load.
     control POST reset >/dev/null
-    for kind in $KINDS; do
+    kinds=$(kinds_of_round "$r")
+    for kind in $kinds; do
       rm -f "$SCRATCH/$kind-$n/terraform.tfstate" "$SCRATCH/$kind-$n/terraform.tfstate.backup"
       measure "$kind" "$kind-$n-apply-$r" "$SCRATCH/$kind-$n" 0 apply -auto-approve
-      [[ $kind == floor ]] || expect_records "$kind" "$n"
+      ! talks_to_service "$kind" || expect_records "$kind" "$n"
     done
-    for kind in $KINDS; do
+    for kind in $kinds; do
       measure "$kind" "$kind-$n-plan-$r" "$SCRATCH/$kind-$n" 0 plan -detailed-exitcode
     done
-    # Every record's TTL changes: one update each.
-    for kind in $KINDS; do
-      measure "$kind" "$kind-$n-update-$r" "$SCRATCH/$kind-$n" 0 apply -auto-approve -var ttl=600
-      [[ $kind == floor ]] || expect_records "$kind" "$n"
+    for kind in $kinds; do
+      measure "$kind" "$kind-$n-plan-nr-$r" "$SCRATCH/$kind-$n" 0 plan -refresh=false -detailed-exitcode
     done
-    for kind in $KINDS; do
+    # Every record's TTL changes: one update each.
+    for kind in $kinds; do
+      measure "$kind" "$kind-$n-update-$r" "$SCRATCH/$kind-$n" 0 apply -auto-approve -var ttl=600
+      ! talks_to_service "$kind" || expect_records "$kind" "$n"
+    done
+    for kind in $kinds; do
       measure "$kind" "$kind-$n-destroy-$r" "$SCRATCH/$kind-$n" 0 destroy -auto-approve -var ttl=600
-      [[ $kind == floor ]] || expect_records "$kind" 0
+      ! talks_to_service "$kind" || expect_records "$kind" 0
     done
   done
 done
@@ -233,12 +260,20 @@ done
 stat_of() {  # kind n command key
   for r in $(seq "$(repeats_of "$2")"); do field "$SCRATCH/reports/$1-$2-$3-$r" "$4"; done | median
 }
-# The median of the per-round ratios to the floor: each round ran every kind
-# back to back, so a slow spell of the machine weighs on both sides of a ratio.
-paired_ratio_of() {  # kind n command
+# The median of the per-round ratios of one kind's figure to another's (the
+# floor's, the Go peer's): each round ran every kind back to back, so a slow
+# spell of the machine weighs on both sides of a ratio.
+paired_ratio_of() {  # kind n command [key [other-kind]]
+  local key=${4:-wall_s} other=${5:-floor}
   for r in $(seq "$(repeats_of "$2")"); do
-    calc '%.4f\n' "$(field "$SCRATCH/reports/$1-$2-$3-$r" wall_s)/$(field "$SCRATCH/reports/floor-$2-$3-$r" wall_s)"
+    # A figure of 0 (a CPU time under the sampling's resolution) has no ratio.
+    awk -v a="$(field "$SCRATCH/reports/$1-$2-$3-$r" "$key")" \
+      -v b="$(field "$SCRATCH/reports/$other-$2-$3-$r" "$key")" 'BEGIN {if (b > 0) printf "%.4f\n", a / b}'
   done | median
+}
+# Terraform's own CPU: the command's, without its plugins'.
+terraform_cpu_of() {  # kind n command
+  stat_of "$1" "$2" "$3" command_cpu_s
 }
 
 # --- the table --------------------------------------------------------------
@@ -246,6 +281,7 @@ echo "terraform-provider-ruvo benchmarks  $(date -u +%Y-%m-%dT%H:%M:%SZ)"
 echo "machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "terraform $($(tf_env floor) terraform version | head -1 | cut -d' ' -f2), parallelism $PARALLELISM," \
   "service latency $LATENCY_MS ms, median of $REPEAT runs ($REPEAT_LARGE above N = 500), $STARTS starts"
+echo "$GO_PEER_NOTE"
 if [[ $RATE_LIMIT != 0 ]]; then
   echo "service rate limit: $RATE_LIMIT requests/s, burst $RATE_BURST, Retry-After ${RATE_RETRY_AFTER:-none};" \
     "limit floor = requests answered (all but the 429s) / rate"
@@ -258,8 +294,8 @@ for kind in $PLUGIN_KINDS; do
 done
 echo
 echo "Terraform runs: ruvo_dns_record vs terraform_data (the floor), wall seconds"
-printf '  %-6s %5s %-7s %8s %6s %8s %8s %7s %7s %10s %12s %8s %8s %10s\n' plugin N cmd "req/rec" 429s time \
-  floor ratio paired "plugin CPU" "CPU/resource" VmHWM RssAnon "vs limit"
+printf '  %-6s %5s %-7s %8s %6s %8s %8s %7s %7s %10s %12s %8s %8s %8s %10s\n' plugin N cmd "req/rec" 429s time \
+  floor ratio paired "plugin CPU" "CPU/resource" "TF CPU" VmHWM RssAnon "vs limit"
 for kind in $PLUGIN_KINDS; do
   for n in $SIZES; do
     for cmd in $COMMANDS; do
@@ -274,13 +310,33 @@ for kind in $PLUGIN_KINDS; do
       if [[ $RATE_LIMIT != 0 ]] && [[ $(calc %d "$requests-$throttled") -gt 0 ]]; then
         vs_limit=$(calc %.2fx "$ours/(($requests-$throttled)/$RATE_LIMIT)")
       fi
-      printf '  %-6s %5s %-7s %8.2f %6d %7.2fs %7.2fs %6.2fx %6.2fx %9.2fs %10.2fms %6.1fMB %6.1fMB %10s\n' \
+      printf '  %-6s %5s %-7s %8.2f %6d %7.2fs %7.2fs %6.2fx %6.2fx %9.2fs %10.2fms %7.2fs %6.1fMB %6.1fMB %10s\n' \
         "$kind" "$n" "$cmd" "$(calc %.4f "$requests/$n")" "$throttled" "$ours" "$floor" \
         "$(calc %.4f "$ours/$floor")" "$(paired_ratio_of "$kind" "$n" "$cmd")" "$cpu" \
-        "$(calc %.4f "1000*$cpu/$n")" "$(calc %.4f "$hwm/1024")" "$(calc %.4f "$anon/1024")" "$vs_limit"
+        "$(calc %.4f "1000*$cpu/$n")" "$(terraform_cpu_of "$kind" "$n" "$cmd")" \
+        "$(calc %.4f "$hwm/1024")" "$(calc %.4f "$anon/1024")" "$vs_limit"
     done
   done
 done
+if [[ " $PLUGIN_KINDS " == *" go "* ]]; then
+  echo
+  echo "Against the Go peer: medians of the per-round ratios, wall time (Terraform's CPU, plugin CPU)"
+  printf '  %-6s %-7s' plugin cmd
+  for n in $SIZES; do printf ' %26s' "N = $n"; done
+  echo
+  for kind in $SERVICE_KINDS; do
+    for cmd in $COMMANDS; do
+      printf '  %-6s %-7s' "$kind" "$cmd"
+      for n in $SIZES; do
+        printf ' %26s' "$(calc %.2fx "$(paired_ratio_of "$kind" "$n" "$cmd" wall_s go)") ($(
+          calc %.2fx "$(paired_ratio_of "$kind" "$n" "$cmd" command_cpu_s go)"), $(
+          calc %.2fx "$(paired_ratio_of "$kind" "$n" "$cmd" plugin_cpu_s go)"))"
+      done
+      echo
+    done
+  done
+fi
+
 set -- $SIZES
 if [[ $# -ge 2 ]]; then
   small=$1 large=${!#}
@@ -330,8 +386,11 @@ if [[ -n ${PLOT:-} ]]; then
       echo "set title '$cmd'"
       plot="plot"
       for kind in $KINDS; do
-        label=$kind
-        [[ $kind == floor ]] && label="floor (terraform_data)"
+        case $kind in
+          floor) label="floor (terraform_data)" ;;
+          go) label="Go peer" ;;
+          *) label=$kind ;;
+        esac
         plot+=" '$data' using 1:$col with linespoints title '$label',"
         col=$((col + 1))
       done
