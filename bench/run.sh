@@ -101,11 +101,20 @@ plugin_dir() {
   esac
 }
 talks_to_service() { [[ " $SERVICE_KINDS " == *" $1 "* ]]; }
+# Each kind's zone, of one length for all: Terraform writes the whole state
+# after each change, so a longer name costs it more at every write.
+zone_of() {  # kind
+  local index=1 kind
+  for kind in $KINDS; do
+    [[ $kind == "$1" ]] && { echo "k$index.test"; return; }
+    index=$((index + 1))
+  done
+}
 
 domains=
 id=1
 for kind in $SERVICE_KINDS; do
-  domains+="${domains:+,}{\"id\": $id, \"name\": \"$kind.test\"}"
+  domains+="${domains:+,}{\"id\": $id, \"name\": \"$(zone_of "$kind")\"}"
   id=$((id + 1))
 done
 echo "{\"domains\": [$domains], \"records\": []}" >"$SCRATCH/seed.json"
@@ -157,7 +166,7 @@ provider "ruvo" {
 variable "ttl" { default = 300 }
 resource "ruvo_dns_record" "r" {
   count       = $2
-  hostname    = "r\${count.index}.$1.test"
+  hostname    = "r\${count.index}.$(zone_of "$1")"
   record_type = "A"
   content     = "192.0.2.\${count.index % 250 + 1}"
   ttl         = var.ttl
@@ -169,7 +178,7 @@ variable "ttl" { default = 300 }
 resource "terraform_data" "r" {
   count = $2
   input = {
-    hostname    = "r\${count.index}.floor.test"
+    hostname    = "r\${count.index}.$(zone_of floor)"
     record_type = "A"
     content     = "192.0.2.\${count.index % 250 + 1}"
     ttl         = var.ttl
@@ -207,11 +216,12 @@ measure() {  # kind tag dir expected-exit terraform-args...
 
 # The service must hold each record of a plugin kind's zone exactly once.
 expect_records() {  # kind n
-  local names all
-  names=$(control GET records | { grep -o "\"hostname\":\"r[0-9]*\.$1\.test\"" || true; })
+  local names all zone
+  zone=$(zone_of "$1")
+  names=$(control GET records | { grep -o "\"hostname\":\"r[0-9]*\.${zone//./\\.}\"" || true; })
   all=$(grep -c . <<<"$names" || true)
   if [[ $all -ne $2 || $(sort -u <<<"$names" | grep -c .) -ne $2 ]]; then
-    echo "run.sh: the service holds $all records of $1.test, expected $2, each once" >&2
+    echo "run.sh: the service holds $all records of $zone, expected $2, each once" >&2
     exit 1
   fi
 }

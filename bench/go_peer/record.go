@@ -45,6 +45,10 @@ func planRecord(prior, proposed, config cty.Value) (cty.Value, []*tfplugin6.Attr
 
 var lastRecordID atomic.Int64
 
+// The fake service numbers its records from 1000: IDs of one length keep the
+// states Terraform writes the same size as with our plugin.
+const firstRecordID = 1000
+
 // applyRecord is the service's answer without a service: the planned record
 // with each unknown value filled in.
 func applyRecord(planned cty.Value) cty.Value {
@@ -54,7 +58,7 @@ func applyRecord(planned cty.Value) cty.Value {
 	attrs := planned.AsValueMap()
 	node, domain, _ := strings.Cut(attrs["hostname"].AsString(), ".")
 	answered := map[string]cty.Value{
-		"id":          cty.StringVal(fmt.Sprintf("1/%d", lastRecordID.Add(1))),
+		"id":          cty.StringVal(fmt.Sprintf("1/%d", firstRecordID-1+lastRecordID.Add(1))),
 		"ttl":         cty.NumberIntVal(300),
 		"node_name":   cty.StringVal(node),
 		"domain_id":   cty.NumberIntVal(1),
