@@ -76,6 +76,15 @@ endfunction()
 # its 40,000 load-time relocations. Sections nothing refers to are dropped:
 # the archives' code that the provider never calls still sat in the pages
 # the kernel maps around every page a start touches (0.9 MB of peak memory).
+# For the same reason lld places the code a start runs first, packed
+# (cmake/startup_order.txt, made by scripts/startup-order.sh): scattered over
+# the archives it made 8 MB of the 11 MB of code resident at the handshake,
+# packed 4 MB. The prefixes keep GNU ld's grouping of hot, unlikely and
+# start-up code.
 function(ruvo_link_statically target)
-  target_link_options(${target} PRIVATE -static -no-pie -Wl,--gc-sections)
+  target_link_options(${target} PRIVATE -static -no-pie -Wl,--gc-sections -fuse-ld=lld
+    -Wl,--symbol-ordering-file=${PROJECT_SOURCE_DIR}/cmake/startup_order.txt
+    -Wl,--no-warn-symbol-ordering -Wl,-z,keep-text-section-prefix)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    ${PROJECT_SOURCE_DIR}/cmake/startup_order.txt)
 endfunction()

@@ -4,7 +4,7 @@
 #              plot, and Go with Debian's go-plugin, gRPC and protobuf (and
 #              their code generators) for the Go peer it measures ours beside
 #   --release  also what the release builds and their smoke tests need
-#              (scripts/platforms.sh): the aarch64 cross toolchain, the arm64
+#              (scripts/platforms.sh): lld, the aarch64 cross toolchain, the arm64
 #              libraries beside the native ones (Debian multiarch), c-ares for
 #              the release's libcurl, and qemu-user to run the arm64 binary
 set -euo pipefail
@@ -25,7 +25,7 @@ case "${1:-}" in
                golang-google-protobuf-dev golang-github-golang-protobuf-1-5-dev protoc-gen-go
                protoc-gen-go-grpc golang-github-zclconf-go-cty-dev) ;;
   --release)
-    packages+=(dpkg-dev libc-ares-dev g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user-static jq)
+    packages+=(dpkg-dev libc-ares-dev g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user-static jq lld)
     for p in "${release_libraries[@]}"; do packages+=("$p:arm64"); done ;;
 esac
 
