@@ -78,11 +78,16 @@ endfunction()
 # the kernel maps around every page a start touches (0.9 MB of peak memory).
 # For the same reason lld places the code a start runs first, packed
 # (cmake/startup_order.txt, made by scripts/startup-order.sh): scattered over
-# the archives it made 8 MB of the 11 MB of code resident at the handshake,
-# packed 4 MB. The prefixes keep GNU ld's grouping of hot, unlikely and
-# start-up code.
+# the archives it made 8.2 MB of the 11 MB of code resident at the handshake,
+# packed 4.7 MB. The prefixes keep GNU ld's grouping of hot, unlikely and
+# start-up code. GCC looks for ld.lld on its own program path, which a cross
+# compiler's lacks: it gets a directory holding nothing else.
 function(ruvo_link_statically target)
-  target_link_options(${target} PRIVATE -static -no-pie -Wl,--gc-sections -fuse-ld=lld
+  find_program(RUVO_LLD NAMES ld.lld REQUIRED)
+  set(lld_dir ${CMAKE_BINARY_DIR}/lld)
+  file(MAKE_DIRECTORY ${lld_dir})
+  file(CREATE_LINK ${RUVO_LLD} ${lld_dir}/ld.lld SYMBOLIC)
+  target_link_options(${target} PRIVATE -static -no-pie -Wl,--gc-sections -fuse-ld=lld -B${lld_dir}/
     -Wl,--symbol-ordering-file=${PROJECT_SOURCE_DIR}/cmake/startup_order.txt
     -Wl,--no-warn-symbol-ordering -Wl,-z,keep-text-section-prefix)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
