@@ -385,9 +385,10 @@ if [[ -n ${PLOT:-} ]]; then
   title="service latency $LATENCY_MS ms, parallelism $PARALLELISM"
   [[ $RATE_LIMIT != 0 ]] && title+=", limit $RATE_LIMIT requests/s (burst $RATE_BURST)"
   {
-    echo "set terminal svg size 1400,380 dynamic font 'sans,11'"
+    set -- $COMMANDS
+    echo "set terminal svg size $((350 * $#)),380 dynamic font 'sans,11'"
     echo "set output '$PLOT'"
-    echo "set multiplot layout 1,4 title 'Wall time against N: $title'"
+    echo "set multiplot layout 1,$# title 'Wall time against N: $title'"
     echo "set xlabel 'records (N)'; set ylabel 'seconds'; set key top left; set grid"
     set -- $SIZES
     echo "set logscale x; set xtics ($(echo $SIZES | tr ' ' ',')); set xrange [$1*0.8:${!#}*1.25]"
@@ -399,6 +400,7 @@ if [[ -n ${PLOT:-} ]]; then
         case $kind in
           floor) label="floor (terraform_data)" ;;
           go) label="Go peer" ;;
+          static) label="static (release binary)" ;;
           *) label=$kind ;;
         esac
         plot+=" '$data' using 1:$col with linespoints title '$label',"
