@@ -36,12 +36,12 @@ env -i PATH="$PATH" TF_PLUGIN_MAGIC_COOKIE="$cookie" PLUGIN_PROTOCOL_VERSIONS=5,
   "$binary" >"$scratch/handshake" 2>"$scratch/valgrind.log" &
 plugin=$!
 for _ in $(seq 600); do
-  grep -q '|grpc|' "$scratch/handshake" && break
+  grep -qs '|grpc|' "$scratch/handshake" && break
   kill -0 "$plugin" 2>/dev/null || { cat "$scratch/valgrind.log" >&2; exit 1; }
   sleep 0.1
 done
 sleep 0.5
-callgrind_control --dump "$plugin" >/dev/null
+callgrind_control --dump "$plugin" >/dev/null 2>&1
 for _ in $(seq 100); do [[ -s $scratch/profile.1 ]] && break; sleep 0.1; done
 kill "$plugin"
 wait "$plugin" || true
