@@ -35,6 +35,15 @@ client::Result<std::optional<client::DNSRecord>> RecordReader::fetchOne(std::sto
   if (!fetched.err) return {std::move(fetched.value), {}};
   if (!isNotFound(fetched.err)) return {std::nullopt, std::move(fetched.err)};
   if (listedWithout) return {};
+  // The domain's list decides, shared with the reads that follow when they
+  // would fetch it anyway; failing that, the lists confirmRecordGone asks for.
+  std::shared_ptr<const Listing> listing =
+      listingOf(domainID)->Get(ctx, [&] { return list(ctx, domainID); });
+  if (listing != nullptr && !listing->err) {
+    auto found = listing->value.find(recordID);
+    if (found == listing->value.end()) return {};
+    return {found->second, {}};
+  }
   return confirmRecordGone(*api_, ctx, domainID, recordID, fetched.err);
 }
 

@@ -83,6 +83,19 @@ TEST_F(RecordReaderTest, EachDomainStartsWithALoneRead) {
   EXPECT_EQ(fake.Requests(kList), 1);
 }
 
+// A lone read that finds its record gone fetches the list that confirms it,
+// and the reads after it are answered from that same list.
+TEST_F(RecordReaderTest, AGoneRecordsConfirmingListServesTheReadsAfterIt) {
+  fake.DeleteRecordBehindTheBack(102);
+  auto gone = reader.Read({}, 1, 102);
+  EXPECT_FALSE(gone.err) << gone.err.Text();
+  EXPECT_FALSE(gone.value.has_value());
+  EXPECT_EQ(ContentOf(100), "192.0.2.10");
+  EXPECT_EQ(ContentOf(101), "10 mail.zone.test.");
+  EXPECT_EQ(fake.Requests(kGetOne), 1);
+  EXPECT_EQ(fake.Requests(kList), 1);
+}
+
 // The list only answers with what it holds: a record it lacks is asked for
 // by itself, and is gone only when the service says so.
 TEST_F(RecordReaderTest, RecordMissingFromTheListIsAskedForItself) {
@@ -151,7 +164,7 @@ TEST(RecordAbsence, ANotFoundIsGoneOnlyWhenAListConfirmsIt) {
        "GET /dns: ruvo API returned status 500"},
       {"domain listed, its records not found", "", 1, 4242,
        {{"method", "GET"}, {"pathRegex", "^/dns/1/record$"}, {"status", 404},
-        {"body", notFoundBody}},
+        {"body", notFoundBody}, {"count", 10}},
        false, "GET /dns lists domain 1"},
   };
   for (const Case& c : cases) {
