@@ -21,8 +21,8 @@ client::Error unconfirmed(const client::Client& api, int64_t domainID, int64_t r
       " with not found, but no list confirms that the record is gone (" + listsAnswered +
       "), so it is kept in state. Check the provider's base_url (" + quote(api.baseURL()) +
       "): it must be the address of Ruvo's API including its version, such as " +
-      quote(std::string(client::Client::kDefaultBaseURL)) + ". The not-found answer: " +
-      notFound.Text());
+      quote(std::string(client::Client::kDefaultBaseURL)) +
+      ". The not-found answer: " + notFound.Text());
 }
 
 }  // namespace
@@ -41,23 +41,22 @@ client::Result<std::optional<client::DNSRecord>> confirmRecordGone(const client:
     return {std::move(*found), {}};
   }
   if (!isNotFound(records.err)) {
-    return {std::nullopt, unconfirmed(api, domainID, recordID, notFound,
-                                      recordsTried + records.err.Text())};
+    return {std::nullopt,
+            unconfirmed(api, domainID, recordID, notFound, recordsTried + records.err.Text())};
   }
 
   auto domains = api.ListDomains(ctx);
   if (domains.err) {
-    return {std::nullopt, unconfirmed(api, domainID, recordID, notFound,
-                                      recordsTried + records.err.Text() +
-                                          "; GET /dns: " + domains.err.Text())};
+    return {std::nullopt,
+            unconfirmed(api, domainID, recordID, notFound,
+                        recordsTried + records.err.Text() + "; GET /dns: " + domains.err.Text())};
   }
   const bool listed = std::any_of(domains.value.begin(), domains.value.end(),
                                   [domainID](const client::Domain& d) { return d.ID == domainID; });
   if (!listed) return {};
-  return {std::nullopt,
-          unconfirmed(api, domainID, recordID, notFound,
-                      recordsTried + records.err.Text() + "; GET /dns lists domain " +
-                          std::to_string(domainID))};
+  return {std::nullopt, unconfirmed(api, domainID, recordID, notFound,
+                                    recordsTried + records.err.Text() + "; GET /dns lists domain " +
+                                        std::to_string(domainID))};
 }
 
 }  // namespace ruvo::provider

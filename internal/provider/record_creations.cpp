@@ -2,23 +2,13 @@
 
 #include <algorithm>
 
-#include "internal/provider/resource_dns_record_mapping.h"
+#include "internal/provider/resource_dns_record_stable.h"
 #include "internal/provider/text.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 
 namespace ruvo::provider {
 namespace {
-
-std::optional<std::string> valueOf(const client::RecordType& type, std::string_view content,
-                                   std::string_view host) {
-  // A CNAME's target is its host, whatever its content says.
-  if (type.IsCNAME() && !text::trimSpace(host).empty()) content = host;
-  const framework::StringValue value = normalizeRecordContentForState(type, content, false, host);
-  if (value.IsNull()) return std::nullopt;
-  // A host name is the same in any letter case.
-  return type.IsCNAME() ? text::toLower(value.Get()) : value.Get();
-}
 
 std::string describe(const RecordIdentity& identity) {
   return "node name " + quote(identity.nodeName) + ", type " + quote(identity.recordType) +
@@ -41,14 +31,14 @@ std::string alreadyHeld(int64_t domainID, int64_t recordID, const std::string& h
 RecordIdentity RecordIdentity::Of(const client::CreateDNSRecordRequest& req) {
   const client::RecordType type(req.RecordType);
   RecordIdentity identity{text::toLower(text::trimSpace(req.NodeName)), type.Text(), std::nullopt};
-  if (req.Content) identity.value = valueOf(type, *req.Content, req.Host);
+  if (req.Content) identity.value = comparableContent(type, *req.Content, req.Host);
   return identity;
 }
 
 RecordIdentity RecordIdentity::Of(const client::DNSRecord& record) {
   const client::RecordType type(record.RecordType);
   return {text::toLower(text::trimSpace(record.NodeName)), type.Text(),
-          valueOf(type, record.Content, record.Host)};
+          comparableContent(type, record.Content, record.Host)};
 }
 
 bool RecordIdentity::Matches(const RecordIdentity& other) const {

@@ -109,7 +109,9 @@ void dnsRecordResource::ValidateConfig(framework::Context,
   // The content and TTL rules run at plan (ModifyPlan), where the values the
   // record already holds are known.
   const std::optional<client::RecordType> recordType = knownNormalizedString(config.RecordType);
-  if (recordType) resolveDynamicIntent(*recordType, config.Content, config.Dynamic, resp.Diagnostics);
+  if (recordType) {
+    resolveDynamicIntent(*recordType, config.Content, config.Dynamic, resp.Diagnostics);
+  }
 }
 
 }  // namespace ruvo::provider

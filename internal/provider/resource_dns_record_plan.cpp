@@ -48,11 +48,10 @@ void planDynamicIntent(const dnsRecordResourceModel& config, dnsRecordResourceMo
 // Terraform accepts in place of a configured value.
 void planEquivalentContent(const dnsRecordResourceModel& config,
                            const dnsRecordResourceModel& prior, dnsRecordResourceModel& plan) {
-  if (!config.Content.IsKnown() || !prior.Content.IsKnown()) return;
-  if (!plan.RecordType.IsKnown() || !prior.RecordType.IsKnown()) return;
-  const client::RecordType type(plan.RecordType.Get());
-  if (type != client::RecordType(prior.RecordType.Get())) return;
-  if (sameContent(type, config.Content, prior.Content)) plan.Content = prior.Content;
+  if (!plan.RecordType.IsKnown()) return;
+  if (holdsContent(prior, client::RecordType(plan.RecordType.Get()), config.Content)) {
+    plan.Content = prior.Content;
+  }
 }
 
 // A CNAME's host is its target: when the target or the type changes and the

@@ -32,7 +32,8 @@ void dnsRecordResource::Read(framework::Context ctx, const framework::resource::
     resp.State.RemoveResource();
     return;
   }
-  const bool dynamicIntent = inferDynamicIntentFromState(prior.RecordType, prior.Content, prior.Dynamic);
+  const bool dynamicIntent =
+      inferDynamicIntentFromState(prior.RecordType, prior.Content, prior.Dynamic);
   dnsRecordResourceModel nextState = mapDNSRecordToState(*fetched.value, dynamicIntent);
   nextState.ID = prior.ID;
   keepEquivalentValues(prior, nextState);
@@ -58,8 +59,8 @@ void dnsRecordResource::Delete(framework::Context ctx,
     // but only a list can tell that from a base_url that finds nothing.
     auto gone = confirmRecordGone(api, ctx, id.domainID, id.recordID, deleted.err);
     if (!gone.err && !gone.value) return;
-    if (!gone.err) gone.err = deleted.err;
-    deleted.err = gone.err;
+    // Still listed, the not-found stands as the failure; unconfirmed, why.
+    if (gone.err) deleted.err = std::move(gone.err);
   }
   if (!deleted.err) return;
   addServiceError(resp.Diagnostics, "Unable to delete Ruvo DNS record", stored->About(deleted.err));

@@ -40,17 +40,22 @@ void keepEquivalentValues(const dnsRecordResourceModel& reference, dnsRecordReso
   }
 }
 
+std::optional<std::string> comparableContent(const client::RecordType& type,
+                                             std::string_view content, std::string_view host) {
+  // A CNAME's target is its host, whatever its content says.
+  if (type.IsCNAME() && !text::trimSpace(host).empty()) content = host;
+  const StringValue value = normalizeRecordContentForState(type, content, false, host);
+  if (value.IsNull()) return std::nullopt;
+  // Host names are the same in any letter case.
+  return type.IsCNAME() ? text::toLower(value.Get()) : value.Get();
+}
+
 bool sameContent(const client::RecordType& type, const StringValue& a, const StringValue& b) {
   if (a.IsUnknown() || b.IsUnknown()) return false;
-  auto stateForm = [&](const StringValue& content) {
-    return content.IsNull() ? StringValue::Null()
-                            : normalizeRecordContentForState(type, content.Get(), false, "");
+  auto comparable = [&](const StringValue& content) {
+    return content.IsNull() ? std::nullopt : comparableContent(type, content.Get(), "");
   };
-  const StringValue x = stateForm(a);
-  const StringValue y = stateForm(b);
-  // Host names are the same in any letter case.
-  if (type.IsCNAME() && x.IsKnown() && y.IsKnown()) return text::equalFold(x.Get(), y.Get());
-  return x == y;
+  return comparable(a) == comparable(b);
 }
 
 bool holdsContent(const dnsRecordResourceModel& held, const client::RecordType& type,

@@ -9,10 +9,21 @@
 // apply, the prior state after a refresh), the reference text is kept.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "internal/provider/resource_dns_record_model.h"
 #include "internal/ruvoclient/record_type.h"
 
 namespace ruvo::provider {
+
+// The value of `content` as two records are compared: its state form (blanks
+// and parentheses gone, canonical address text, a CNAME target, which is
+// `host` when given, without its final dot), a CNAME target lower-cased;
+// nothing for no content.
+std::optional<std::string> comparableContent(const client::RecordType& type,
+                                             std::string_view content, std::string_view host);
 
 // Whether two "content" values are the same value of a `type` record: equal
 // once reduced to the form state holds (surrounding blanks and parentheses

@@ -55,21 +55,21 @@ std::optional<client::DNSRecord> answeredRecord(const client::DNSRecord& answer,
 // from the prior state.
 dnsRecordResourceModel writtenState(const dnsRecordResourceModel& plan,
                                     const dnsRecordResourceModel& prior,
-                                    const client::UpdateDNSRecordRequest& req,
-                                    bool dynamicIntent) {
+                                    const client::UpdateDNSRecordRequest& req, bool dynamicIntent) {
   dnsRecordResourceModel state = plan;
   if (state.Dynamic.IsUnknown()) state.Dynamic = framework::BoolValue::Of(dynamicIntent);
   if (state.Content.IsUnknown()) {
-    state.Content = dynamicIntent ? framework::StringValue::Null()
-                                  : mapString(req.Content.value_or(""));
+    state.Content =
+        dynamicIntent ? framework::StringValue::Null() : mapString(req.Content.value_or(""));
   }
   if (state.Host.IsUnknown()) state.Host = mapString(req.Host);
   auto fill = [](auto& value, const auto& from) {
     using Value = std::remove_cvref_t<decltype(value)>;
     if (value.IsUnknown()) value = from.IsUnknown() ? Value::Null() : from;
   };
-  std::apply([&](const auto&... field) { (fill(state.*(field.member), prior.*(field.member)), ...); },
-             dnsRecordResourceModel::kFields);
+  std::apply(
+      [&](const auto&... field) { (fill(state.*(field.member), prior.*(field.member)), ...); },
+      dnsRecordResourceModel::kFields);
   return state;
 }
 

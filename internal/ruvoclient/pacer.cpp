@@ -75,8 +75,8 @@ void Pacer::Answered() {
   const double elapsed = std::min(Seconds(now - lastSpeedup_).count(), 1.0);
   lastSpeedup_ = now;
   const bool nearCeiling = ceiling_ > 0 && rate_ >= ceiling_ * kBelowAnswered;
-  rate_ += (nearCeiling ? rate_ * kNearCeilingFactor : rate_ * kSpeedupFactor + kSpeedupStep) *
-           elapsed;
+  rate_ +=
+      (nearCeiling ? rate_ * kNearCeilingFactor : rate_ * kSpeedupFactor + kSpeedupStep) * elapsed;
   if (cap_ > 0) {
     rate_ = std::min(rate_, cap_);
   } else if (rate_ > kUnpacedAbove) {

@@ -44,8 +44,8 @@ class Pacer {
   const double cap_;
   mutable std::mutex mu_;
   std::condition_variable_any wake_;  // timed waits a stop ends; never notified
-  double rate_;  // 0: unpaced
-  double ceiling_ = 0;  // the rate last throttled at while paced; 0: none yet
+  double rate_;                       // 0: unpaced
+  double ceiling_ = 0;                // the rate last throttled at while paced; 0: none yet
   Clock::time_point pausedUntil_{};
   Clock::time_point nextStart_{};
   Clock::time_point lastSpeedup_{};
