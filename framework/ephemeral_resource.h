@@ -2,8 +2,10 @@
 // that Terraform opens on every plan and apply, hands on within that run
 // (to a provider block, another ephemeral resource or a write-only
 // attribute) and never writes to state or a plan file. As with resources,
-// each request gets a fresh instance, configured first; Renew and Close
-// reach what Open made only through the private bytes Open returned.
+// each Open, Renew and Close gets a fresh instance, configured first, and
+// ValidateConfig one that is never configured (framework/context.h); Renew
+// and Close reach what Open made only through the private bytes Open
+// returned.
 #pragma once
 
 #include <chrono>
@@ -12,7 +14,10 @@
 #include <optional>
 #include <string>
 
-#include "framework/resource.h"
+#include "framework/context.h"
+#include "framework/data.h"
+#include "framework/diag/diagnostics.h"
+#include "framework/type_hooks.h"
 
 namespace framework {
 
@@ -54,15 +59,18 @@ class EphemeralResource {
  public:
   virtual ~EphemeralResource() = default;
 
+  // Serving thread (or the first call's worker), once per process.
   virtual void Metadata(Context ctx, const MetadataRequest& req, MetadataResponse& resp) = 0;
   virtual void Schema(Context ctx, SchemaResponse& resp) = 0;
+  // Worker, before Open, Renew and Close.
   virtual void Configure(Context ctx, const ConfigureRequest& req, ConfigureResponse& resp) = 0;
+  // Serving thread, unconfigured instance.
   virtual void ValidateConfig(Context, const ValidateConfigRequest&, ValidateConfigResponse&) {}
-  // Open writes the whole result into resp.Result; it must leave no value
+  // Worker. Open writes the whole result into resp.Result; it must leave no value
   // unknown. On error the framework hands Terraform no result.
   virtual void Open(Context ctx, const ephemeral::OpenRequest& req,
                     ephemeral::OpenResponse& resp) = 0;
-  // The defaults do nothing: a type that sets no RenewAt is never renewed,
+  // Worker. The defaults do nothing: a type that sets no RenewAt is never renewed,
   // and one that holds nothing open has nothing to close.
   virtual void Renew(Context, const ephemeral::RenewRequest&, ephemeral::RenewResponse&) {}
   virtual void Close(Context, const ephemeral::CloseRequest&, ephemeral::CloseResponse&) {}

@@ -1,8 +1,9 @@
 // What a provider author implements for a provider function, which
 // configurations call as provider::<provider>::<name>(...). A function
 // computes from its arguments alone: it is called on a provider that may
-// not be configured, gets no provider data, and must not reach a service.
-// The framework makes a fresh instance per call.
+// not be configured, gets no provider data, and must not reach a service:
+// every hook here runs on the serving thread (framework/context.h). The
+// framework makes a fresh instance per call.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "framework/resource.h"
+#include "framework/context.h"
+#include "framework/diag/diagnostics.h"
 #include "framework/values/model.h"
 #include "framework/values/value.h"
 
@@ -147,7 +149,7 @@ class Function {
                         function::MetadataResponse& resp) = 0;
   virtual void Definition(Context ctx, const function::DefinitionRequest& req,
                           function::DefinitionResponse& resp) = 0;
-  // Sets resp.Result, or resp.Error.
+  // Serving thread. Sets resp.Result, or resp.Error.
   virtual void Run(Context ctx, const function::RunRequest& req, function::RunResponse& resp) = 0;
 };
 

@@ -40,8 +40,12 @@ class Provider {
  public:
   virtual ~Provider() = default;
 
+  // Metadata, Schema and the lists of types: once per process, when the
+  // framework first needs them, on the serving thread or the first call's
+  // worker.
   virtual void Metadata(Context ctx, provider::MetadataResponse& resp) = 0;
   virtual void Schema(Context ctx, SchemaResponse& resp) = 0;
+  // Worker: the one hook of the provider that may reach its service.
   virtual void Configure(Context ctx, const provider::ConfigureRequest& req,
                          provider::ConfigureResponse& resp) = 0;
   virtual std::vector<DataSourceFactory> DataSources(Context ctx) = 0;

@@ -21,6 +21,7 @@
 #include "framework/plugin/auto_mtls.h"
 #include "framework/plugin/go_plugin_services.h"
 #include "framework/plugin/handshake.h"
+#include "framework/plugin/serving_thread.h"
 #include "framework/plugin/socket_dir.h"
 #include "framework/plugin/worker_pool.h"
 
@@ -30,6 +31,10 @@ namespace {
 // go-plugin's client lifts gRPC's 4 MB default; large schemas and states
 // must fit in either direction.
 constexpr int kMaxMessageBytes = 256 * 1024 * 1024;
+
+// A call that only computes takes microseconds to milliseconds; one that
+// holds the serving thread for a second is waiting on something.
+constexpr std::chrono::milliseconds kServingThreadBound{1000};
 
 // Holds a reference on gRPC's runtime for as long as it lives. Made before
 // any other gRPC object and ended after the last, so that when the server
@@ -62,21 +67,13 @@ class GrpcRuntime {
   std::_Exit(0);
 }
 
-// Takes each finished operation off the queue and hands it back to its call,
-// until Terraform asks the plugin to end.
-void ServeCalls(grpc::ServerCompletionQueue& calls, const bool& shutdownRequested) {
-  void* tag = nullptr;
-  bool ok = false;
-  while (!shutdownRequested && calls.Next(&tag, &ok)) static_cast<CallTag*>(tag)->Proceed(ok);
-}
-
 // For a server that never announced itself: ends every call and frees every
 // call object before the server and the queue go. Once shut down, the queue
 // hands back each awaited call as not done and then runs dry.
 void StopServing(grpc::Server& server, grpc::ServerCompletionQueue& calls) {
   server.Shutdown(std::chrono::system_clock::now());
   calls.Shutdown();
-  ServeCalls(calls, /*shutdownRequested=*/false);
+  ServeCalls(calls, /*shutdownRequested=*/false, /*watch=*/nullptr);
 }
 
 Status WriteHandshakeLine(const std::string& line) {
@@ -145,7 +142,8 @@ Error Serve(ServedService& provider, const ServeOptions& options) {
     return Error{written.error()};
   }
 
-  ServeCalls(*calls, shutdownRequested);
+  ServingThreadWatch watch(kServingThreadBound, LogHeldServingThread);
+  ServeCalls(*calls, shutdownRequested, &watch);
   socketDir->Remove();
   EndProcess();
 }

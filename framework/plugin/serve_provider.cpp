@@ -84,4 +84,8 @@ plugin::Error Serve(const ProviderFactory& factory, const ServeOptions& options)
   return plugin::Serve(provider, {options.Address});
 }
 
+std::unique_ptr<plugin::ServedService> ServedProvider(const ProviderFactory& factory) {
+  return std::make_unique<ProviderCalls>(factory);
+}
+
 }  // namespace framework

@@ -3,12 +3,17 @@
 // provider's own code never does, so it builds without gRPC.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "framework/plugin/result.h"
 #include "framework/provider.h"
 
 namespace framework {
+
+namespace plugin {
+class ServedService;
+}
 
 struct ServeOptions {
   // Registry address: hostname/namespace/type.
@@ -19,5 +24,9 @@ struct ServeOptions {
 // ends the process (see plugin::Serve). Returns only when serving cannot
 // start, with the reason.
 [[nodiscard]] plugin::Error Serve(const ProviderFactory& factory, const ServeOptions& options);
+
+// The tfplugin6.Provider service over the provider, each RPC on the thread
+// Serve runs it on; for tests that serve it in-process.
+std::unique_ptr<plugin::ServedService> ServedProvider(const ProviderFactory& factory);
 
 }  // namespace framework

@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "framework/plugin/worker_pool.h"
 
@@ -27,6 +29,9 @@ class CallTag {
   // `ok` is false when the operation did not happen: the server is shutting
   // down, or the client went away.
   virtual void Proceed(bool ok) = 0;
+  // What the operation serves, for reports about the serving thread
+  // (serving_thread.h); a text that lives as long as the process.
+  virtual const char* Method() const { return "a call"; }
 };
 
 struct CallQueue {
@@ -77,6 +82,17 @@ template <typename Handler, typename Request, typename Response>
 struct HandlerMethod<grpc::Status (*)(Handler*, grpc::ServerContext*, const Request*, Response*)>
     : HandlerTypes<Handler, Request, Response> {};
 
+// The method a request message belongs to: "PlanResourceChange" for
+// tfplugin6.PlanResourceChange.Request, the message's full name otherwise.
+inline std::string MethodName(std::string messageName) {
+  constexpr std::string_view kPackage = "tfplugin6.", kRequest = ".Request";
+  if (messageName.starts_with(kPackage) && messageName.ends_with(kRequest)) {
+    return messageName.substr(kPackage.size(),
+                              messageName.size() - kPackage.size() - kRequest.size());
+  }
+  return messageName;
+}
+
 }  // namespace detail
 
 // One call of a unary method: `Request` is the generated service's
@@ -113,6 +129,12 @@ class UnaryCall final : public CallTag {
       return;
     }
     queue_.workers->Post([this] { Answer(); });
+  }
+
+  const char* Method() const override {
+    static const std::string name =
+        detail::MethodName(RequestMessage::default_instance().GetTypeName());
+    return name.c_str();
   }
 
  private:

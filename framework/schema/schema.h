@@ -18,6 +18,8 @@ namespace framework {
 
 // Checks one attribute's configured value. Validators skip null and unknown
 // values; a failure is an error diagnostic bound to the attribute's path.
+// Validate runs on the serving thread (framework/context.h): it computes
+// from the value alone.
 class Validator {
  public:
   virtual ~Validator() = default;
@@ -26,6 +28,7 @@ class Validator {
 };
 
 // The planned value of an attribute whose configuration is null.
+// DefaultValue runs on the serving thread, as plan modifiers do.
 class Default {
  public:
   virtual ~Default() = default;
@@ -36,7 +39,8 @@ class Default {
 
 // Adjusts one attribute's planned value, or asks for the resource to be
 // replaced, while a change is planned. Modifiers run in order, each seeing
-// the plan as the previous one left it.
+// the plan as the previous one left it, on the serving thread
+// (framework/context.h): they compute from the request alone.
 struct PlanModifyRequest {
   Path path;
   Value config;  // the attribute's configured value

@@ -7,12 +7,11 @@ PlanResourceChangeResponse Server::PlanResourceChange(const PlanResourceChangeRe
   PlanResourceChangeResponse resp;
   const ResourceEntry* type = catalog().FindResource(req.typeName, resp.diagnostics);
   if (type == nullptr) return resp;
-  // A destroy is planned without an instance.
+  // A destroy is planned without an instance. ModifyPlan runs on the serving
+  // thread, so its instance is never configured: with no provider data it
+  // has no client to block every other call on.
   std::unique_ptr<Resource> resource;
-  if (!req.proposedNewState.IsNull()) {
-    resource = NewResource(req.typeName, resp.diagnostics);
-    if (resource == nullptr) return resp;
-  }
+  if (!req.proposedNewState.IsNull()) resource = type->factory();
   PlanChangeResponse planned = PlanChange(
       context(), PlanChangeRequest{type->schema, req.priorState, req.proposedNewState, req.config},
       resource.get());

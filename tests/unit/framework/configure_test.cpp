@@ -60,6 +60,30 @@ TEST_F(ServerTest, ProviderDataReachesEveryNewInstance) {
                                                      "ReadData", "Open", "Renew", "Close"}));
 }
 
+// ValidateConfig and ModifyPlan run on the serving thread: their instances
+// never see the provider data, so they cannot reach a service and stall every
+// other call, and a Configure that would refuse the data cannot end a plan.
+TEST_F(ServerTest, ServingThreadHooksGetUnconfiguredInstances) {
+  HandOutData(*script);
+  ASSERT_TRUE(
+      ConfigureProvider(ProviderConfig({{"token", Value::String("secret")}})).diagnostics.empty());
+  script->configureInstance = [](const auto&, auto& resp) {
+    resp.Diagnostics.AddError("Unexpected configure type", "Expected *data, got int");
+  };
+  script->modifyPlan = [](const auto&, auto&) {};
+
+  const Value config = Thing({{"hostname", Value::String("a.example.com")}});
+  EXPECT_TRUE(ValidateResourceConfig(config).diagnostics.empty());
+  auto planned = PlanResourceChange(Value::Null(ThingType()), config, config);
+  EXPECT_TRUE(planned.diagnostics.empty());
+  EXPECT_TRUE(planned.plannedState.has_value());
+  EXPECT_TRUE(server.ValidateEphemeralResourceConfig({"test_secret", Secret({})}).diagnostics.empty());
+
+  EXPECT_TRUE(script->configuredWith.empty());
+  EXPECT_EQ(script->calls, (std::vector<std::string>{"ConfigureProvider", "ValidateConfig",
+                                                     "ModifyPlan", "ValidateConfig"}));
+}
+
 TEST_F(ServerTest, AFailedConfigureProviderHandsOutNothing) {
   script->configureProvider = [](const auto&, auto& resp) {
     resp.ResourceData = std::string("half-built");
