@@ -1,6 +1,7 @@
 #include "internal/provider/resource_dns_record_rules.h"
 
 #include "internal/provider/ip_address.h"
+#include "internal/provider/record_content_form.h"
 #include "internal/provider/resource_dns_record_mapping.h"
 #include "internal/provider/text.h"
 #include "internal/text/ascii_case.h"
@@ -55,6 +56,18 @@ bool validateAddressContent(const client::RecordType& recordType, std::string_vi
                     quote(content) + ".");
   }
   return true;
+}
+
+// Content of a type with a DNS form (MX, SRV, CAA, NS, PTR) must have it.
+bool validateContentForm(const client::RecordType& recordType, std::string_view content,
+                         framework::Diagnostics& diagnostics) {
+  const std::optional<ContentReading> reading = readContentForm(recordType, content);
+  if (!reading || reading->problem.empty()) return true;
+  const ContentForm form = contentFormOf(recordType).value();
+  return fail(diagnostics, kInvalidContent,
+              "Record type " + quote(recordType.Text()) + " requires content of the form " +
+                  quote(form.fields) + ", for example " + quote(form.example) + ", got " +
+                  quote(content) + ": " + reading->problem + ".");
 }
 
 }  // namespace
@@ -131,6 +144,7 @@ bool validateDNSRecordContentForTypeWithKnowledge(const client::RecordType& reco
                     " record type requires a non-empty content value. Set the content attribute or "
                     "choose a type that supports omitted content (A/AAAA).");
   }
+  if (!c.empty()) return validateContentForm(recordType, c, diagnostics);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "internal/provider/resource_dns_record_stable.h"
 
+#include "internal/provider/record_content_form.h"
 #include "internal/provider/resource_dns_record_mapping.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
@@ -47,7 +48,12 @@ std::optional<std::string> comparableContent(const client::RecordType& type,
   const StringValue value = normalizeRecordContentForState(type, content, false, host);
   if (value.IsNull()) return std::nullopt;
   // Host names are the same in any letter case.
-  return type.IsCNAME() ? text::toLower(value.Get()) : value.Get();
+  if (type.IsCNAME()) return text::toLower(value.Get());
+  // Fields in DNS's form compare as DNS reads them: targets with or without
+  // the final dot, in any letter case, a CAA value with or without quotes.
+  const std::optional<ContentReading> reading = readContentForm(type, value.Get());
+  if (reading && reading->problem.empty()) return reading->canonical;
+  return value.Get();
 }
 
 bool sameContent(const client::RecordType& type, const StringValue& a, const StringValue& b) {

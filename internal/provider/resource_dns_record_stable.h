@@ -20,16 +20,18 @@ namespace ruvo::provider {
 
 // The value of `content` as two records are compared: its state form (blanks
 // and parentheses gone, canonical address text, a CNAME target, which is
-// `host` when given, without its final dot), a CNAME target lower-cased;
-// nothing for no content.
+// `host` when given, without its final dot), a CNAME target lower-cased,
+// and content in the DNS form of its type (MX, SRV, CAA, NS, PTR) as that
+// form's canonical text (record_content_form.h); nothing for no content.
 std::optional<std::string> comparableContent(const client::RecordType& type,
                                              std::string_view content, std::string_view host);
 
 // Whether two "content" values are the same value of a `type` record: equal
 // once reduced to the form state holds (surrounding blanks and parentheses
 // gone, canonical address text, a CNAME target without its final dot), a
-// CNAME target also without regard to letter case. Null and blank content
-// are alike; unknown content is like nothing.
+// CNAME target also without regard to letter case, MX, SRV, CAA, NS and PTR
+// content as comparableContent reads it. Null and blank content are alike;
+// unknown content is like nothing.
 bool sameContent(const client::RecordType& type, const framework::StringValue& a,
                  const framework::StringValue& b);
 

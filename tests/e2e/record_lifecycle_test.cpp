@@ -100,8 +100,10 @@ TEST_F(RecordLifecycle, OtherTypesAreStableAndUpdateInPlace) {
                            "  content = \"target.zone.test\"\n") +
       RecordBlock("txt", "  hostname = \"txt.zone.test\"\n  record_type = \"TXT\"\n"
                          "  content = \"v=spf1 -all\"\n") +
+      // Not the seeded MX at the apex ("10 mail.zone.test."): that would
+      // be a duplicate. Ruvo stores the target with its final dot.
       RecordBlock("mx", "  hostname = \"zone.test\"\n  record_type = \"MX\"\n"
-                        "  content = \"10 mail.zone.test\"\n");
+                        "  content = \"10 mx.zone.test\"\n");
   Configure(before);
   ExpectApplied();
   ExpectNoChanges();
@@ -113,13 +115,14 @@ TEST_F(RecordLifecycle, OtherTypesAreStableAndUpdateInPlace) {
             RecordBlock("txt", "  hostname = \"txt.zone.test\"\n  record_type = \"TXT\"\n"
                                "  content = \"v=spf1 mx -all\"\n") +
             RecordBlock("mx", "  hostname = \"zone.test\"\n  record_type = \"MX\"\n"
-                              "  content = \"20 mail.zone.test\"\n"));
+                              "  content = \"20 mx.zone.test\"\n"));
   ExpectApplied();
   ExpectNoChanges();
   EXPECT_EQ(ws.Resource("ruvo_dns_record.alias")["id"], cnameID);
   EXPECT_EQ(ws.Resource("ruvo_dns_record.alias")["content"], "other.zone.test");
   EXPECT_EQ(ws.Resource("ruvo_dns_record.txt")["content"], "v=spf1 mx -all");
-  EXPECT_EQ(ws.Resource("ruvo_dns_record.mx")["content"], "20 mail.zone.test");
+  EXPECT_EQ(ws.Resource("ruvo_dns_record.mx")["content"], "20 mx.zone.test");
+  EXPECT_EQ(fake.RecordsOf("zone.test").size(), 2u) << "the seeded MX and this one";
 }
 
 TEST_F(RecordLifecycle, ValuesTheServiceNormalisesStayAsConfigured) {

@@ -58,6 +58,39 @@ INSTANTIATE_TEST_SUITE_P(
                        Record("  record_type = \"CNAME\"\n  content = \"HTTPS://x.zone.test\"\n"),
                        {"Record type \"CNAME\" target must not include a URL scheme: "
                         "\"HTTPS://x.zone.test\"."}},
+        // Content of the types with a DNS form, refused at plan with the form.
+        ValidationCase{"MXWithoutPreference",
+                       Record("  record_type = \"MX\"\n  content = \"mail.zone.test\"\n"),
+                       {"Invalid DNS record content",
+                        "Record type \"MX\" requires content of the form \"<preference> <mail "
+                        "server>\", for example \"10 mail.example.com\", got \"mail.zone.test\": "
+                        "it has 1 field, not 2."}},
+        ValidationCase{"SRVWithoutPriorityAndWeight",
+                       Record("  record_type = \"SRV\"\n  content = \"5060 sip.zone.test\"\n"),
+                       {"Record type \"SRV\" requires content of the form \"<priority> <weight> "
+                        "<port> <target>\", for example \"10 60 5060 sip.example.com\", got "
+                        "\"5060 sip.zone.test\": it has 2 fields, not 4."}},
+        ValidationCase{"SRVPortTooBig",
+                       Record("  record_type = \"SRV\"\n  content = \"10 60 70000 sip.zone.test\"\n"),
+                       {"got \"10 60 70000 sip.zone.test\": the port \"70000\" is not a number "
+                        "from 0 to 65535."}},
+        ValidationCase{"CAAWithoutValue",
+                       Record("  record_type = \"CAA\"\n  content = \"0 issue\"\n"),
+                       {"Record type \"CAA\" requires content of the form \"<flags> <tag> "
+                        "<value>\", for example \"0 issue \\\"ca.example.net\\\"\", got \"0 "
+                        "issue\": the value after the tag is missing."}},
+        ValidationCase{"CAAFlagsTooBig",
+                       Record("  record_type = \"CAA\"\n  content = \"300 issue ca.example\"\n"),
+                       {"got \"300 issue ca.example\": the flags value \"300\" is not a number "
+                        "from 0 to 255."}},
+        ValidationCase{"NSTwoNames",
+                       Record("  record_type = \"NS\"\n  content = \"ns1.zone.test ns2.zone.test\"\n"),
+                       {"Record type \"NS\" requires content of the form \"<name server>\", for "
+                        "example \"ns1.example.com\", got \"ns1.zone.test ns2.zone.test\": it "
+                        "has 2 fields, not 1."}},
+        ValidationCase{"PTREmptyLabel",
+                       Record("  record_type = \"PTR\"\n  content = \"host..zone.test\"\n"),
+                       {"the host name \"host..zone.test\" has an empty label."}},
         ValidationCase{"DynamicTXT",
                        Record("  record_type = \"TXT\"\n  dynamic = true\n  content = \"x\"\n"),
                        {"Invalid dynamic setting", "record_type \"TXT\" cannot use dynamic = true."}},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <sstream>
 
 namespace fake_ruvo {
 namespace {
@@ -35,6 +36,37 @@ bool zoneLineType(const std::string& type) {
 std::string withTrailingDot(std::string name) {
   if (!name.empty() && name.back() != '.') name += '.';
   return name;
+}
+
+std::vector<std::string> blankSeparated(const std::string& text) {
+  std::vector<std::string> fields;
+  std::istringstream in(text);
+  for (std::string field; in >> field;) fields.push_back(field);
+  return fields;
+}
+
+// Content as the service stores it for the types whose content has fields:
+// one blank between them, a target name in lower case with the final dot, a
+// CAA tag in lower case and its value in quotes. Content of another shape is
+// kept as sent, as is every other type's.
+std::string storedContent(const std::string& type, const std::string& content) {
+  std::vector<std::string> fields = blankSeparated(content);
+  const size_t targetFields = type == "MX" ? 2 : type == "SRV" ? 4 : type == "NS" || type == "PTR" ? 1 : 0;
+  if (targetFields > 0 && fields.size() == targetFields) {
+    fields.back() = withTrailingDot(lower(fields.back()));
+  } else if (type == "CAA" && fields.size() >= 3) {
+    const size_t flagsEnd = content.find(fields[0]) + fields[0].size();
+    const size_t tagEnd = content.find(fields[1], flagsEnd) + fields[1].size();
+    std::string value = content.substr(content.find_first_not_of(" \t", tagEnd));
+    value.erase(value.find_last_not_of(" \t\r\n") + 1);
+    if (value.front() != '"') value = '"' + value + '"';
+    fields = {fields[0], lower(fields[1]), value};
+  } else {
+    return content;
+  }
+  std::string out;
+  for (const std::string& field : fields) out += (out.empty() ? "" : " ") + field;
+  return out;
 }
 
 // The payload members a write may carry, with their JSON types checked.
@@ -270,7 +302,7 @@ Outcome Store::UpsertRecord(int64_t domainID, std::optional<int64_t> recordID, c
       return Outcome::Failure(400, "Validation Exception", "Host is required.");
     }
   } else if (!fields.content.empty()) {
-    record.value = fields.content;
+    record.value = storedContent(recordType, fields.content);
   } else if (!sameType) {
     return Outcome::Failure(400, "Validation Exception", "Content is required.");
   }

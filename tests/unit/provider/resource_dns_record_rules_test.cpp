@@ -217,7 +217,7 @@ TEST(ValidateDNSRecordContent, CNAMENeedsAHostnameTarget) {
 TEST(ValidateDNSRecordContent, OtherTypesNeedContentAndNoDynamicMode) {
   const ContentCase cases[] = {
       {"TXT any text", "TXT", "v=spf1 -all", true, false, std::nullopt},
-      {"MX with an IP is not examined", "MX", "192.0.2.10", true, false, std::nullopt},
+      {"TLSA is not examined", "TLSA", "192.0.2.10", true, false, std::nullopt},
       {"TXT empty", "TXT", "", true, false,
        Entry{
            "Missing required content for DNS record type",
@@ -233,6 +233,91 @@ TEST(ValidateDNSRecordContent, OtherTypesNeedContentAndNoDynamicMode) {
       {"CNAME dynamic with content", "CNAME", "target.test", true, true,
        Entry{"Dynamic mode is only supported for A and AAAA",
              R"(The "CNAME" record type does not support omitted content.)"}},
+  };
+  for (const auto& c : cases) expectContentRule(c);
+}
+
+// Each refusal names the form, an example and what is wrong.
+TEST(ValidateDNSRecordContent, TypesWithADNSFormNeedIt) {
+  const std::string invalid = "Invalid DNS record content";
+  auto mx = [&](const std::string& got, const std::string& problem) {
+    return Entry{invalid,
+                 R"(Record type "MX" requires content of the form "<preference> <mail server>", )"
+                 R"(for example "10 mail.example.com", got ")" +
+                     got + "\": " + problem + "."};
+  };
+  auto srv = [&](const std::string& got, const std::string& problem) {
+    return Entry{invalid, R"(Record type "SRV" requires content of the form )"
+                          R"("<priority> <weight> <port> <target>", for example )"
+                          R"("10 60 5060 sip.example.com", got ")" +
+                              got + "\": " + problem + "."};
+  };
+  auto caa = [&](const std::string& got, const std::string& problem) {
+    return Entry{invalid, R"(Record type "CAA" requires content of the form "<flags> <tag> <value>", )"
+                          R"(for example "0 issue \"ca.example.net\"", got ")" +
+                              got + "\": " + problem + "."};
+  };
+  const std::string longLabel(64, 'a');
+  const ContentCase cases[] = {
+      {"MX", "mx", "10 mail.zone.test.", true, false, std::nullopt},
+      {"MX blanks and leading zeros", "MX", " 010\tMAIL.zone.test ", true, false, std::nullopt},
+      {"null MX", "MX", "0 .", true, false, std::nullopt},
+      {"MX without preference", "MX", "mail.zone.test", true, false,
+       mx("mail.zone.test", "it has 1 field, not 2")},
+      {"MX preference too big", "MX", "65536 mail.zone.test", true, false,
+       mx("65536 mail.zone.test",
+          R"(the preference "65536" is not a number from 0 to 65535)")},
+      {"MX negative preference", "MX", "-1 mail.zone.test", true, false,
+       mx("-1 mail.zone.test", R"(the preference "-1" is not a number from 0 to 65535)")},
+      {"MX empty label", "MX", "10 mail..zone.test", true, false,
+       mx("10 mail..zone.test", R"(the mail server "mail..zone.test" has an empty label)")},
+      {"MX long label", "MX", "10 " + longLabel + ".test", true, false,
+       mx("10 " + longLabel + ".test",
+          "the mail server \"" + longLabel + ".test\" has a label longer than 63 characters")},
+      {"SRV", "SRV", "10 60 5060 sip.zone.test.", true, false, std::nullopt},
+      {"SRV no service", "SRV", "0 0 0 .", true, false, std::nullopt},
+      {"SRV two fields", "SRV", "5060 sip.zone.test", true, false,
+       srv("5060 sip.zone.test", "it has 2 fields, not 4")},
+      {"SRV port too big", "SRV", "10 60 70000 sip.zone.test", true, false,
+       srv("10 60 70000 sip.zone.test", R"(the port "70000" is not a number from 0 to 65535)")},
+      {"SRV weight not a number", "SRV", "10 x 5060 sip.zone.test", true, false,
+       srv("10 x 5060 sip.zone.test", R"(the weight "x" is not a number from 0 to 65535)")},
+      {"CAA", "CAA", "0 issue \"ca.example\"", true, false, std::nullopt},
+      {"CAA unquoted, upper-case tag", "caa", "128 ISSUEWILD ca.example", true, false,
+       std::nullopt},
+      {"CAA empty quoted value", "CAA", "0 issue \"\"", true, false, std::nullopt},
+      {"CAA quoted blanks and escapes", "CAA", "0 iodef \"mailto:a\\\"b c\"", true, false,
+       std::nullopt},
+      {"CAA without value", "CAA", "0 issue", true, false,
+       caa("0 issue", "the value after the tag is missing")},
+      {"CAA flags only", "CAA", "0", true, false, caa("0", "it has 1 field, not 3")},
+      {"CAA flags too big", "CAA", "300 issue \"ca.example\"", true, false,
+       caa(R"(300 issue \"ca.example\")",
+           R"(the flags value "300" is not a number from 0 to 255)")},
+      {"CAA no flags", "CAA", "issue \"ca.example\"", true, false,
+       caa(R"(issue \"ca.example\")", R"(the flags value "issue" is not a number from 0 to 255)")},
+      {"CAA tag with a hyphen", "CAA", "0 is-sue ca.example", true, false,
+       caa("0 is-sue ca.example", R"(the tag "is-sue" is not only letters and digits)")},
+      {"CAA unclosed quote", "CAA", "0 issue \"ca.example", true, false,
+       caa(R"(0 issue \"ca.example)", "the value's opening quote is not closed")},
+      {"CAA text after the quote", "CAA", "0 issue \"ca\" x", true, false,
+       caa(R"(0 issue \"ca\" x)", "the value has text after its closing quote")},
+      {"NS", "NS", "NS1.Other.Example.", true, false, std::nullopt},
+      {"NS two names", "NS", "ns1.zone.test ns2.zone.test", true, false,
+       Entry{invalid, R"(Record type "NS" requires content of the form "<name server>", for )"
+                      R"(example "ns1.example.com", got "ns1.zone.test ns2.zone.test": it has 2 )"
+                      R"(fields, not 1.)"}},
+      {"PTR", "PTR", "host.zone.test.", true, false, std::nullopt},
+      {"PTR empty label", "PTR", ".zone.test", true, false,
+       Entry{invalid, R"(Record type "PTR" requires content of the form "<host name>", for )"
+                      R"(example "host.example.com", got ".zone.test": the host name )"
+                      R"(".zone.test" has an empty label.)"}},
+      // Not known yet, or missing: the other rules decide.
+      {"MX unknown", "MX", std::nullopt, false, false, std::nullopt},
+      {"SRV missing", "SRV", std::nullopt, true, false,
+       Entry{"Missing required content for DNS record type",
+             R"(The "SRV" record type requires a non-empty content value. Set the content )"
+             R"(attribute or choose a type that supports omitted content (A/AAAA).)"}},
   };
   for (const auto& c : cases) expectContentRule(c);
 }

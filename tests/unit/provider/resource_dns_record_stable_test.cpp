@@ -123,6 +123,68 @@ INSTANTIATE_TEST_SUITE_P(
                      Set(&M::Content, "target.zone.test", s);
                    },
                    [](M& e) { Set(&M::Content, "target.zone.test.", e); }},
+        // Targets with or without the final dot, names in any letter case,
+        // numbers with leading zeros, other blanks, a CAA value unquoted.
+        StableCase{"MXTargetInAnotherForm",
+                   [](M& r) {
+                     Set(&M::RecordType, "MX", r);
+                     Set(&M::Content, "10 Mail.zone.test", r);
+                   },
+                   [](M& s) {
+                     Set(&M::RecordType, "MX", s);
+                     Set(&M::Content, "10 mail.zone.test.", s);
+                   },
+                   [](M& e) { Set(&M::Content, "10 Mail.zone.test", e); }},
+        StableCase{"SRVInAnotherForm",
+                   [](M& r) {
+                     Set(&M::RecordType, "SRV", r);
+                     Set(&M::Content, "10 060  5060 sip.zone.test", r);
+                   },
+                   [](M& s) {
+                     Set(&M::RecordType, "SRV", s);
+                     Set(&M::Content, "10 60 5060 sip.zone.test.", s);
+                   },
+                   [](M& e) { Set(&M::Content, "10 060  5060 sip.zone.test", e); }},
+        StableCase{"CAAValueWithoutQuotes",
+                   [](M& r) {
+                     Set(&M::RecordType, "CAA", r);
+                     Set(&M::Content, "0 issue ca.example", r);
+                   },
+                   [](M& s) {
+                     Set(&M::RecordType, "CAA", s);
+                     Set(&M::Content, "0 issue \"ca.example\"", s);
+                   },
+                   [](M& e) { Set(&M::Content, "0 issue ca.example", e); }},
+        StableCase{"NSTargetWithFinalDot",
+                   [](M& r) {
+                     Set(&M::RecordType, "NS", r);
+                     Set(&M::Content, "ns1.zone.test", r);
+                   },
+                   [](M& s) {
+                     Set(&M::RecordType, "NS", s);
+                     Set(&M::Content, "NS1.zone.test.", s);
+                   },
+                   [](M& e) { Set(&M::Content, "ns1.zone.test", e); }},
+        StableCase{"OtherMXPreferenceIsARealChange",
+                   [](M& r) {
+                     Set(&M::RecordType, "MX", r);
+                     Set(&M::Content, "20 mail.zone.test", r);
+                   },
+                   [](M& s) {
+                     Set(&M::RecordType, "MX", s);
+                     Set(&M::Content, "10 mail.zone.test.", s);
+                   },
+                   nullptr},
+        StableCase{"CAAValueLetterCaseIsARealChange",
+                   [](M& r) {
+                     Set(&M::RecordType, "CAA", r);
+                     Set(&M::Content, "0 issue \"CA.example\"", r);
+                   },
+                   [](M& s) {
+                     Set(&M::RecordType, "CAA", s);
+                     Set(&M::Content, "0 issue \"ca.example\"", s);
+                   },
+                   nullptr},
         StableCase{"ContentWithSurroundingBlanks", [](M& r) { Set(&M::Content, " 192.0.2.10 ", r); },
                    nullptr, [](M& e) { Set(&M::Content, " 192.0.2.10 ", e); }},
         StableCase{"DifferentAddressIsARealChange", [](M& r) { Set(&M::Content, "192.0.2.99", r); },
