@@ -19,11 +19,11 @@
 // immutable or guard itself.
 #pragma once
 
-#include <stop_token>
+#include "stop/stop_token.h"
 
 namespace framework {
 
 // Cancelled when Terraform asks the provider to stop.
-using Context = std::stop_token;
+using Context = stop::Token;
 
 }  // namespace framework

@@ -6,10 +6,11 @@
 #             UndefinedBehaviorSanitizer (preset asan-ubsan) and runs the
 #             whole test suite.
 #   tsan      builds with ThreadSanitizer (preset tsan) and runs the
-#             concurrency tests: many threads sharing one Client, and the
-#             200-record apply with -parallelism=32 through Terraform against
-#             the ThreadSanitizer provider. Debian's gRPC, protobuf and
-#             OpenSSL are uninstrumented; tests/tsan.supp names their frames.
+#             concurrency tests: the stop facility's, many threads
+#             sharing one Client, and the 200-record apply with
+#             -parallelism=32 through Terraform against the ThreadSanitizer
+#             provider. Debian's gRPC, protobuf and OpenSSL are
+#             uninstrumented; tests/tsan.supp names their frames.
 #
 #   scripts/sanitizers.sh [asan] [tsan]   (default: both)
 #
@@ -95,8 +96,8 @@ for step in "${steps[@]}"; do
   case $step in
     asan) run_asan ;;
     tsan)
-      run_tsan '^Concurrency\.(ManyThreadsShareOneClient|TwoHundredRecords.*)$' \
-        unit_client terraform-provider-ruvo fake-ruvo e2e_tests ;;
+      run_tsan '^(Concurrency\.(ManyThreadsShareOneClient|TwoHundredRecords.*)|(StopToken|StopCallback|StopCondition|JoiningThread)\..*)$' \
+        unit_stop unit_client terraform-provider-ruvo fake-ruvo e2e_tests ;;
     *) echo "unknown step: $step (expected asan or tsan)" >&2; exit 2 ;;
   esac
 done

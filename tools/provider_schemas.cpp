@@ -1,13 +1,12 @@
 #include "tools/provider_schemas.h"
 
-#include <stop_token>
-
 #include "internal/provider/provider.h"
+#include "stop/stop_token.h"
 
 namespace tools {
 
 ProviderSchemas LoadProviderSchemas() {
-  const std::stop_token ctx;
+  const stop::Token ctx;
   auto provider = ruvo::provider::New("docs")();
   ProviderSchemas schemas;
 

@@ -14,7 +14,7 @@ constexpr const char* kAPIKey = "bench-key";
 
 framework::Type SchemaType(framework::Resource& resource) {
   framework::SchemaResponse schema;
-  resource.Schema(std::stop_token(), schema);
+  resource.Schema(stop::Token(), schema);
   return schema.Schema.ObjectType();
 }
 
@@ -99,7 +99,7 @@ LiveProvider::LiveProvider() {
   server_ = std::make_unique<framework::proto6::ProviderService>(ruvo::provider::New("bench"));
   ruvo::provider::ruvoProvider provider("bench");
   framework::SchemaResponse schema;
-  provider.Schema(std::stop_token(), schema);
+  provider.Schema(stop::Token(), schema);
   const framework::Type providerType = schema.Schema.ObjectType();
   std::vector<framework::Value> attributes;
   for (const auto& [name, type] : providerType.attributes()) {

@@ -20,13 +20,13 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/provider.h"
 #include "framework/server/catalog.h"
+#include "stop/stop_token.h"
 
 namespace framework::server {
 
@@ -256,7 +256,7 @@ class Server {
   std::unique_ptr<Provider> provider_;
   std::once_flag catalogOnce_;
   Catalog catalog_;
-  std::stop_source stop_;
+  stop::Source stop_;
 
   std::shared_mutex dataMutex_;
   std::any resourceData_;

@@ -28,7 +28,7 @@ client::Error unconfirmed(const client::Client& api, int64_t domainID, int64_t r
 }  // namespace
 
 client::Result<std::optional<client::DNSRecord>> confirmRecordGone(const client::Client& api,
-                                                                   std::stop_token ctx,
+                                                                   stop::Token ctx,
                                                                    int64_t domainID,
                                                                    int64_t recordID,
                                                                    const client::Error& notFound) {

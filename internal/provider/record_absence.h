@@ -11,9 +11,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <stop_token>
 
 #include "internal/ruvoclient/client.h"
+#include "stop/stop_token.h"
 
 namespace ruvo::provider {
 
@@ -23,7 +23,7 @@ namespace ruvo::provider {
 // the base URL when no list answered; that error holds no APIError, so that
 // it reads as a failure, never as the record's absence.
 client::Result<std::optional<client::DNSRecord>> confirmRecordGone(const client::Client& api,
-                                                                   std::stop_token ctx,
+                                                                   stop::Token ctx,
                                                                    int64_t domainID,
                                                                    int64_t recordID,
                                                                    const client::Error& notFound);

@@ -50,7 +50,7 @@ RecordCreations::RecordCreations(std::shared_ptr<const client::Client> api)
     : api_(std::move(api)) {}
 
 client::Result<std::optional<std::string>> RecordCreations::Begin(
-    std::stop_token ctx, int64_t domainID, const client::CreateDNSRecordRequest& req) {
+    stop::Token ctx, int64_t domainID, const client::CreateDNSRecordRequest& req) {
   const RecordIdentity identity = RecordIdentity::Of(req);
   std::unique_lock lock(mu_);
   if (client::Error err = listed(ctx, domainID, lock)) return {std::nullopt, std::move(err)};
@@ -78,7 +78,7 @@ client::Result<client::DNSRecord> RecordCreations::Finish(
     client::Result<client::DNSRecord> created) {
   const RecordIdentity identity = RecordIdentity::Of(req);
   if (created.err && client::IsOutcomeUnknown(created.err)) {
-    if (std::optional<client::DNSRecord> found = settle(std::stop_token(), domainID, identity)) {
+    if (std::optional<client::DNSRecord> found = settle(stop::Token(), domainID, identity)) {
       created = {std::move(*found), {}};
     }
   }
@@ -99,7 +99,7 @@ void RecordCreations::Deleted(int64_t domainID, int64_t recordID) {
   if (zone != zones_.end()) zone->second.records.erase(recordID);
 }
 
-client::Error RecordCreations::listed(std::stop_token ctx, int64_t domainID,
+client::Error RecordCreations::listed(stop::Token ctx, int64_t domainID,
                                       std::unique_lock<std::mutex>& lock) {
   auto idle = [this, domainID] { return !zones_[domainID].listing; };
   if (!changed_.wait(lock, ctx, idle)) {
@@ -133,7 +133,7 @@ void RecordCreations::land(int64_t domainID, const RecordIdentity& identity) {
   if (it != inFlight.end()) inFlight.erase(it);
 }
 
-std::optional<client::DNSRecord> RecordCreations::settle(std::stop_token ctx, int64_t domainID,
+std::optional<client::DNSRecord> RecordCreations::settle(stop::Token ctx, int64_t domainID,
                                                          const RecordIdentity& identity) {
   auto records = api_->ListDNSRecords(ctx, domainID);
   if (records.err) return std::nullopt;

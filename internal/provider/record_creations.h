@@ -15,17 +15,16 @@
 // Thread-safe: creates in one domain wait for the one first list.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "internal/ruvoclient/client.h"
+#include "stop/condition.h"
 
 namespace ruvo::provider {
 
@@ -52,7 +51,7 @@ class RecordCreations {
   // go ahead (it is then in flight until Finish), else why it may not: the
   // identical record the domain holds, or the same create already in flight
   // in this process. An error when the domain's records cannot be listed.
-  client::Result<std::optional<std::string>> Begin(std::stop_token ctx, int64_t domainID,
+  client::Result<std::optional<std::string>> Begin(stop::Token ctx, int64_t domainID,
                                                    const client::CreateDNSRecordRequest& req);
   // After the create that Begin let through: `created` as it stands, or,
   // when its outcome is unknown, the record found made by it.
@@ -79,16 +78,16 @@ class RecordCreations {
   };
 
   // The zone of `domainID`, listed; with `lock` held on return.
-  client::Error listed(std::stop_token ctx, int64_t domainID, std::unique_lock<std::mutex>& lock);
+  client::Error listed(stop::Token ctx, int64_t domainID, std::unique_lock<std::mutex>& lock);
   void remember(Zone& zone, const client::DNSRecord& record);
   void land(int64_t domainID, const RecordIdentity& identity);
   // The record of an unknown create, if a new list shows it.
-  std::optional<client::DNSRecord> settle(std::stop_token ctx, int64_t domainID,
+  std::optional<client::DNSRecord> settle(stop::Token ctx, int64_t domainID,
                                           const RecordIdentity& identity);
 
   std::shared_ptr<const client::Client> api_;
   std::mutex mu_;
-  std::condition_variable_any changed_;
+  stop::Condition changed_;
   std::unordered_map<int64_t, Zone> zones_;
 };
 

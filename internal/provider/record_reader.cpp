@@ -7,7 +7,7 @@ namespace ruvo::provider {
 
 RecordReader::RecordReader(std::shared_ptr<const client::Client> api) : api_(std::move(api)) {}
 
-client::Result<std::optional<client::DNSRecord>> RecordReader::Read(std::stop_token ctx,
+client::Result<std::optional<client::DNSRecord>> RecordReader::Read(stop::Token ctx,
                                                                     int64_t domainID,
                                                                     int64_t recordID) const {
   std::shared_ptr<const Listing> listing =
@@ -21,13 +21,13 @@ client::Result<std::optional<client::DNSRecord>> RecordReader::Read(std::stop_to
   return {found->second, {}};
 }
 
-client::Result<std::optional<client::DNSRecord>> RecordReader::ReadFresh(std::stop_token ctx,
+client::Result<std::optional<client::DNSRecord>> RecordReader::ReadFresh(stop::Token ctx,
                                                                          int64_t domainID,
                                                                          int64_t recordID) const {
   return fetchOne(ctx, domainID, recordID, false);
 }
 
-client::Result<std::optional<client::DNSRecord>> RecordReader::fetchOne(std::stop_token ctx,
+client::Result<std::optional<client::DNSRecord>> RecordReader::fetchOne(stop::Token ctx,
                                                                         int64_t domainID,
                                                                         int64_t recordID,
                                                                         bool listedWithout) const {
@@ -59,7 +59,7 @@ std::shared_ptr<RecordReader::DomainListing> RecordReader::listingOf(int64_t dom
   return listing;
 }
 
-RecordReader::Listing RecordReader::list(std::stop_token ctx, int64_t domainID) const {
+RecordReader::Listing RecordReader::list(stop::Token ctx, int64_t domainID) const {
   auto records = api_->ListDNSRecords(ctx, domainID);
   Listing listing{.value = {}, .err = std::move(records.err)};
   listing.value.reserve(records.value.size());

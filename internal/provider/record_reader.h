@@ -21,11 +21,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <unordered_map>
 
 #include "internal/provider/shared_on_second_use.h"
 #include "internal/ruvoclient/client.h"
+#include "stop/stop_token.h"
 
 namespace ruvo::provider {
 
@@ -36,11 +36,11 @@ class RecordReader {
   // The record as the service holds it; no record (and no error) when the
   // service no longer knows it. A failure is the service's or the list's,
   // or a not-found that no list confirms.
-  client::Result<std::optional<client::DNSRecord>> Read(std::stop_token ctx, int64_t domainID,
+  client::Result<std::optional<client::DNSRecord>> Read(stop::Token ctx, int64_t domainID,
                                                         int64_t recordID) const;
   // Read from the service itself, never from a list: for a read that must
   // see the effect of something done just before it.
-  client::Result<std::optional<client::DNSRecord>> ReadFresh(std::stop_token ctx, int64_t domainID,
+  client::Result<std::optional<client::DNSRecord>> ReadFresh(stop::Token ctx, int64_t domainID,
                                                              int64_t recordID) const;
   // The domain's records changed through this process: later reads of the
   // domain start over (a lone read, then one new list).
@@ -54,10 +54,10 @@ class RecordReader {
   std::shared_ptr<DomainListing> listingOf(int64_t domainID) const;
   // GetDNSRecord, its not-found settled: `listedWithout` says that a list
   // the service answered already lacks the record.
-  client::Result<std::optional<client::DNSRecord>> fetchOne(std::stop_token ctx, int64_t domainID,
-                                                             int64_t recordID,
-                                                             bool listedWithout) const;
-  Listing list(std::stop_token ctx, int64_t domainID) const;
+  client::Result<std::optional<client::DNSRecord>> fetchOne(stop::Token ctx, int64_t domainID,
+                                                            int64_t recordID,
+                                                            bool listedWithout) const;
+  Listing list(stop::Token ctx, int64_t domainID) const;
 
   std::shared_ptr<const client::Client> api_;
   mutable std::mutex mu_;

@@ -243,7 +243,7 @@ void dnsRecordResource::Update(framework::Context ctx,
   if (!written) {
     // The write is done: its read-back finishes even when Terraform is
     // stopping, and its failure does not undo the update.
-    auto fetched = api->GetDNSRecord(std::stop_token(), id.domainID, id.recordID);
+    auto fetched = api->GetDNSRecord(stop::Token(), id.domainID, id.recordID);
     if (fetched.err) {
       resp.Diagnostics.AddWarning(
           "Ruvo DNS record updated but not read back",

@@ -7,7 +7,7 @@ namespace ruvo::provider {
 RootDomainResolver::RootDomainResolver(std::shared_ptr<const client::Client> api)
     : api_(std::move(api)) {}
 
-client::Result<client::RootDomain> RootDomainResolver::Resolve(std::stop_token ctx,
+client::Result<client::RootDomain> RootDomainResolver::Resolve(stop::Token ctx,
                                                                std::string_view hostname) const {
   auto listed = domains_.Get(ctx, [&] { return api_->ListDomains(ctx); });
   if (listed != nullptr && !listed->err) {

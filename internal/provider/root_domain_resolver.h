@@ -16,12 +16,12 @@
 
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string_view>
 #include <vector>
 
 #include "internal/provider/shared_on_second_use.h"
 #include "internal/ruvoclient/client.h"
+#include "stop/stop_token.h"
 
 namespace ruvo::provider {
 
@@ -30,7 +30,7 @@ class RootDomainResolver {
   explicit RootDomainResolver(std::shared_ptr<const client::Client> api);
 
   // The root domain of `hostname`, or the service's failure to find it.
-  client::Result<client::RootDomain> Resolve(std::stop_token ctx, std::string_view hostname) const;
+  client::Result<client::RootDomain> Resolve(stop::Token ctx, std::string_view hostname) const;
 
  private:
   std::shared_ptr<const client::Client> api_;

@@ -6,11 +6,11 @@
 // one fetch in flight instead of starting their own.
 #pragma once
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <stop_token>
+
+#include "stop/condition.h"
 
 namespace ruvo::provider {
 
@@ -22,7 +22,7 @@ class SharedOnSecondUse {
   // fetched by `fetch` in this thread unless another caller already has or
   // is doing so. A fetch whose caller was stopped meanwhile is not shared
   // (its failure may be the stop): the next caller fetches again.
-  std::shared_ptr<const T> Get(std::stop_token ctx, const std::function<T()>& fetch) {
+  std::shared_ptr<const T> Get(stop::Token ctx, const std::function<T()>& fetch) {
     std::unique_lock lock(mu_);
     if (!usedOnce_) {
       usedOnce_ = true;
@@ -42,7 +42,7 @@ class SharedOnSecondUse {
     std::shared_ptr<const T> value;  // null when the fetch is not shared
   };
 
-  std::shared_ptr<const T> fetchShared(std::stop_token ctx, const std::function<T()>& fetch,
+  std::shared_ptr<const T> fetchShared(stop::Token ctx, const std::function<T()>& fetch,
                                        std::unique_lock<std::mutex>& lock) {
     auto flight = std::make_shared<Flight>();
     flight_ = flight;
@@ -69,7 +69,7 @@ class SharedOnSecondUse {
   }
 
   std::mutex mu_;
-  std::condition_variable_any landed_;
+  stop::Condition landed_;
   bool usedOnce_ = false;
   std::shared_ptr<Flight> flight_;
 };

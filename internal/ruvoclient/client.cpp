@@ -133,9 +133,9 @@ std::shared_ptr<const Client> Client::New(std::string apiKey, const std::vector<
   return client;
 }
 
-Result<void> Client::doRequest(std::stop_token ctx, std::string_view method,
-                               const std::string& path, const RequestBody* requestBody,
-                               const ResponseTarget* target, Repeatable repeatable) const {
+Result<void> Client::doRequest(stop::Token ctx, std::string_view method, const std::string& path,
+                               const RequestBody* requestBody, const ResponseTarget* target,
+                               Repeatable repeatable) const {
   HTTPRequest request{method, baseURL_ + path, {}, nullptr};
 
   std::string encodedBody;

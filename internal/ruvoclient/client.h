@@ -22,13 +22,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "internal/ruvoclient/error.h"
 #include "internal/ruvoclient/retry.h"
+#include "stop/stop_token.h"
 
 namespace ruvo::client {
 
@@ -148,16 +148,16 @@ class Client {
 
   const std::string& baseURL() const { return baseURL_; }
 
-  Result<std::vector<Domain>> ListDomains(std::stop_token ctx) const;
-  Result<Domain> GetDomainByID(std::stop_token ctx, int64_t domainID) const;
-  Result<RootDomain> GetRootDomain(std::stop_token ctx, std::string_view hostname) const;
-  Result<std::vector<DNSRecord>> ListDNSRecords(std::stop_token ctx, int64_t domainID) const;
-  Result<DNSRecord> GetDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID) const;
-  Result<DNSRecord> CreateDNSRecord(std::stop_token ctx, int64_t domainID,
+  Result<std::vector<Domain>> ListDomains(stop::Token ctx) const;
+  Result<Domain> GetDomainByID(stop::Token ctx, int64_t domainID) const;
+  Result<RootDomain> GetRootDomain(stop::Token ctx, std::string_view hostname) const;
+  Result<std::vector<DNSRecord>> ListDNSRecords(stop::Token ctx, int64_t domainID) const;
+  Result<DNSRecord> GetDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID) const;
+  Result<DNSRecord> CreateDNSRecord(stop::Token ctx, int64_t domainID,
                                     const CreateDNSRecordRequest& req) const;
-  Result<DNSRecord> UpdateDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID,
+  Result<DNSRecord> UpdateDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID,
                                     const UpdateDNSRecordRequest& req) const;
-  Result<void> DeleteDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID) const;
+  Result<void> DeleteDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID) const;
 
   ~Client();
 
@@ -176,7 +176,7 @@ class Client {
   // and turns the service's exception envelope into an APIError.
   // Tries again as retry.h allows; `repeatable` says whether the request
   // may be repeated after the service may have acted on it.
-  Result<void> doRequest(std::stop_token ctx, std::string_view method, const std::string& path,
+  Result<void> doRequest(stop::Token ctx, std::string_view method, const std::string& path,
                          const RequestBody* requestBody, const ResponseTarget* target,
                          Repeatable repeatable = Repeatable::Always) const;
 

@@ -22,7 +22,7 @@ std::string recordPath(int64_t domainID, int64_t recordID) {
 
 }  // namespace
 
-Result<std::vector<Domain>> Client::ListDomains(std::stop_token ctx) const {
+Result<std::vector<Domain>> Client::ListDomains(stop::Token ctx) const {
   listDomainsResponse response;
   const ResponseTarget target(response);
   const Result<void> sent = doRequest(ctx, "GET", "/dns", nullptr, &target);
@@ -30,7 +30,7 @@ Result<std::vector<Domain>> Client::ListDomains(std::stop_token ctx) const {
   return {std::move(response.Domains), {}};
 }
 
-Result<Domain> Client::GetDomainByID(std::stop_token ctx, int64_t domainID) const {
+Result<Domain> Client::GetDomainByID(stop::Token ctx, int64_t domainID) const {
   getDomainResponse response;
   const ResponseTarget target(response);
   const Result<void> sent = doRequest(ctx, "GET", domainPath(domainID), nullptr, &target);
@@ -38,7 +38,7 @@ Result<Domain> Client::GetDomainByID(std::stop_token ctx, int64_t domainID) cons
   return {std::move(response.Record), {}};
 }
 
-Result<RootDomain> Client::GetRootDomain(std::stop_token ctx, std::string_view hostname) const {
+Result<RootDomain> Client::GetRootDomain(stop::Token ctx, std::string_view hostname) const {
   getRootResponse response;
   const ResponseTarget target(response);
   const std::string path = "/dns/getroot/" + escapePathSegment(hostname);
@@ -50,7 +50,7 @@ Result<RootDomain> Client::GetRootDomain(std::stop_token ctx, std::string_view h
   return {RootDomain{response.ID, std::move(response.DomainName)}, {}};
 }
 
-Result<std::vector<DNSRecord>> Client::ListDNSRecords(std::stop_token ctx, int64_t domainID) const {
+Result<std::vector<DNSRecord>> Client::ListDNSRecords(stop::Token ctx, int64_t domainID) const {
   listDNSRecordsResponse response;
   const ResponseTarget target(response);
   const Result<void> sent = doRequest(ctx, "GET", recordsPath(domainID), nullptr, &target);
@@ -59,7 +59,7 @@ Result<std::vector<DNSRecord>> Client::ListDNSRecords(std::stop_token ctx, int64
   return {std::move(response.DNSRecords), {}};
 }
 
-Result<DNSRecord> Client::GetDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID) const {
+Result<DNSRecord> Client::GetDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID) const {
   getDNSRecordResponse response;
   const ResponseTarget target(response);
   const Result<void> sent = doRequest(ctx, "GET", recordPath(domainID, recordID), nullptr, &target);
@@ -68,7 +68,7 @@ Result<DNSRecord> Client::GetDNSRecord(std::stop_token ctx, int64_t domainID, in
   return {std::move(response.Record), {}};
 }
 
-Result<DNSRecord> Client::CreateDNSRecord(std::stop_token ctx, int64_t domainID,
+Result<DNSRecord> Client::CreateDNSRecord(stop::Token ctx, int64_t domainID,
                                           const CreateDNSRecordRequest& req) const {
   getDNSRecordResponse response;
   const ResponseTarget target(response);
@@ -80,7 +80,7 @@ Result<DNSRecord> Client::CreateDNSRecord(std::stop_token ctx, int64_t domainID,
   return {std::move(response.Record), {}};
 }
 
-Result<DNSRecord> Client::UpdateDNSRecord(std::stop_token ctx, int64_t domainID, int64_t recordID,
+Result<DNSRecord> Client::UpdateDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID,
                                           const UpdateDNSRecordRequest& req) const {
   getDNSRecordResponse response;
   const ResponseTarget target(response);
@@ -91,8 +91,7 @@ Result<DNSRecord> Client::UpdateDNSRecord(std::stop_token ctx, int64_t domainID,
   return {std::move(response.Record), {}};
 }
 
-Result<void> Client::DeleteDNSRecord(std::stop_token ctx, int64_t domainID,
-                                     int64_t recordID) const {
+Result<void> Client::DeleteDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID) const {
   return doRequest(ctx, "DELETE", recordPath(domainID, recordID), nullptr, nullptr);
 }
 

@@ -21,7 +21,7 @@ size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
 // has been sent may already be carried out, and an abandoned answer would
 // leave a change at the service that nobody records.
 int abortWhenStopped(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::stop_token*>(userdata)->stop_requested() ? 1 : 0;
+  return static_cast<const stop::Token*>(userdata)->stop_requested() ? 1 : 0;
 }
 
 bool isWrite(std::string_view method) { return method != "GET" && method != "HEAD"; }
@@ -66,7 +66,7 @@ bool isTransient(CURLcode code) {
 }
 
 Error transportError(CURL* curl, const HTTPRequest& request, CURLcode code, const char* detail,
-                     const std::stop_token& ctx) {
+                     const stop::Token& ctx) {
   std::string text = requestLabel(request);
   if (code == CURLE_ABORTED_BY_CALLBACK && ctx.stop_requested()) {
     text += "request cancelled";
@@ -114,7 +114,7 @@ const Result<TrustStore>& Client::HTTP::trustStore() const {
   return trust_;
 }
 
-Result<HTTPResponse> Client::HTTP::Do(std::stop_token ctx, const HTTPRequest& request) const {
+Result<HTTPResponse> Client::HTTP::Do(stop::Token ctx, const HTTPRequest& request) const {
   if (ctx.stop_requested()) {
     return {{}, Error::New(requestLabel(request) + "request cancelled before it was sent")};
   }

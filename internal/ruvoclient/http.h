@@ -11,13 +11,13 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "internal/ruvoclient/client.h"
 #include "internal/ruvoclient/trust_store.h"
+#include "stop/stop_token.h"
 
 namespace ruvo::client {
 
@@ -49,7 +49,7 @@ class Client::HTTP {
   // already have carried it out. Fails only when no complete response
   // arrives; the error is marked Error::OutcomeUnknown when the request may
   // have reached the service.
-  Result<HTTPResponse> Do(std::stop_token ctx, const HTTPRequest& request) const;
+  Result<HTTPResponse> Do(stop::Token ctx, const HTTPRequest& request) const;
 
  private:
   void* acquire() const;

@@ -2,7 +2,7 @@
 
 namespace ruvo::client {
 
-Error KeyCheck::Pass(std::stop_token ctx, bool& trying) {
+Error KeyCheck::Pass(stop::Token ctx, bool& trying) {
   std::unique_lock lock(mu_);
   settled_.wait(lock, ctx, [this] { return state_ != State::Trying; });
   trying = false;

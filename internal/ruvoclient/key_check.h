@@ -4,11 +4,10 @@
 // has refused the key (401, 403), nothing more is sent with it. Thread-safe.
 #pragma once
 
-#include <condition_variable>
 #include <mutex>
-#include <stop_token>
 
 #include "internal/ruvoclient/error.h"
+#include "stop/condition.h"
 
 namespace ruvo::client {
 
@@ -18,7 +17,7 @@ class KeyCheck {
   // The service's refusal once it has refused the key, else no error; sets
   // `trying` when this attempt is the one that tries it. A stop ends the
   // wait (the attempt then sends nothing and says so).
-  Error Pass(std::stop_token ctx, bool& trying);
+  Error Pass(stop::Token ctx, bool& trying);
   // After each attempt that Pass let through: its HTTP status (0 when no
   // answer came) and its error.
   void Settle(bool trying, long status, const Error& err);
@@ -26,7 +25,7 @@ class KeyCheck {
  private:
   enum class State { Untried, Trying, Accepted, Refused };
   std::mutex mu_;
-  std::condition_variable_any settled_;
+  stop::Condition settled_;
   State state_ = State::Untried;
   Error refusal_;
 };

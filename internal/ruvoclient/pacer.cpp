@@ -31,7 +31,7 @@ Pacer::Clock::duration interval(double perSecond) {
 
 Pacer::Pacer(double maxPerSecond) : cap_(std::max(maxPerSecond, 0.0)), rate_(cap_) {}
 
-bool Pacer::Admit(std::stop_token ctx) {
+bool Pacer::Admit(stop::Token ctx) {
   std::unique_lock lock(mu_);
   while (true) {
     const Clock::time_point now = Clock::now();
@@ -97,9 +97,9 @@ double Pacer::answeredRate(Clock::time_point now) {
   return static_cast<double>(answers_.size()) / span;
 }
 
-bool SleepUnlessStopped(std::stop_token ctx, std::chrono::milliseconds duration) {
+bool SleepUnlessStopped(stop::Token ctx, std::chrono::milliseconds duration) {
   std::mutex mu;
-  std::condition_variable_any never;
+  stop::Condition never;
   std::unique_lock lock(mu);
   never.wait_for(lock, ctx, duration, [] { return false; });
   return !ctx.stop_requested();

@@ -13,11 +13,11 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <stop_token>
+
+#include "stop/condition.h"
 
 namespace ruvo::client {
 
@@ -29,7 +29,7 @@ class Pacer {
   explicit Pacer(double maxPerSecond = 0);
 
   // Waits until a request may start. False when `ctx` stopped first.
-  bool Admit(std::stop_token ctx);
+  bool Admit(stop::Token ctx);
   // What became of an admitted request: the service throttled it (429, with
   // its Retry-After when it gave one), or it answered otherwise.
   void Throttled(std::optional<std::chrono::seconds> retryAfter);
@@ -43,7 +43,7 @@ class Pacer {
 
   const double cap_;
   mutable std::mutex mu_;
-  std::condition_variable_any wake_;  // timed waits a stop ends; never notified
+  stop::Condition wake_;              // timed waits a stop ends; never notified
   double rate_;                       // 0: unpaced
   double ceiling_ = 0;                // the rate last throttled at while paced; 0: none yet
   Clock::time_point pausedUntil_{};
@@ -53,6 +53,6 @@ class Pacer {
 };
 
 // Sleeps for `duration` unless `ctx` stops first; false when it did.
-bool SleepUnlessStopped(std::stop_token ctx, std::chrono::milliseconds duration);
+bool SleepUnlessStopped(stop::Token ctx, std::chrono::milliseconds duration);
 
 }  // namespace ruvo::client

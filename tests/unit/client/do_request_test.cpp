@@ -318,7 +318,7 @@ TEST(DoRequest, TransportFailuresComeBackAsPlainErrors) {
 TEST(DoRequest, AStoppedCallerSendsNothing) {
   ScriptedServer scripted;
   auto client = clientFor(scripted.server().url());
-  std::stop_source stopped;
+  stop::Source stopped;
   stopped.request_stop();
   const std::string url = scripted.server().url();
   const DNSRecordRequest req{.RecordType = "TXT", .Content = "v"};
@@ -351,14 +351,14 @@ TEST(DoRequest, AStopCancelsReadsButNotWritesInFlight) {
   auto client = clientFor(slow.url());
   const DNSRecordRequest req{.RecordType = "TXT", .Content = "v"};
 
-  auto stopSoon = [](std::stop_source& source) {
+  auto stopSoon = [](stop::Source& source) {
     return std::thread([&source] {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       source.request_stop();
     });
   };
 
-  std::stop_source readStop;
+  stop::Source readStop;
   std::thread readStopper = stopSoon(readStop);
   const auto start = std::chrono::steady_clock::now();
   const Error readErr = client->ListDomains(readStop.get_token()).err;
@@ -368,14 +368,14 @@ TEST(DoRequest, AStopCancelsReadsButNotWritesInFlight) {
   // curl looks at the stop at least once a second while it waits.
   EXPECT_LT(readTime, std::chrono::milliseconds(2500));
 
-  std::stop_source createStop;
+  stop::Source createStop;
   std::thread createStopper = stopSoon(createStop);
   Result<DNSRecord> created = client->CreateDNSRecord(createStop.get_token(), 1, req);
   createStopper.join();
   ASSERT_FALSE(created.err) << created.err.Text();
   EXPECT_EQ(created.value.ID, 9);
 
-  std::stop_source deleteStop;
+  stop::Source deleteStop;
   std::thread deleteStopper = stopSoon(deleteStop);
   const Error deleteErr = client->DeleteDNSRecord(deleteStop.get_token(), 1, 9).err;
   deleteStopper.join();

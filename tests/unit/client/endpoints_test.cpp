@@ -334,7 +334,7 @@ TEST_F(EndpointsTest, HTMLErrorPagesAreNotAPIErrors) {
 
 TEST_F(EndpointsTest, CancellationStopsAWaitingRequest) {
   fake_->AddFault({{"method", "GET"}, {"pathRegex", "^/dns$"}, {"delayMs", 3000}});
-  std::stop_source cancel;
+  stop::Source cancel;
   std::thread canceller([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     cancel.request_stop();

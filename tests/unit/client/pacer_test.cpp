@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-Clock::duration timeToAdmit(Pacer& pacer, int requests, std::stop_token ctx = {}) {
+Clock::duration timeToAdmit(Pacer& pacer, int requests, stop::Token ctx = {}) {
   const auto begin = Clock::now();
   for (int i = 0; i < requests; ++i) EXPECT_TRUE(pacer.Admit(ctx));
   return Clock::now() - begin;
@@ -105,7 +105,7 @@ TEST(Pacer, NearTheRateLastThrottledItSpeedsUpSlowly) {
 TEST(Pacer, AStopEndsTheWait) {
   Pacer pacer;
   pacer.Throttled(60s);
-  std::stop_source stop;
+  stop::Source stop;
   std::thread stopper([&] {
     std::this_thread::sleep_for(100ms);
     stop.request_stop();

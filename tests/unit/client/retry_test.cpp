@@ -1,17 +1,18 @@
 // What the client tries again and how long it waits: the decision and the
 // backoff as values, then the request loop against a server inside the test
 // whose answers each case scripts in order.
+#include "internal/ruvoclient/retry.h"
+
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <mutex>
-#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "internal/ruvoclient/client.h"
-#include "internal/ruvoclient/retry.h"
+#include "stop/stop_token.h"
 #include "tests/unit/client/local_server.h"
 
 namespace ruvo::client {
@@ -176,7 +177,7 @@ TEST(RetryLoop, RetryAfterIsWaitedOutAndAStopEndsTheWaitAtOnce) {
   EXPECT_GE(std::chrono::steady_clock::now() - begin, 950ms);
 
   SequenceServer busy({{503, kHTML, "60"}});
-  std::stop_source stop;
+  stop::Source stop;
   std::thread stopper([&] {
     std::this_thread::sleep_for(200ms);
     stop.request_stop();

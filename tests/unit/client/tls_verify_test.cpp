@@ -98,7 +98,7 @@ TEST(TLSVerify, SelfSignedServiceIsRefusedBeforeAnyRequest) {
 
   auto client = Client::New(
       "tls-test-key", {WithBaseURL("https://127.0.0.1:" + std::to_string(service.port()))});
-  const std::stop_token ctx;
+  const stop::Token ctx;
   DNSRecordRequest record;
   record.NodeName = "a";
   record.RecordType = "TXT";
@@ -129,7 +129,7 @@ TEST(TLSVerify, ServiceTrustedThroughSSLCertFileIsAnswered) {
   ::setenv("SSL_CERT_FILE", certificate.cert().c_str(), 1);
   auto client = Client::New(
       "tls-test-key", {WithBaseURL("https://127.0.0.1:" + std::to_string(service.port()))});
-  const Result<std::vector<Domain>> domains = client->ListDomains(std::stop_token());
+  const Result<std::vector<Domain>> domains = client->ListDomains(stop::Token());
   ::unsetenv("SSL_CERT_FILE");
   ASSERT_FALSE(domains.err) << domains.err.Text();
   EXPECT_EQ(service.requests(), 1);

@@ -68,7 +68,7 @@ TEST(SharedOnSecondUse, StoppedCallersNeitherWaitNorShare) {
   auto fetcher = std::async(std::launch::async, [&] { return shared.Get({}, blockedFetch); });
   fetching.get_future().wait();
 
-  std::stop_source stop;
+  stop::Source stop;
   std::thread stopper([&] {
     std::this_thread::sleep_for(50ms);
     stop.request_stop();
