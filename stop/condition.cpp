@@ -26,4 +26,12 @@ bool Condition::block(std::unique_lock<std::mutex>& lock, const Token& token, De
   return inTime;
 }
 
+bool SleepUnlessStopped(const Token& token, std::chrono::milliseconds duration) {
+  std::mutex mutex;
+  Condition never;
+  std::unique_lock lock(mutex);
+  never.wait_for(lock, token, duration, [] { return false; });
+  return !token.stop_requested();
+}
+
 }  // namespace stop

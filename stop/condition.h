@@ -66,4 +66,8 @@ class Condition {
   std::condition_variable changed_;
 };
 
+// Sleeps for `duration` unless `token`'s stop ends it first; false when it
+// did.
+bool SleepUnlessStopped(const Token& token, std::chrono::milliseconds duration);
+
 }  // namespace stop

@@ -4,20 +4,14 @@
 
 #include "framework/log/log.h"
 #include "framework/plugin/served_service.h"
+#include "stop/condition.h"
 
 namespace framework::plugin {
 
 ServingThreadWatch::ServingThreadWatch(std::chrono::milliseconds bound, Report report)
-    : bound_(bound), report_(std::move(report)), thread_([this] { Watch(); }) {}
-
-ServingThreadWatch::~ServingThreadWatch() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  stopRequested_.notify_one();
-  thread_.join();
-}
+    : bound_(bound),
+      report_(std::move(report)),
+      thread_([this](stop::Token stopped) { Watch(stopped); }) {}
 
 void ServingThreadWatch::Began(const char* call) {
   call_.store(call, std::memory_order_relaxed);
@@ -27,10 +21,9 @@ void ServingThreadWatch::Began(const char* call) {
 
 void ServingThreadWatch::Ended() { running_.store(0, std::memory_order_release); }
 
-void ServingThreadWatch::Watch() {
+void ServingThreadWatch::Watch(stop::Token stopped) {
   uint64_t reported = 0;
-  std::unique_lock lock(mutex_);
-  while (!stopRequested_.wait_for(lock, bound_, [this] { return stopping_; })) {
+  while (stop::SleepUnlessStopped(stopped, bound_)) {
     const uint64_t running = running_.load(std::memory_order_acquire);
     if (running == 0 || running == reported) continue;
     const Clock::time_point began{Clock::duration(began_.load(std::memory_order_relaxed))};

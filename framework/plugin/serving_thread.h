@@ -10,12 +10,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string_view>
-#include <thread>
+
+#include "stop/joining_thread.h"
 
 namespace framework::plugin {
 
@@ -26,10 +25,9 @@ class ServingThreadWatch {
   using Report = std::function<void(std::string_view call, std::chrono::milliseconds held)>;
 
   // Checks every `bound` whether one call has held the serving thread for
-  // longer than `bound`; `report` runs on the watch's thread.
+  // longer than `bound`; `report` runs on the watch's thread. Destroying
+  // the watch stops it: a call still running is no longer reported.
   ServingThreadWatch(std::chrono::milliseconds bound, Report report);
-  // Stops the watch; a call still running is no longer reported.
-  ~ServingThreadWatch();
   ServingThreadWatch(const ServingThreadWatch&) = delete;
   ServingThreadWatch& operator=(const ServingThreadWatch&) = delete;
 
@@ -39,7 +37,7 @@ class ServingThreadWatch {
   void Ended();
 
  private:
-  void Watch();
+  void Watch(stop::Token stopped);
 
   using Clock = std::chrono::steady_clock;
   const std::chrono::milliseconds bound_;
@@ -52,10 +50,7 @@ class ServingThreadWatch {
   std::atomic<const char*> call_{nullptr};
   uint64_t calls_ = 0;  // serving thread only
 
-  std::mutex mutex_;
-  std::condition_variable stopRequested_;
-  bool stopping_ = false;
-  std::thread thread_;
+  stop::JoiningThread thread_;  // last: stopped and joined before the rest goes
 };
 
 // The report Serve uses: a warning in the plugin's log.

@@ -11,6 +11,7 @@
 #include "internal/ruvoclient/redact.h"
 #include "internal/ruvoclient/request.h"
 #include "internal/text/trim.h"
+#include "stop/condition.h"
 
 namespace ruvo::client {
 namespace {
@@ -192,7 +193,7 @@ Result<void> Client::doRequest(stop::Token ctx, std::string_view method, const s
       observer_.onRetry(Retry{method, path, attempt, outcome.status, failure,
                               std::chrono::duration_cast<std::chrono::milliseconds>(wait)});
     }
-    if (!SleepUnlessStopped(ctx, wait)) return {gaveUp(result.err, attempt, mayHaveActed)};
+    if (!stop::SleepUnlessStopped(ctx, wait)) return {gaveUp(result.err, attempt, mayHaveActed)};
   }
 }
 

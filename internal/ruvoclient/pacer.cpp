@@ -97,12 +97,4 @@ double Pacer::answeredRate(Clock::time_point now) {
   return static_cast<double>(answers_.size()) / span;
 }
 
-bool SleepUnlessStopped(stop::Token ctx, std::chrono::milliseconds duration) {
-  std::mutex mu;
-  stop::Condition never;
-  std::unique_lock lock(mu);
-  never.wait_for(lock, ctx, duration, [] { return false; });
-  return !ctx.stop_requested();
-}
-
 }  // namespace ruvo::client

@@ -52,7 +52,4 @@ class Pacer {
   std::deque<Clock::time_point> answers_;  // within the last measuring window
 };
 
-// Sleeps for `duration` unless `ctx` stops first; false when it did.
-bool SleepUnlessStopped(stop::Token ctx, std::chrono::milliseconds duration);
-
 }  // namespace ruvo::client

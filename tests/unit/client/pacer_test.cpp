@@ -114,7 +114,6 @@ TEST(Pacer, AStopEndsTheWait) {
   EXPECT_FALSE(pacer.Admit(stop.get_token()));
   stopper.join();
   EXPECT_LT(Clock::now() - begin, 1s);
-  EXPECT_FALSE(SleepUnlessStopped(stop.get_token(), 60s));
 }
 
 }  // namespace

@@ -99,6 +99,23 @@ TEST(StopCondition, TimedWaitsEndAtTheirTimeWithoutAStop) {
   EXPECT_TRUE(lock.owns_lock());
 }
 
+TEST(StopCondition, ASleepLastsItsTimeUnlessAStopEndsIt) {
+  auto begin = Clock::now();
+  EXPECT_TRUE(SleepUnlessStopped(Token(), 50ms));
+  EXPECT_GE(Clock::now() - begin, 50ms);
+
+  Source source;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(20ms);
+    source.request_stop();
+  });
+  begin = Clock::now();
+  EXPECT_FALSE(SleepUnlessStopped(source.get_token(), 60s));
+  EXPECT_LT(Clock::now() - begin, 10s);
+  stopper.join();
+  EXPECT_FALSE(SleepUnlessStopped(source.get_token(), 60s)) << "already stopped: no sleep";
+}
+
 // Stops and notifications at every moment of many waits: a lost wake-up
 // shows as a waiter that never returns (the test's timeout).
 TEST(StopCondition, NoStopOrNotificationIsLostAmongManyWaiters) {
