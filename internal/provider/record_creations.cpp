@@ -15,15 +15,37 @@ std::string describe(const RecordIdentity& identity) {
          ", value " + quote(identity.value.value_or(""));
 }
 
+std::string idText(int64_t domainID, int64_t recordID) {
+  return std::to_string(domainID) + "/" + std::to_string(recordID);
+}
+
 std::string alreadyHeld(int64_t domainID, int64_t recordID, const std::string& hostname,
                         const RecordIdentity& identity) {
-  const std::string id = std::to_string(domainID) + "/" + std::to_string(recordID);
+  const std::string id = idText(domainID, recordID);
   return "Ruvo already holds this record (" + describe(identity) + "): ID " + quote(id) +
          ", hostname " + quote(hostname) +
          ". Creating it again would make a duplicate. To manage the existing record with "
          "Terraform, import it with an import block:\n\n  import {\n    to = <address of this "
          "resource>\n    id = \"" +
-         id + "\"\n  }\n\nor with: terraform import <address of this resource> " + id;
+         id + "\"\n  }\n\nor with: terraform import <address of this resource> " + id +
+         "\n\nIf that record is this resource's own, being replaced under lifecycle { "
+         "create_before_destroy = true } (terraform apply -replace, replace_triggered_by, or a "
+         "tainted record): Terraform creates the new record before it deletes the old one, and "
+         "hands the create no trace of the record it replaces, so the provider cannot tell it "
+         "from a record made outside Terraform. Replace it without create_before_destroy (the old "
+         "record is deleted first), or change one of its values in the same apply.";
+}
+
+std::string twinsText(const RecordIdentity& identity, int64_t domainID, int64_t madeID,
+                      const std::vector<int64_t>& others) {
+  std::string ids;
+  for (const int64_t other : others) ids += (ids.empty() ? "" : ", ") + quote(idText(domainID, other));
+  return "Ruvo now holds this record (" + describe(identity) + ") more than once: ID " +
+         quote(idText(domainID, madeID)) + ", made by this run, and " + ids +
+         ", which this run did not make. Another Terraform run or another client created the same "
+         "record at about the same time; Ruvo has no create that refuses a record it already "
+         "holds. Keep one: delete the others, or remove them first from the state of the "
+         "configuration that manages them (terraform state rm).";
 }
 
 }  // namespace
@@ -46,14 +68,17 @@ bool RecordIdentity::Matches(const RecordIdentity& other) const {
          (!value || value == other.value);
 }
 
-RecordCreations::RecordCreations(std::shared_ptr<const client::Client> api)
-    : api_(std::move(api)) {}
+RecordCreations::RecordCreations(std::shared_ptr<const client::Client> api,
+                                 Clock::duration freshFor)
+    : api_(std::move(api)), freshFor_(freshFor) {}
 
 client::Result<std::optional<std::string>> RecordCreations::Begin(
     stop::Token ctx, int64_t domainID, const client::CreateDNSRecordRequest& req) {
   const RecordIdentity identity = RecordIdentity::Of(req);
   std::unique_lock lock(mu_);
-  if (client::Error err = listed(ctx, domainID, lock)) return {std::nullopt, std::move(err)};
+  if (client::Error err = listedSince(ctx, domainID, Clock::now() - freshFor_, lock)) {
+    return {std::nullopt, std::move(err)};
+  }
   Zone& zone = zones_[domainID];
   if (identity.value) {
     for (const auto& [recordID, known] : zone.records) {
@@ -61,52 +86,80 @@ client::Result<std::optional<std::string>> RecordCreations::Begin(
         return {alreadyHeld(domainID, recordID, known.hostname, identity), {}};
       }
     }
-    for (const RecordIdentity& other : zone.inFlight) {
-      if (identity.Matches(other)) {
+    for (const Pending& other : zone.inFlight) {
+      if (identity.Matches(other.identity)) {
         return {"Another resource of this run creates the same record (" + describe(identity) +
                     "); a zone holds a name, type and value once.",
                 {}};
       }
     }
   }
-  zone.inFlight.push_back(identity);
+  zone.inFlight.push_back({identity, *zone.listedAt});
   return {};
 }
 
-client::Result<client::DNSRecord> RecordCreations::Finish(
-    int64_t domainID, const client::CreateDNSRecordRequest& req,
-    client::Result<client::DNSRecord> created) {
-  const RecordIdentity identity = RecordIdentity::Of(req);
-  if (created.err && client::IsOutcomeUnknown(created.err)) {
-    if (std::optional<client::DNSRecord> found = settle(stop::Token(), domainID, identity)) {
+RecordCreations::Landed RecordCreations::Finish(stop::Token ctx, int64_t domainID,
+                                                const client::CreateDNSRecordRequest& req,
+                                                client::Result<client::DNSRecord> created) {
+  const Pending pending = pendingOf(domainID, RecordIdentity::Of(req));
+  if (!created.err) {
+    std::lock_guard lock(mu_);
+    if (!mayBeMadeBy(zones_[domainID], created.value.ID, pending)) {
+      created.err = client::Error::OutcomeUnknown(client::Error::WithoutRecord(client::Error::New(
+          "Ruvo answered POST /dns/" + std::to_string(domainID) +
+          "/record without the record: record " + idText(domainID, created.value.ID) +
+          ", which the domain held before this create")));
+    }
+  }
+  const bool unknown = created.err && client::IsOutcomeUnknown(created.err);
+  if (unknown) {
+    if (std::optional<client::DNSRecord> found = settle(domainID, pending)) {
       created = {std::move(*found), {}};
     }
   }
-  land(domainID, identity);
-  if (!created.err) Updated(created.value);
-  return created;
+  const Clock::time_point landedAt = Clock::now();
+  std::unique_lock lock(mu_);
+  land(zones_[domainID], pending.identity);
+  Landed landed{std::move(created), std::nullopt};
+  if (landed.created.err) return landed;
+  const client::DNSRecord& record = landed.created.value;
+  zones_[domainID].made.insert(record.ID);
+  remember(zones_[domainID], record, landedAt);
+  // The settling list came after the create; otherwise a check that had
+  // grown old by the time the create landed is made again.
+  if (!unknown) {
+    if (landedAt - pending.checkedAt <= freshFor_) return landed;
+    if (listedSince(ctx, domainID, landedAt, lock)) return landed;  // the record stands anyway
+  }
+  landed.twins = twinsOf(zones_[domainID], record);
+  return landed;
 }
 
 void RecordCreations::Updated(const client::DNSRecord& record) {
   std::lock_guard lock(mu_);
   auto zone = zones_.find(record.DomainID);
-  if (zone != zones_.end() && zone->second.listed) remember(zone->second, record);
+  if (zone != zones_.end() && zone->second.listedAt) remember(zone->second, record, Clock::now());
 }
 
 void RecordCreations::Deleted(int64_t domainID, int64_t recordID) {
   std::lock_guard lock(mu_);
   auto zone = zones_.find(domainID);
-  if (zone != zones_.end()) zone->second.records.erase(recordID);
+  if (zone == zones_.end()) return;
+  zone->second.records.erase(recordID);
+  zone->second.deleted[recordID] = Clock::now();
 }
 
-client::Error RecordCreations::listed(stop::Token ctx, int64_t domainID,
-                                      std::unique_lock<std::mutex>& lock) {
+client::Error RecordCreations::listedSince(stop::Token ctx, int64_t domainID,
+                                           Clock::time_point notBefore,
+                                           std::unique_lock<std::mutex>& lock) {
   auto idle = [this, domainID] { return !zones_[domainID].listing; };
   if (!changed_.wait(lock, ctx, idle)) {
     return client::Error::New("stopped before the domain's records were listed");
   }
-  if (zones_[domainID].listed) return {};
+  const std::optional<Clock::time_point> listedAt = zones_[domainID].listedAt;
+  if (listedAt && *listedAt >= notBefore) return {};
   zones_[domainID].listing = true;
+  const Clock::time_point started = Clock::now();
   lock.unlock();
   auto records = api_->ListDNSRecords(ctx, domainID);
   lock.lock();
@@ -117,34 +170,85 @@ client::Error RecordCreations::listed(stop::Token ctx, int64_t domainID,
     return client::Error::Wrap("listing the domain's records, to create no record twice: ",
                                std::move(records.err));
   }
-  zone.listed = true;
-  for (const client::DNSRecord& record : records.value) remember(zone, record);
+  merge(zone, std::move(records.value), started);
   return {};
 }
 
-void RecordCreations::remember(Zone& zone, const client::DNSRecord& record) {
-  zone.records.insert_or_assign(record.ID, Known{RecordIdentity::Of(record), record.Hostname});
+void RecordCreations::merge(Zone& zone, std::vector<client::DNSRecord> records,
+                            Clock::time_point started) {
+  std::unordered_set<int64_t> listed;
+  for (const client::DNSRecord& record : records) listed.insert(record.ID);
+  // What the process knew before the list and the list lacks is gone.
+  std::erase_if(zone.records, [&](const auto& entry) {
+    return entry.second.since < started && !listed.contains(entry.first);
+  });
+  for (const client::DNSRecord& record : records) {
+    auto deleted = zone.deleted.find(record.ID);
+    if (deleted != zone.deleted.end() && deleted->second >= started) continue;
+    remember(zone, record, started);
+  }
+  if (!zone.listedAt || *zone.listedAt < started) zone.listedAt = started;
 }
 
-void RecordCreations::land(int64_t domainID, const RecordIdentity& identity) {
+void RecordCreations::remember(Zone& zone, const client::DNSRecord& record,
+                               Clock::time_point since) {
+  auto [entry, added] = zone.records.try_emplace(record.ID, Known{{}, {}, since});
+  entry->second.identity = RecordIdentity::Of(record);
+  entry->second.hostname = record.Hostname;
+}
+
+RecordCreations::Pending RecordCreations::pendingOf(int64_t domainID,
+                                                    const RecordIdentity& identity) {
   std::lock_guard lock(mu_);
-  std::vector<RecordIdentity>& inFlight = zones_[domainID].inFlight;
-  auto it = std::find(inFlight.begin(), inFlight.end(), identity);
-  if (it != inFlight.end()) inFlight.erase(it);
+  for (const Pending& pending : zones_[domainID].inFlight) {
+    if (pending.identity == identity) return pending;
+  }
+  return {identity, Clock::time_point::min()};
 }
 
-std::optional<client::DNSRecord> RecordCreations::settle(stop::Token ctx, int64_t domainID,
-                                                         const RecordIdentity& identity) {
-  auto records = api_->ListDNSRecords(ctx, domainID);
+void RecordCreations::land(Zone& zone, const RecordIdentity& identity) {
+  auto it = std::find_if(zone.inFlight.begin(), zone.inFlight.end(),
+                         [&](const Pending& pending) { return pending.identity == identity; });
+  if (it != zone.inFlight.end()) zone.inFlight.erase(it);
+}
+
+std::optional<client::DNSRecord> RecordCreations::settle(int64_t domainID, const Pending& pending) {
+  const Clock::time_point started = Clock::now();
+  auto records = api_->ListDNSRecords(stop::Token(), domainID);
   if (records.err) return std::nullopt;
   std::lock_guard lock(mu_);
-  const Zone& zone = zones_[domainID];
-  for (client::DNSRecord& record : records.value) {
-    if (!zone.records.contains(record.ID) && identity.Matches(RecordIdentity::Of(record))) {
-      return std::move(record);
+  Zone& zone = zones_[domainID];
+  std::optional<client::DNSRecord> found;
+  for (const client::DNSRecord& record : records.value) {
+    if (mayBeMadeBy(zone, record.ID, pending) &&
+        pending.identity.Matches(RecordIdentity::Of(record))) {
+      found = record;
+      break;
     }
   }
-  return std::nullopt;
+  merge(zone, std::move(records.value), started);
+  return found;
+}
+
+bool RecordCreations::mayBeMadeBy(const Zone& zone, int64_t recordID,
+                                  const Pending& pending) const {
+  if (zone.made.contains(recordID)) return false;
+  auto known = zone.records.find(recordID);
+  return known == zone.records.end() || known->second.since > pending.checkedAt;
+}
+
+std::optional<std::string> RecordCreations::twinsOf(const Zone& zone,
+                                                    const client::DNSRecord& made) const {
+  const RecordIdentity identity = RecordIdentity::Of(made);
+  std::vector<int64_t> others;
+  for (const auto& [recordID, known] : zone.records) {
+    if (recordID != made.ID && !zone.made.contains(recordID) && known.identity == identity) {
+      others.push_back(recordID);
+    }
+  }
+  if (others.empty()) return std::nullopt;
+  std::sort(others.begin(), others.end());
+  return twinsText(identity, made.DomainID, made.ID, others);
 }
 
 }  // namespace ruvo::provider

@@ -1,26 +1,37 @@
-// Creates that never make a record twice.
+// Creates that never make a record twice, as far as the service lets a
+// client tell.
 //
-// Before its first create in a domain, the process lists the domain's
-// records once, and keeps that picture current with its own creates,
-// updates and deletes. A create of a record the domain already holds (same
-// name, type and value) is refused with the record's ID and how to adopt
-// it; several values at one name and type stay allowed. A create whose
-// outcome is unknown (the request may have reached the service, but no
-// readable answer came back) is settled by listing the domain again: a
-// record that was not there before and matches is the one made.
+// Before a create in a domain, the process checks it against its picture of
+// the domain's records: listed once, kept current with its own creates,
+// updates and deletes, and listed again when it is older than `freshFor` (a
+// few seconds), so that records another process made meanwhile count. A
+// create of a record the domain already holds (same name, type and value)
+// is refused with the record's ID and how to adopt it; several values at one
+// name and type stay allowed. A create whose outcome is unknown (the request
+// may have reached the service, but no answer that shows the record came
+// back) is settled by listing the domain again: a record that was not there
+// before and matches is the one made.
+//
+// The service has no conditional create, so another process can still make
+// the same record between the check and the create. A create whose answer
+// came when its check was older than `freshFor` is checked once more
+// against a list made after it landed; a twin that this process did not
+// make is reported (Landed::twins).
 //
 // A record declared without content (a dynamic address) has no value to
 // compare: it is never refused, and its create settles on name and type.
 //
-// Thread-safe: creates in one domain wait for the one first list.
+// Thread-safe: creates in one domain share each list, and wait for it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "internal/ruvoclient/client.h"
@@ -45,7 +56,11 @@ struct RecordIdentity {
 
 class RecordCreations {
  public:
-  explicit RecordCreations(std::shared_ptr<const client::Client> api);
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::seconds kFreshFor{5};
+
+  explicit RecordCreations(std::shared_ptr<const client::Client> api,
+                           Clock::duration freshFor = kFreshFor);
 
   // Before sending `req` to domain `domainID`: nothing when the create may
   // go ahead (it is then in flight until Finish), else why it may not: the
@@ -53,13 +68,22 @@ class RecordCreations {
   // in this process. An error when the domain's records cannot be listed.
   client::Result<std::optional<std::string>> Begin(stop::Token ctx, int64_t domainID,
                                                    const client::CreateDNSRecordRequest& req);
-  // After the create that Begin let through: `created` as it stands, or,
-  // when its outcome is unknown, the record found made by it.
-  // The settling list is sent even once Terraform is stopping: a record
-  // that landed must not be left at the service without state.
-  client::Result<client::DNSRecord> Finish(int64_t domainID,
-                                           const client::CreateDNSRecordRequest& req,
-                                           client::Result<client::DNSRecord> created);
+
+  struct Landed {
+    // The create's result: as it came, or, when its outcome was unknown,
+    // the record found made by it.
+    client::Result<client::DNSRecord> created;
+    // Why the domain now holds the record made more than once, when the
+    // last look at it shows a twin this process did not make.
+    std::optional<std::string> twins;
+  };
+  // After the create that Begin let through. An answer that carries a
+  // record the domain held before the create is no evidence of it: its
+  // outcome is unknown. The settling list is sent even once Terraform is
+  // stopping: a record that landed must not be left at the service without
+  // state.
+  Landed Finish(stop::Token ctx, int64_t domainID, const client::CreateDNSRecordRequest& req,
+                client::Result<client::DNSRecord> created);
 
   // This process changed or deleted a record of the domain.
   void Updated(const client::DNSRecord& record);
@@ -69,23 +93,41 @@ class RecordCreations {
   struct Known {
     RecordIdentity identity;
     std::string hostname;
+    Clock::time_point since;  // when this process learned of it
+  };
+  struct Pending {
+    RecordIdentity identity;
+    Clock::time_point checkedAt;  // when the picture it was checked against was listed
   };
   struct Zone {
-    bool listed = false;
-    bool listing = false;  // a first list is in flight
+    bool listing = false;  // a list is in flight
+    std::optional<Clock::time_point> listedAt;  // start of the last list
     std::unordered_map<int64_t, Known> records;
-    std::vector<RecordIdentity> inFlight;
+    std::unordered_map<int64_t, Clock::time_point> deleted;  // by this process
+    std::unordered_set<int64_t> made;                        // by this process
+    std::vector<Pending> inFlight;
   };
 
-  // The zone of `domainID`, listed; with `lock` held on return.
-  client::Error listed(stop::Token ctx, int64_t domainID, std::unique_lock<std::mutex>& lock);
-  void remember(Zone& zone, const client::DNSRecord& record);
-  void land(int64_t domainID, const RecordIdentity& identity);
+  // The zone of `domainID` with a picture listed at `notBefore` or later;
+  // with `lock` held on return.
+  client::Error listedSince(stop::Token ctx, int64_t domainID, Clock::time_point notBefore,
+                            std::unique_lock<std::mutex>& lock);
+  // A list that started at `started`, merged into the picture.
+  void merge(Zone& zone, std::vector<client::DNSRecord> records, Clock::time_point started);
+  void remember(Zone& zone, const client::DNSRecord& record, Clock::time_point since);
+  // The create of `identity` that Begin let through.
+  Pending pendingOf(int64_t domainID, const RecordIdentity& identity);
+  // That create, no longer in flight.
+  static void land(Zone& zone, const RecordIdentity& identity);
   // The record of an unknown create, if a new list shows it.
-  std::optional<client::DNSRecord> settle(stop::Token ctx, int64_t domainID,
-                                          const RecordIdentity& identity);
+  std::optional<client::DNSRecord> settle(int64_t domainID, const Pending& pending);
+  // Whether `recordID` could have been made by the create: the picture that
+  // it was checked against did not hold it, and no other create made it.
+  bool mayBeMadeBy(const Zone& zone, int64_t recordID, const Pending& pending) const;
+  std::optional<std::string> twinsOf(const Zone& zone, const client::DNSRecord& made) const;
 
   std::shared_ptr<const client::Client> api_;
+  Clock::duration freshFor_;
   std::mutex mu_;
   stop::Condition changed_;
   std::unordered_map<int64_t, Zone> zones_;

@@ -43,13 +43,6 @@ std::optional<std::string> liveAddress(const client::DNSRecord& record) {
   return canonicalIPText(*address);
 }
 
-// The record an update's answer carries, when it carries this one.
-std::optional<client::DNSRecord> answeredRecord(const client::DNSRecord& answer,
-                                                const DNSRecordID& id) {
-  if (answer.ID != id.recordID || answer.DomainID != id.domainID) return std::nullopt;
-  return answer;
-}
-
 // The state of an update that Ruvo accepted but that could not be read
 // back: the plan, with what it left open taken from the request sent, then
 // from the prior state.
@@ -167,8 +160,10 @@ void dnsRecordResource::Create(framework::Context ctx,
       created = api->CreateDNSRecord(ctx, root->ID, *retryReq);
     }
   }
-  created = creations.Finish(root->ID, createReq, std::move(created));
+  RecordCreations::Landed landed = creations.Finish(ctx, root->ID, createReq, std::move(created));
+  created = std::move(landed.created);
   clientProvider->records->Forget(root->ID);
+  if (landed.twins) resp.Diagnostics.AddWarning("Ruvo DNS record held twice", *landed.twins);
   if (created.err) {
     addDNSRecordCreateDiagnostic(createReq, *root, plan.Hostname.Get(), created.err,
                                  resp.Diagnostics);
@@ -233,21 +228,24 @@ void dnsRecordResource::Update(framework::Context ctx,
     }
   }
   clientProvider->records->Forget(id.domainID);
-  if (updated.err) {
+  const bool acceptedWithoutRecord = updated.err && client::IsWithoutRecord(updated.err);
+  if (updated.err && !acceptedWithoutRecord) {
     addDNSRecordWriteDiagnostic("update", type, updateReq.Content, stored->About(updated.err),
                                 resp.Diagnostics);
     return;
   }
 
-  std::optional<client::DNSRecord> written = answeredRecord(updated.value, id);
+  std::optional<client::DNSRecord> written;
+  if (!acceptedWithoutRecord) written = std::move(updated.value);
   if (!written) {
-    // The write is done: its read-back finishes even when Terraform is
+    // Ruvo accepted the update but its answer does not show the record. The
+    // write is done: its read-back finishes even when Terraform is
     // stopping, and its failure does not undo the update.
     auto fetched = api->GetDNSRecord(stop::Token(), id.domainID, id.recordID);
     if (fetched.err) {
       resp.Diagnostics.AddWarning(
           "Ruvo DNS record updated but not read back",
-          stored->About(fetched.err).Text() +
+          stored->About(updated.err).Text() + "\n" + stored->About(fetched.err).Text() +
               "\n\nRuvo accepted the update, so the state holds the values written; the next "
               "refresh reads the record as Ruvo holds it.");
       resp.Diagnostics.Append(resp.State.Set(writtenState(plan, prior, updateReq, *dynamicIntent)));

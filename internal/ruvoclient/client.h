@@ -148,6 +148,12 @@ class Client {
 
   const std::string& baseURL() const { return baseURL_; }
 
+  // A success answer counts only when it carries what was asked for
+  // (answer_evidence.h): the domain or record of the ID asked for, a record
+  // list whose every entry is a record of the domain, a write's record with
+  // the type and node name written. Any other answer fails with an error
+  // marked WithoutRecord; for a create it is also OutcomeUnknown, since the
+  // service may have made a record it did not show.
   Result<std::vector<Domain>> ListDomains(stop::Token ctx) const;
   Result<Domain> GetDomainByID(stop::Token ctx, int64_t domainID) const;
   Result<RootDomain> GetRootDomain(stop::Token ctx, std::string_view hostname) const;

@@ -2,6 +2,7 @@
 // body and the response record, and post-processes the decoded result.
 #include <string>
 
+#include "internal/ruvoclient/answer_evidence.h"
 #include "internal/ruvoclient/client.h"
 #include "internal/ruvoclient/normalize.h"
 #include "internal/ruvoclient/path_escape.h"
@@ -27,14 +28,21 @@ Result<std::vector<Domain>> Client::ListDomains(stop::Token ctx) const {
   const ResponseTarget target(response);
   const Result<void> sent = doRequest(ctx, "GET", "/dns", nullptr, &target);
   if (sent.err) return {{}, sent.err};
+  if (Error err = checkDomainList(response.Domains, response.Listed, "GET /dns", target.body)) {
+    return {{}, err};
+  }
   return {std::move(response.Domains), {}};
 }
 
 Result<Domain> Client::GetDomainByID(stop::Token ctx, int64_t domainID) const {
   getDomainResponse response;
   const ResponseTarget target(response);
-  const Result<void> sent = doRequest(ctx, "GET", domainPath(domainID), nullptr, &target);
+  const std::string path = domainPath(domainID);
+  const Result<void> sent = doRequest(ctx, "GET", path, nullptr, &target);
   if (sent.err) return {{}, sent.err};
+  if (Error err = checkDomainAnswer(response.Record, "GET " + path, domainID, target.body)) {
+    return {{}, err};
+  }
   return {std::move(response.Record), {}};
 }
 
@@ -53,8 +61,14 @@ Result<RootDomain> Client::GetRootDomain(stop::Token ctx, std::string_view hostn
 Result<std::vector<DNSRecord>> Client::ListDNSRecords(stop::Token ctx, int64_t domainID) const {
   listDNSRecordsResponse response;
   const ResponseTarget target(response);
-  const Result<void> sent = doRequest(ctx, "GET", recordsPath(domainID), nullptr, &target);
+  const std::string path = recordsPath(domainID);
+  const Result<void> sent = doRequest(ctx, "GET", path, nullptr, &target);
   if (sent.err) return {{}, sent.err};
+  const std::string request = "GET " + path;
+  if (Error err = checkRecordList(response.DNSRecords, response.Listed,
+                                  {.request = request, .domainID = domainID}, target.body)) {
+    return {{}, err};
+  }
   for (DNSRecord& record : response.DNSRecords) normalizeDNSRecord(record);
   return {std::move(response.DNSRecords), {}};
 }
@@ -62,20 +76,36 @@ Result<std::vector<DNSRecord>> Client::ListDNSRecords(stop::Token ctx, int64_t d
 Result<DNSRecord> Client::GetDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID) const {
   getDNSRecordResponse response;
   const ResponseTarget target(response);
-  const Result<void> sent = doRequest(ctx, "GET", recordPath(domainID, recordID), nullptr, &target);
+  const std::string path = recordPath(domainID, recordID);
+  const Result<void> sent = doRequest(ctx, "GET", path, nullptr, &target);
   if (sent.err) return {{}, sent.err};
+  const std::string request = "GET " + path;
+  if (Error err = checkRecordAnswer(
+          response.Record, {.request = request, .domainID = domainID, .recordID = recordID},
+          target.body)) {
+    return {{}, err};
+  }
   normalizeDNSRecord(response.Record);
   return {std::move(response.Record), {}};
 }
 
+// A create that Ruvo accepted without answering with the record it made
+// may have made one all the same: its outcome is unknown.
 Result<DNSRecord> Client::CreateDNSRecord(stop::Token ctx, int64_t domainID,
                                           const CreateDNSRecordRequest& req) const {
   getDNSRecordResponse response;
   const ResponseTarget target(response);
   const RequestBody body{buildDNSRecordUpsertPayload(req)};
+  const std::string path = recordsPath(domainID);
   const Result<void> sent =
-      doRequest(ctx, "POST", recordsPath(domainID), &body, &target, Repeatable::IfNotActedUpon);
+      doRequest(ctx, "POST", path, &body, &target, Repeatable::IfNotActedUpon);
   if (sent.err) return {{}, sent.err};
+  const std::string request = "POST " + path;
+  if (Error err = checkRecordAnswer(
+          response.Record, {.request = request, .domainID = domainID, .written = &req},
+          target.body)) {
+    return {{}, Error::OutcomeUnknown(std::move(err))};
+  }
   normalizeDNSRecord(response.Record);
   return {std::move(response.Record), {}};
 }
@@ -85,13 +115,24 @@ Result<DNSRecord> Client::UpdateDNSRecord(stop::Token ctx, int64_t domainID, int
   getDNSRecordResponse response;
   const ResponseTarget target(response);
   const RequestBody body{buildDNSRecordUpsertPayload(req)};
-  const Result<void> sent = doRequest(ctx, "POST", recordPath(domainID, recordID), &body, &target);
+  const std::string path = recordPath(domainID, recordID);
+  const Result<void> sent = doRequest(ctx, "POST", path, &body, &target);
   if (sent.err) return {{}, sent.err};
+  const std::string request = "POST " + path;
+  if (Error err = checkRecordAnswer(response.Record,
+                                    {.request = request,
+                                     .domainID = domainID,
+                                     .recordID = recordID,
+                                     .written = &req},
+                                    target.body)) {
+    return {{}, err};
+  }
   normalizeDNSRecord(response.Record);
   return {std::move(response.Record), {}};
 }
 
-Result<void> Client::DeleteDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID) const {
+Result<void> Client::DeleteDNSRecord(stop::Token ctx, int64_t domainID,
+                                     int64_t recordID) const {
   return doRequest(ctx, "DELETE", recordPath(domainID, recordID), nullptr, nullptr);
 }
 

@@ -10,6 +10,7 @@ struct Error::Node {
   std::optional<APIError> api;
   bool outcomeUnknown = false;
   bool transient = false;
+  bool withoutRecord = false;
 };
 
 std::string APIError::Text() const {
@@ -44,6 +45,13 @@ Error Error::Transient(Error err) {
   return Error(std::make_shared<const Node>(std::move(marked)));
 }
 
+Error Error::WithoutRecord(Error err) {
+  if (!err) return err;
+  Node marked = *err.node_;
+  marked.withoutRecord = true;
+  return Error(std::make_shared<const Node>(std::move(marked)));
+}
+
 const std::string& Error::Text() const {
   static const std::string kNoError;
   return node_ ? node_->text : kNoError;
@@ -72,6 +80,13 @@ bool IsOutcomeUnknown(const Error& err) {
 bool IsTransient(const Error& err) {
   for (Error e = err; e; e = e.Cause()) {
     if (e.node_->transient) return true;
+  }
+  return false;
+}
+
+bool IsWithoutRecord(const Error& err) {
+  for (Error e = err; e; e = e.Cause()) {
+    if (e.node_->withoutRecord) return true;
   }
   return false;
 }

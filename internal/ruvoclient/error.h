@@ -38,6 +38,10 @@ class Error {
   // out) that a later attempt may not meet, unlike a refused certificate
   // or an unsupported URL.
   static Error Transient(Error err);
+  // `err`, marked as the service's success answer that does not carry the
+  // record asked for: the request was accepted, but the answer is no
+  // evidence of what the record now holds.
+  static Error WithoutRecord(Error err);
 
   explicit operator bool() const { return node_ != nullptr; }
   const std::string& Text() const;
@@ -49,6 +53,7 @@ class Error {
  private:
   friend bool IsOutcomeUnknown(const Error& err);
   friend bool IsTransient(const Error& err);
+  friend bool IsWithoutRecord(const Error& err);
   struct Node;
   explicit Error(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
   std::shared_ptr<const Node> node_;
@@ -63,6 +68,9 @@ bool IsOutcomeUnknown(const Error& err);
 
 // Whether err's cause chain holds an error made by Error::Transient.
 bool IsTransient(const Error& err);
+
+// Whether err's cause chain holds an error made by Error::WithoutRecord.
+bool IsWithoutRecord(const Error& err);
 
 // What every client call returns: its value, or the error that kept it from
 // being made (`value` is then left at its zero value).

@@ -52,7 +52,10 @@ void bindMembers(ObjectDecoder& decoder, DNSRecord& out) {
 
 void bindMembers(ObjectDecoder& decoder, listDomainsResponse& out) {
   bindMembers(decoder, out.Envelope);
-  decoder.Custom("domains", [&out](const JSON& value) { return decodeArray(value, out.Domains); });
+  decoder.Custom("domains", [&out](const JSON& value) {
+    out.Listed = true;
+    return decodeArray(value, out.Domains);
+  });
 }
 
 void bindMembers(ObjectDecoder& decoder, getDomainResponse& out) {
@@ -70,7 +73,10 @@ void bindMembers(ObjectDecoder& decoder, getRootResponse& out) {
 
 void bindMembers(ObjectDecoder& decoder, listDNSRecordsResponse& out) {
   bindMembers(decoder, out.Envelope);
-  decoder.Custom("dnsRecords", [&out](const JSON& value) { return decodeArray(value, out.DNSRecords); });
+  decoder.Custom("dnsRecords", [&out](const JSON& value) {
+    out.Listed = true;
+    return decodeArray(value, out.DNSRecords);
+  });
 }
 
 void bindMembers(ObjectDecoder& decoder, getDNSRecordResponse& out) {

@@ -27,6 +27,7 @@ struct apiResponse {
 struct listDomainsResponse {
   apiResponse Envelope;
   std::vector<Domain> Domains;
+  bool Listed = false;  // the answer held "domains", not null
 };
 
 struct getDomainResponse {
@@ -45,6 +46,7 @@ struct getRootResponse {
 struct listDNSRecordsResponse {
   apiResponse Envelope;
   std::vector<DNSRecord> DNSRecords;
+  bool Listed = false;  // the answer held "dnsRecords", not null
 };
 
 struct getDNSRecordResponse {

@@ -67,6 +67,10 @@ Outcome apiError(int64_t status, std::string type, std::string message) {
 }
 // A plain error whose text starts with `prefix`.
 Outcome plain(std::string prefix) { return {Outcome::Plain, {}, std::move(prefix)}; }
+// A success answer without the domain asked for (GetDomainByID 7).
+Outcome withoutDomain(const std::string& what) {
+  return {Outcome::Plain, {}, "Ruvo answered GET /dns/7 without the domain: " + what};
+}
 // The same, from an answer that does not tell what the service did.
 Outcome unanswered(std::string prefix) { return {Outcome::Plain, {}, std::move(prefix), true}; }
 
@@ -105,21 +109,24 @@ const char kDecodeFailure[] = "failed to decode ruvo API response: ";
 
 TEST(DoRequest, OutcomeFollowsStatusBodyAndEnvelope) {
   const ExchangeCase cases[] = {
-      {"2xx empty body", 200, "", success()},
-      {"2xx blank body", 200, " \r\n\t", success()},
-      {"204 empty body", 204, "", success()},
+      {"2xx empty body", 200, "", withoutDomain("an empty body")},
+      {"2xx blank body", 200, " \r\n\t", withoutDomain("an empty body")},
+      {"204 empty body", 204, "", withoutDomain("an empty body")},
       {"2xx record", 200, R"({"statusCode":200,"id":7,"name":"zone.test"})", success()},
-      {"2xx null", 200, "null", success()},
+      {"2xx null", 200, "null", withoutDomain("JSON null")},
       {"2xx nested exception", 200,
        R"({"statusCode":200,"id":7,"exception":{"statusCode":409,"type":"Conflict","message":"busy"}})",
        apiError(409, "Conflict", "busy")},
       {"2xx empty exception object", 200, R"({"exception":{}})", apiError(0, "", "")},
-      {"2xx top-level status 0", 200, R"({"statusCode":0,"type":"T","message":"m"})", success()},
+      {"2xx top-level status 0", 200, R"({"statusCode":0,"type":"T","message":"m"})",
+       withoutDomain(R"(an object of "statusCode", "type", "message")")},
       {"2xx top-level envelope", 200,
        R"({"statusCode":400,"type":"validation exception","message":"content is required"})",
        apiError(400, "validation exception", "content is required")},
-      {"2xx top-level without type", 200, R"({"statusCode":400,"message":"m"})", success()},
-      {"2xx top-level empty type", 200, R"({"statusCode":400,"type":"","message":"m"})", success()},
+      {"2xx top-level without type", 200, R"({"statusCode":400,"message":"m"})",
+       withoutDomain(R"(an object of "statusCode", "message")")},
+      {"2xx top-level empty type", 200, R"({"statusCode":400,"type":"","message":"m","id":7})",
+       withoutDomain("domain 7 without a name")},
       {"2xx wrong shape beats exception", 200,
        R"({"id":"seven","exception":{"statusCode":409,"type":"Conflict","message":"busy"}})",
        unanswered(kDecodeFailure)},
@@ -149,7 +156,7 @@ TEST(DoRequest, OutcomeFollowsStatusBodyAndEnvelope) {
     Result<Domain> got = client->GetDomainByID({}, 7);
     expectOutcome(got.err, c.want, c.name);
     if (c.want.kind == Outcome::Success) {
-      EXPECT_EQ(got.value.ID, c.body.find("\"id\":7") != std::string::npos ? 7 : 0) << c.name;
+      EXPECT_EQ(got.value.ID, 7) << c.name;
     }
   }
 }
@@ -188,7 +195,8 @@ TEST(DoRequest, DeleteNeverDecodesTheBody) {
 TEST(DoRequest, SendsOnlyItsOwnHeadersAndABodyOnlyForWrites) {
   ScriptedServer scripted;
   auto client = clientFor(scripted.server().url());
-  scripted.Answer(200, "");
+  // Both the domain and the record asked for below.
+  scripted.Answer(200, R"({"id":1,"name":"zone.test","domainId":1,"recordType":"TXT","hostname":"zone.test"})");
 
   ASSERT_FALSE(client->GetDomainByID({}, 1).err);
   ASSERT_FALSE(client->DeleteDNSRecord({}, 1, 2).err);
@@ -266,7 +274,7 @@ TEST(WithBaseURL, DropsEveryTrailingSlash) {
 TEST(DoRequest, AppendsThePathToTheBaseURLAsItIs) {
   ScriptedServer scripted;
   auto client = clientFor(scripted.server().url() + "/api/v2///");
-  ASSERT_FALSE(client->GetDNSRecord({}, -3, 9223372036854775807).err);
+  ASSERT_FALSE(client->GetDNSRecord({}, -3, 9223372036854775807).err.AsAPIError());
   ASSERT_FALSE(client->GetRootDomain({}, "..").err.AsAPIError());
   const auto requests = scripted.server().requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -346,7 +354,8 @@ TEST(DoRequest, AStoppedCallerSendsNothing) {
 TEST(DoRequest, AStopCancelsReadsButNotWritesInFlight) {
   LocalServer slow([](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    res.set_content(R"({"id":9,"domainId":1,"recordType":"TXT","content":"v"})", "application/json");
+    res.set_content(R"({"id":9,"domainId":1,"recordType":"TXT","hostname":"zone.test","content":"v"})",
+                    "application/json");
   });
   auto client = clientFor(slow.url());
   const DNSRecordRequest req{.RecordType = "TXT", .Content = "v"};

@@ -65,7 +65,7 @@ class RecordCreationsTest : public ::testing::Test {
     auto begun = creations.Begin({}, 1, req);
     if (begun.err) return {{}, begun.err};
     if (begun.value) return {{}, client::Error::New(*begun.value)};
-    return creations.Finish(1, req, api->CreateDNSRecord({}, 1, req));
+    return creations.Finish({}, 1, req, api->CreateDNSRecord({}, 1, req)).created;
   }
 
   FakeRuvo fake;
@@ -111,7 +111,7 @@ TEST_F(RecordCreationsTest, TheSameCreateInFlightTwiceIsRefusedOnce) {
   EXPECT_NE(second.value->find("Another resource of this run creates the same record"),
             std::string::npos);
   // The first one's failure frees the name again.
-  EXPECT_TRUE(creations.Finish(1, req, {{}, client::Error::New("refused")}).err);
+  EXPECT_TRUE(creations.Finish({}, 1, req, {{}, client::Error::New("refused")}).created.err);
   auto third = creations.Begin({}, 1, req);
   EXPECT_FALSE(third.err || third.value);
 }
@@ -125,19 +125,19 @@ TEST_F(RecordCreationsTest, AnUnknownOutcomeIsSettledByTheZonesList) {
   ASSERT_FALSE(landed.err) << landed.err.Text();
   const client::Error lost = client::Error::OutcomeUnknown(client::Error::New("Timeout was reached"));
 
-  auto settled = creations.Finish(1, req, {{}, lost});
+  auto settled = creations.Finish({}, 1, req, {{}, lost}).created;
   ASSERT_FALSE(settled.err) << settled.err.Text();
   EXPECT_EQ(settled.value.ID, landed.value.ID);
 
   // One that did not land stays an error.
   const auto notMade = Request("never", "TXT", "x");
   ASSERT_FALSE(creations.Begin({}, 1, notMade).value);
-  EXPECT_TRUE(creations.Finish(1, notMade, {{}, lost}).err);
+  EXPECT_TRUE(creations.Finish({}, 1, notMade, {{}, lost}).created.err);
   // And a known failure is not looked for.
   const int lists = fake.Requests(kList);
   const auto refused = Request("refused", "TXT", "x");
   ASSERT_FALSE(creations.Begin({}, 1, refused).value);
-  EXPECT_TRUE(creations.Finish(1, refused, {{}, client::Error::New("400")}).err);
+  EXPECT_TRUE(creations.Finish({}, 1, refused, {{}, client::Error::New("400")}).created.err);
   EXPECT_EQ(fake.Requests(kList), lists);
 }
 
