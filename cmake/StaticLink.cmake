@@ -82,6 +82,11 @@ endfunction()
 # packed 4.7 MB. The prefixes keep GNU ld's grouping of hot, unlikely and
 # start-up code. GCC looks for ld.lld on its own program path, which a cross
 # compiler's lacks: it gets a directory holding nothing else.
+# The link map (<target>.map) records every archive member and object the
+# binary holds: the release's third-party notices and SBOM are made from it
+# (scripts/release-notices.py). curl_version is kept, though the provider
+# never calls it, so that the binary carries libcurl's version string for
+# release.sh --verify to compare with the SBOM, as it does OpenSSL's.
 function(ruvo_link_statically target)
   find_program(RUVO_LLD NAMES ld.lld REQUIRED)
   set(lld_dir ${CMAKE_BINARY_DIR}/lld)
@@ -89,7 +94,8 @@ function(ruvo_link_statically target)
   file(CREATE_LINK ${RUVO_LLD} ${lld_dir}/ld.lld SYMBOLIC)
   target_link_options(${target} PRIVATE -static -no-pie -Wl,--gc-sections -fuse-ld=lld -B${lld_dir}/
     -Wl,--symbol-ordering-file=${PROJECT_SOURCE_DIR}/cmake/startup_order.txt
-    -Wl,--no-warn-symbol-ordering -Wl,-z,keep-text-section-prefix)
+    -Wl,--no-warn-symbol-ordering -Wl,-z,keep-text-section-prefix
+    -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/${target}.map -Wl,--undefined=curl_version)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${PROJECT_SOURCE_DIR}/cmake/startup_order.txt)
 endfunction()

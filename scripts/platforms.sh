@@ -100,6 +100,20 @@ build_provider() {  # $1: platform
     -DRUVO_VERSION="$version" -DRUVO_COMMIT="$commit" -DRUVO_DATE="$built" >/dev/null
   cmake --build "$out" -j"$(nproc)" --target terraform-provider-ruvo
   "$strip" -o "$build_dir/$1/terraform-provider-ruvo" "$out/terraform-provider-ruvo"
+  link_facts "$1" "$out"
+}
+
+# What the release's notices and SBOM are made from (scripts/release-notices.py
+# says the format), in $RELEASE_BUILD_DIR/<platform>/link-facts: the files the
+# link put into the binary (lld's map), the headers compiled in (ninja's
+# record of them), the provider's own build, and the libcurl built here.
+link_facts() {  # $1: platform, $2: the provider's build directory
+  local facts="$build_dir/$1/link-facts"
+  rm -rf "$facts" && mkdir -p "$facts"
+  scripts/release-notices.py link-inputs "$2/terraform-provider-ruvo.map" "$2" >"$facts/link-inputs"
+  ninja -C "$2" -t deps | sed -n 's/^    //p' >"$facts/headers"
+  printf 'base %s\nown %s\nown %s\n' "$2" "$2" "$root" >"$facts/own"
+  printf '%s\t%s\n' "$build_dir/$1/curl" "$build_dir/curl-source/tree" >"$facts/source-built"
 }
 
 for platform in "${platforms[@]}"; do

@@ -10,7 +10,10 @@
 # Linux and in containers without a C library.
 #
 # Output in dist/: terraform-provider-ruvo_<version>_<platform>.zip for each
-# platform (holding terraform-provider-ruvo_v<version>),
+# platform (holding terraform-provider-ruvo_v<version>, the provider's LICENSE
+# and THIRD_PARTY_NOTICES.txt, the notices and licences of every library
+# linked in), the platform's SBOM terraform-provider-ruvo_<version>_<platform>.cdx.json
+# (CycloneDX 1.5; both made by scripts/release-notices.py from the link),
 # terraform-provider-ruvo_<version>_SHA256SUMS, its detached binary signature
 # terraform-provider-ruvo_<version>_SHA256SUMS.sig and
 # terraform-provider-ruvo_<version>_manifest.json. RELEASE_BUILD_DIR
@@ -35,6 +38,9 @@ declare -A machine=([linux_amd64]="Advanced Micro Devices X86-64" [linux_arm64]=
 die() { echo "release: $*" >&2; exit 1; }
 
 signing="$root/scripts/release-signing.sh"
+notices="$root/scripts/release-notices.py"
+# What each archive holds beside the binary.
+archive_extras=(LICENSE THIRD_PARTY_NOTICES.txt)
 unsigned=0
 
 # Checks one platform's binary: its architecture, that it is fully static,
@@ -66,7 +72,8 @@ verify_release() {
   [ -f "$sums" ] && [ -f "$dist/${name}_manifest.json" ] || die "release $version is incomplete in dist/"
   (cd "$dist" && sha256sum --quiet -c "$sums") || die "checksums of $version do not match"
   local listed; listed=$(awk '{print $2}' "$sums" | sort | tr '\n' ' ')
-  local expected; expected=$(for p in "${platforms[@]}"; do echo "${name}_$p.zip"; done; echo "${name}_manifest.json")
+  local expected; expected=$(for p in "${platforms[@]}"; do echo "${name}_$p.zip"; echo "${name}_$p.cdx.json"; done
+                             echo "${name}_manifest.json")
   [ "$listed" = "$(echo "$expected" | sort | tr '\n' ' ')" ] || die "SHA256SUMS of $version lists $listed"
   cmp -s "$dist/${name}_manifest.json" terraform-registry-manifest.json || die "manifest of $version differs"
   if [ -f "$sums.sig" ] || [ "$unsigned" = 0 ]; then
@@ -74,9 +81,14 @@ verify_release() {
   fi
   for platform in "${platforms[@]}"; do
     local zip="$dist/${name}_$platform.zip"
-    [ "$(unzip -Z1 "$zip")" = "terraform-provider-ruvo_v$v" ] || die "$zip must hold exactly terraform-provider-ruvo_v$v"
+    [ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "$(printf '%s\n' "terraform-provider-ruvo_v$v" "${archive_extras[@]}" | sort | tr '\n' ' ')" ] ||
+      die "$zip must hold exactly terraform-provider-ruvo_v$v ${archive_extras[*]}"
     unzip -q "$zip" -d "$tmp/$platform"
+    cmp -s "$tmp/$platform/LICENSE" LICENSE || die "the LICENSE in $zip is not the provider's"
     verify_binary "$tmp/$platform/terraform-provider-ruvo_v$v" "$platform" "$v"
+    "$notices" verify --platform "$platform" --binary "$tmp/$platform/terraform-provider-ruvo_v$v" --version "$v" \
+      --notices "$tmp/$platform/THIRD_PARTY_NOTICES.txt" --sbom "$dist/${name}_$platform.cdx.json" ||
+      die "the notices or the SBOM of $platform do not hold"
   done
   echo "verified $version"
 }
@@ -123,10 +135,16 @@ rm -f "$dist/${name}"_*
 for platform in "${platforms[@]}"; do
   rm -rf "$stage" && mkdir -p "$stage"
   cp "$build_dir/$platform/terraform-provider-ruvo" "$stage/terraform-provider-ruvo_v$v"
-  (cd "$stage" && zip -q -X "$dist/${name}_$platform.zip" "terraform-provider-ruvo_v$v")
+  # The notices and the SBOM from the link's facts (scripts/platforms.sh); a
+  # library without its notice fails here.
+  cp LICENSE "$stage/LICENSE"
+  "$notices" generate --facts "$build_dir/$platform/link-facts" --platform "$platform" \
+    --binary "$stage/terraform-provider-ruvo_v$v" --version "$v" \
+    --notices "$stage/THIRD_PARTY_NOTICES.txt" --sbom "$dist/${name}_$platform.cdx.json"
+  (cd "$stage" && zip -q -X "$dist/${name}_$platform.zip" "terraform-provider-ruvo_v$v" "${archive_extras[@]}")
 done
 cp terraform-registry-manifest.json "$dist/${name}_manifest.json"
-(cd "$dist" && sha256sum "${name}"_linux_*.zip "${name}_manifest.json" >"${name}_SHA256SUMS")
+(cd "$dist" && sha256sum "${name}"_*.zip "${name}"_*.cdx.json "${name}_manifest.json" >"${name}_SHA256SUMS")
 if [ "$unsigned" = 0 ]; then
   "$signing" sign "$dist/${name}_SHA256SUMS"
 else
