@@ -61,6 +61,10 @@ FREE_FORM_LICENSES = {
     "c-ares": "MIT",
 }
 
+# Debian source packages of the GNU C Library: Debian's own, and the cross
+# toolchain's copy.
+LIBC_SOURCES = {"glibc", "cross-toolchain-base"}
+
 # Version strings a library compiles into the binary, by Debian source
 # package: what verify compares with the SBOM.
 VERSION_PROBES = {
@@ -86,10 +90,10 @@ licensed under the GNU Lesser General Public License, version 2.1 or later
   the provider's object files and links them statically against the
   installed library; build-release/{platform}/terraform-provider-ruvo is the
   result.
-- The source code of the GNU C Library linked here is the Debian source
-  package glibc {glibc_version}, which Debian keeps available
-  (`apt-get source glibc={glibc_version}`, and
-  https://snapshot.debian.org/package/glibc/{glibc_version_url}/).
+- The source code of the GNU C Library linked here is in Debian's source
+  packages, which Debian keeps available (`apt-get source`, and
+  https://snapshot.debian.org/package/<source>/<version>/):
+{libc_sources}
 """
 
 GCC_TERMS = """\
@@ -401,17 +405,19 @@ def write_notices(path, components, platform, version, texts):
         out.append(f"  {notices_title(c)}: {', '.join(c.licence_names)}")
     out.append("")
     sources = {c.source for c in components}
-    if "glibc" in sources or "cross-toolchain-base" in sources:
-        libc = next(c for c in components if c.source in ("glibc", "cross-toolchain-base") and c.linked)
-        # The cross toolchain's C library is glibc's Debian version + "crossN".
-        glibc_version = re.sub(r"cross\d+$", "", libc.source_version)
+    if sources & LIBC_SOURCES:
+        libcs = [c for c in components if c.source in LIBC_SOURCES and c.linked]
+        # The package of libc.a is the one to replace; a cross toolchain's
+        # start files may come from another.
+        libc = next((c for c in libcs if any(p.endswith("/libc.a") for p in c.linked)), libcs[0])
+        libc_sources = "\n".join(f"    {c.source} {c.source_version}: "
+                            + ", ".join(sorted({os.path.basename(p) for p in c.linked})) for c in libcs)
         out.append(BANNER)
         out.append("The GNU C Library: the terms of its static link")
         out.append(BANNER)
-        out.append(GLIBC_TERMS.format(libc_package=f"{libc.name} ({libc.arch})", version=version, platform=platform,
-                                      glibc_version=glibc_version,
-                                      glibc_version_url=glibc_version.replace("+", "%2B")))
-    if "gcc-12" in sources:
+        out.append(GLIBC_TERMS.format(libc_package=f"{libc.name} ({libc.arch})", version=version,
+                                      platform=platform, libc_sources=libc_sources))
+    if sources & {"gcc-12", "gcc-12-cross"}:
         out.append(BANNER)
         out.append("The GCC runtime libraries")
         out.append(BANNER)
@@ -504,7 +510,7 @@ def generate(args):
                 raise Failure(f"the copyright file of {c.name} refers to {path}, which is missing")
             with open(path) as f:
                 texts.setdefault(name, f.read())
-    if any(c.source in ("glibc", "cross-toolchain-base") for c in components):
+    if any(c.source in LIBC_SOURCES for c in components):
         for name in ("LGPL-2.1",):
             with open(os.path.join(COMMON_LICENSES, name)) as f:
                 texts.setdefault(name, f.read())
@@ -592,7 +598,7 @@ def verify(args):
         if key not in listed:
             raise Failure(f"the notices have a section for {key[0]} {key[1]}, which the SBOM does not list")
     sources = set(listed.values())
-    if sources & {"glibc", "cross-toolchain-base"} and "The GNU C Library: the terms of its static link" not in notices:
+    if sources & LIBC_SOURCES and "The GNU C Library: the terms of its static link" not in notices:
         raise Failure("the notices do not say how the LGPL's terms for the static glibc are met")
 
     with open(args.binary, "rb") as f:

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Release signing with throwaway keys in a private GNUPGHOME: a signature
 # the Terraform Registry takes (detached, binary) verifies against the public
-# key alone, and every way of getting it wrong fails; release.sh refuses to
-# build an unsigned release unless told so.
+# key alone, and every way of getting it wrong fails, a key or signature of
+# a kind the Registry refuses among them; release.sh refuses to build an
+# unsigned release unless told so, or with such a key.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # Only what each case sets: nothing of the caller's signing setup.
@@ -36,12 +37,13 @@ expect_fail() {
   fi
 }
 
-# A key as the README makes one (RSA, signing), without passphrase or with.
-new_key() {
+# A key as the README makes one (RSA, signing), without passphrase or with;
+# or of the algorithm and usage given.
+new_key() {  # $1: name, $2: passphrase, $3: algorithm (rsa3072), $4: usage (sign)
   local home="$work/gnupg-$1" passphrase=$2
   mkdir -m 700 "$home"
   GNUPGHOME="$home" gpg --batch --quiet --pinentry-mode loopback --passphrase "$passphrase" \
-    --quick-gen-key "Ruvo release test $1 <release-$1@example.invalid>" rsa3072 sign never 2>/dev/null
+    --quick-gen-key "Ruvo release test $1 <release-$1@example.invalid>" "${3:-rsa3072}" "${4:-sign}" never 2>/dev/null
   GNUPGHOME="$home" gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '/^fpr:/ {print $10; exit}'
 }
 
@@ -96,9 +98,37 @@ GNUPGHOME="$work/gnupg-locked" gpg --batch --armor --export "$locked" >"$work/lo
 expect_ok "passphrase-made signature verifies" \
   env GPG_PUBLIC_KEY="$work/locked.asc" "$signing" verify "$sums"
 
+# Keys the Terraform Registry refuses, by their kind and usage; a DSA key it takes.
+ed25519=$(new_key ed25519 "" ed25519 sign)
+cert_only=$(new_key cert-only "" rsa3072 cert)
+mixed=$(new_key mixed "" rsa3072 cert)
+GNUPGHOME="$work/gnupg-mixed" gpg --batch --quiet --pinentry-mode loopback --passphrase "" \
+  --quick-add-key "$mixed" ed25519 sign never 2>/dev/null
+dsa=$(new_key dsa "" dsa2048 sign)
+expect_fail "an Ed25519 key" "is an EdDSA key: the Terraform Registry takes only RSA or DSA keys" \
+  env GNUPGHOME="$work/gnupg-ed25519" GPG_FINGERPRINT="$ed25519" "$signing" check-key
+expect_fail "an RSA key that cannot sign" "cannot sign" \
+  env GNUPGHOME="$work/gnupg-cert-only" GPG_FINGERPRINT="$cert_only" "$signing" check-key
+expect_fail "an RSA key with an Ed25519 signing subkey" "has an EdDSA signing subkey" \
+  env GNUPGHOME="$work/gnupg-mixed" GPG_FINGERPRINT="$mixed" "$signing" check-key
+expect_fail "sign with an Ed25519 key" "is an EdDSA key" \
+  env GNUPGHOME="$work/gnupg-ed25519" GPG_FINGERPRINT="$ed25519" "$signing" sign "$sums"
+expect_ok "a DSA signing key" env GNUPGHOME="$work/gnupg-dsa" GPG_FINGERPRINT="$dsa" "$signing" check-key
+new_key two "" >/dev/null
+GNUPGHOME="$work/gnupg-two" gpg --batch --quiet --pinentry-mode loopback --passphrase "" \
+  --quick-gen-key "Ruvo release test two, again <release-two@example.invalid>" rsa3072 sign never 2>/dev/null
+expect_fail "a name that matches two keys" "names 2 secret keys" \
+  env GNUPGHOME="$work/gnupg-two" GPG_FINGERPRINT=release-two@example.invalid "$signing" check-key
+GNUPGHOME="$work/gnupg-ed25519" gpg --batch --yes --local-user "$ed25519" --detach-sign --output "$sums.sig" "$sums"
+GNUPGHOME="$work/gnupg-ed25519" gpg --batch --armor --export "$ed25519" >"$work/ed25519.asc"
+expect_fail "an Ed25519 signature" "is an EdDSA signature" env GPG_PUBLIC_KEY="$work/ed25519.asc" "$signing" verify "$sums"
+rm "$sums.sig"
+
 # Refusals come before anything is built.
 expect_fail "release.sh refuses to build unsigned" "GPG_FINGERPRINT is not set" \
   env -u GPG_FINGERPRINT "$root/scripts/release.sh" v9.9.9
+expect_fail "release.sh refuses an Ed25519 key" "is an EdDSA key" \
+  env GNUPGHOME="$work/gnupg-ed25519" GPG_FINGERPRINT="$ed25519" "$root/scripts/release.sh" v9.9.9
 [ ! -e "$root/dist/terraform-provider-ruvo_9.9.9_SHA256SUMS" ] && pass "nothing written" ||
   fail "nothing written"
 
