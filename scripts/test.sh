@@ -11,8 +11,10 @@
 #     FUZZ_SECONDS (default 20) seconds from the fixed seed FUZZ_SEED
 #     (default 1), so that the outcome depends on the code and not on luck
 #     (scripts/fuzz.sh; open-ended fuzzing picks a new seed there);
-#   - the release binary of every platform, built and smoke-tested with the
-#     real terraform (scripts/platforms.sh).
+#   - a whole unsigned release (tests/release/release_test.sh): the binary of
+#     every platform built and smoke-tested with the real terraform
+#     (scripts/platforms.sh), packaged with its notices and SBOM by
+#     scripts/release.sh, and installed by terraform init from a mirror.
 # It runs when CI is set (as .ci/run sets it) or FULL=1; FULL=0 keeps to the
 # ordinary suite even under CI.
 set -euo pipefail
@@ -29,4 +31,4 @@ ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"
 [ "$full" = 1 ] || exit 0
 ./scripts/sanitizers.sh
 FUZZ_SEED=${FUZZ_SEED:-1} ./scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
-./scripts/platforms.sh
+tests/release/release_test.sh

@@ -15,7 +15,8 @@ if [ "${1:-}" = "--check" ] && [ $# -eq 3 ]; then
   fresh=$(mktemp -d)
   trap 'rm -rf "$fresh"' EXIT INT TERM
   "$0" "$2" "$3" "$fresh"
-  if ! diff -ru "$root/docs" "$fresh"; then
+  # docs/publishing.md is the maintainers' own, not generated.
+  if ! diff -ru -x publishing.md "$root/docs" "$fresh"; then
     echo "docs/ is out of date: run cmake --build <build dir> --target docs" >&2
     exit 1
   fi

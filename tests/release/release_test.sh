@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# A whole release, unsigned, as scripts/release.sh makes it (building and
+# smoke-testing every platform through scripts/platforms.sh, reusing
+# $RELEASE_BUILD_DIR), into a directory of its own:
+#   - each archive holds the binary, LICENSE and THIRD_PARTY_NOTICES.txt, the
+#     notices naming OpenSSL, libcurl and the terms of the static glibc;
+#   - each platform's SBOM is published beside the archives, covered by
+#     SHA256SUMS, and lists those components with their Debian source;
+#   - link facts that leave a linked library out fail the check of the
+#     notices against the binary, and a linked archive no package owns fails
+#     their making;
+#   - terraform init installs the provider from a filesystem mirror of the
+#     release's archives, as it does from a registry, and the lock file it
+#     writes covers every platform's archive.
+#   tests/release/release_test.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+terraform=$(command -v terraform) || { echo "release test: terraform is not on PATH" >&2; exit 1; }
+work=$(mktemp -d /tmp/ruvo-release.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+v=0.0.1
+name=terraform-provider-ruvo_$v
+dist=$work/dist
+build_dir=$(mkdir -p "${RELEASE_BUILD_DIR:-$root/build-release}" && cd "${RELEASE_BUILD_DIR:-$root/build-release}" && pwd)
+platforms=(linux_amd64 linux_arm64)
+
+failures=0
+pass() { echo "ok   $1"; }
+fail() { echo "FAIL $1" >&2; failures=$((failures + 1)); }
+expect() {  # NAME, then a command that must succeed
+  local label=$1; shift
+  if "$@" >"$work/out" 2>&1; then pass "$label"; else fail "$label: $(cat "$work/out")"; fi
+}
+expect_fail() {  # NAME PATTERN, then a command that must fail saying PATTERN
+  local label=$1 pattern=$2 rc=0; shift 2
+  "$@" >"$work/out" 2>&1 || rc=$?
+  if [ "$rc" != 0 ] && grep -q -- "$pattern" "$work/out"; then pass "$label"; else fail "$label (exit $rc): $(cat "$work/out")"; fi
+}
+
+DIST_DIR=$dist RELEASE_BUILD_DIR=$build_dir "$root/scripts/release.sh" --unsigned "v$v" >"$work/release.log" 2>&1 ||
+  { cat "$work/release.log" >&2; echo "FAIL release.sh --unsigned v$v" >&2; exit 1; }
+pass "release.sh --unsigned v$v"
+
+for platform in "${platforms[@]}"; do
+  zip=$dist/${name}_$platform.zip sbom=$dist/${name}_$platform.cdx.json
+  expect "$platform: the archive holds the binary, LICENSE and the notices" \
+    test "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "LICENSE THIRD_PARTY_NOTICES.txt terraform-provider-ruvo_v$v "
+  unzip -p "$zip" THIRD_PARTY_NOTICES.txt >"$work/notices"
+  expect "$platform: the notices name OpenSSL, libcurl and the static glibc's terms" \
+    grep -q -e '^libssl-dev .* (Debian source package openssl ' "$work/notices"
+  grep -q '^curl .* (Debian source package curl ' "$work/notices" &&
+    grep -q '^The GNU C Library: the terms of its static link$' "$work/notices" ||
+    fail "$platform: curl or the glibc terms missing from the notices"
+  expect "$platform: the SBOM is covered by SHA256SUMS" grep -q "  ${sbom##*/}\$" "$dist/${name}_SHA256SUMS"
+  expect "$platform: the SBOM lists openssl, curl and glibc with their Debian source" \
+    jq -e '[.components[] | .properties[] | select(.name == "debian:source") | .value]
+           | (index("openssl") != null) and (index("curl") != null) and (index("glibc") != null)' "$sbom"
+done
+
+# The amd64 binary's facts without OpenSSL's archives: its notices and SBOM
+# are made without it, and the version string in the binary shows it.
+facts=$build_dir/linux_amd64/link-facts
+unzip -q "$dist/${name}_linux_amd64.zip" -d "$work/amd64"
+cp -r "$facts" "$work/facts-unlisted"
+grep -v -e '/libssl\.a$' -e '/libcrypto\.a$' "$facts/link-inputs" >"$work/facts-unlisted/link-inputs"
+grep -v '/openssl/' "$facts/headers" >"$work/facts-unlisted/headers"
+notices=$root/scripts/release-notices.py
+args=(--platform linux_amd64 --binary "$work/amd64/terraform-provider-ruvo_v$v" --version "$v")
+"$notices" generate --facts "$work/facts-unlisted" "${args[@]}" --notices "$work/n.txt" --sbom "$work/s.json" >/dev/null
+expect_fail "OpenSSL linked in, left out of the facts" "the binary reports openssl" \
+  "$notices" verify "${args[@]}" --notices "$work/n.txt" --sbom "$work/s.json"
+# An archive of no Debian package added to the link.
+mkdir -p "$work/vendor" && printf 'int vendored(void) { return 1; }\n' >"$work/vendor/v.c"
+gcc -c -o "$work/vendor/v.o" "$work/vendor/v.c" && ar rcs "$work/vendor/libvendored.a" "$work/vendor/v.o"
+cp -r "$facts" "$work/facts-vendored"
+echo "$work/vendor/libvendored.a" >>"$work/facts-vendored/link-inputs"
+expect_fail "an archive no Debian package owns, added to the link" "libvendored.a was linked into the binary, but no Debian package owns it" \
+  "$notices" generate --facts "$work/facts-vendored" "${args[@]}" --notices "$work/n2.txt" --sbom "$work/s2.json"
+
+# terraform init from a filesystem mirror of the release, as a user installs
+# it without the Registry: no network, the archive exactly as published.
+mirror=$work/mirror/registry.terraform.io/ruvo/ruvo
+mkdir -p "$mirror" "$work/tf" "$work/home"
+cp "$dist/${name}"_linux_*.zip "$mirror/"
+cat >"$work/cli.tfrc" <<EOF
+provider_installation {
+  filesystem_mirror {
+    path    = "$work/mirror"
+    include = ["registry.terraform.io/ruvo/ruvo"]
+  }
+}
+EOF
+cat >"$work/tf/main.tf" <<EOF
+terraform {
+  required_providers {
+    ruvo = { source = "ruvo/ruvo", version = "$v" }
+  }
+}
+provider "ruvo" {
+  api_key  = "release-test"
+  base_url = "http://127.0.0.1:9"
+}
+EOF
+tf() {
+  env -i PATH=/usr/bin:/bin HOME="$work/home" TF_CLI_CONFIG_FILE="$work/cli.tfrc" CHECKPOINT_DISABLE=1 \
+    TF_IN_AUTOMATION=1 "$terraform" -chdir="$work/tf" "$@"
+}
+if tf init -no-color -input=false >"$work/init.out" 2>&1 &&
+   grep -q "Installing ruvo/ruvo v$v\.\.\." "$work/init.out" &&
+   grep -q "Installed ruvo/ruvo v$v (unauthenticated)" "$work/init.out" &&
+   grep -q "Terraform has been successfully initialized!" "$work/init.out"; then
+  pass "terraform init installs ruvo/ruvo v$v from the mirror"
+else
+  fail "terraform init from the mirror: $(cat "$work/init.out")"
+fi
+expect "the installed provider serves its schema" tf validate -no-color
+expect "terraform providers lock takes every platform's archive" \
+  tf providers lock -no-color -fs-mirror="$work/mirror" -platform=linux_amd64 -platform=linux_arm64
+# The lock file holds one h1 hash per platform's archive.
+expect "the lock file covers both platforms" test "$(grep -c '"h1:' "$work/tf/.terraform.lock.hcl")" = 2
+
+[ "$failures" = 0 ] || { echo "$failures failed" >&2; exit 1; }
+echo "all passed"
