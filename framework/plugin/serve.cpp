@@ -16,11 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "framework/plugin/auto_mtls.h"
 #include "framework/plugin/go_plugin_services.h"
 #include "framework/plugin/handshake.h"
+#include "framework/plugin/host_watch.h"
 #include "framework/plugin/serving_thread.h"
 #include "framework/plugin/socket_dir.h"
 #include "framework/plugin/worker_pool.h"
@@ -67,6 +70,25 @@ class GrpcRuntime {
   std::_Exit(0);
 }
 
+// The one way the serving process ends once it has served: the socket
+// directory goes, then the process, whichever thread gets here first.
+class Ending {
+ public:
+  explicit Ending(SocketDir& socketDir) : socketDir_(socketDir) {}
+  [[noreturn]] void Now() {
+    std::call_once(once_, [this] {
+      socketDir_.Remove();
+      EndProcess();
+    });
+    // Another thread is ending the process.
+    while (true) std::this_thread::sleep_for(std::chrono::hours(1));
+  }
+
+ private:
+  SocketDir& socketDir_;
+  std::once_flag once_;
+};
+
 // For a server that never announced itself: ends every call and frees every
 // call object before the server and the queue go. Once shut down, the queue
 // hands back each awaited call as not done and then runs dry.
@@ -93,6 +115,7 @@ Error Serve(ServedService& provider, const ServeOptions& options) {
     std::exit(1);
   }
   std::signal(SIGINT, SIG_IGN);
+  const HostProcess host = HostProcess::OfThisProcess();
 
   // Debian's abseil checks every mutex acquisition for lock-order cycles, a
   // debugging aid that gRPC's own release builds leave off; it costs each
@@ -143,9 +166,15 @@ Error Serve(ServedService& provider, const ServeOptions& options) {
   }
 
   ServingThreadWatch watch(kServingThreadBound, LogHeldServingThread);
+  // Terraform gone without a Shutdown (killed, say): the operations under
+  // way are stopped as Terraform's stop would, and the plugin ends.
+  Ending ending(*socketDir);
+  HostWatch hostWatch(host, [&provider, &ending] {
+    provider.Stop();
+    ending.Now();
+  });
   ServeCalls(*calls, shutdownRequested, &watch);
-  socketDir->Remove();
-  EndProcess();
+  ending.Now();
 }
 
 }  // namespace framework::plugin

@@ -26,7 +26,10 @@ struct ServeOptions {
 // at once and without exit handlers, as a Go plugin ends (go-plugin's own
 // server stops every connection, calls still running included; Terraform shuts
 // a plugin down only once it has the answers it waits for). This call returns
-// only when the server cannot start, with the reason. Started without
+// only when the server cannot start, with the reason. When the process that
+// started the plugin ends without a Shutdown (Terraform killed), the plugin
+// notices within a second (host_watch.h), stops the operations under way as
+// Terraform's StopProvider would, and ends the same way. Started without
 // Terraform's magic cookie in the environment, it writes go-plugin's notice to
 // standard error and exits the process with status 1. Interrupt signals are
 // ignored from the start: Terraform ends the plugin through the protocol, and a

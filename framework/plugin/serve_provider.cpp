@@ -34,6 +34,7 @@ class ProviderCalls final : public plugin::ServedService {
   explicit ProviderCalls(const ProviderFactory& factory) : handlers_(factory) {}
 
   void Register(grpc::ServerBuilder& builder) override { builder.RegisterService(&async_); }
+  void Stop() override { handlers_.server().StopProvider(); }
 
   void AwaitCalls(plugin::CallQueue queue) override {
     const Runs here = Runs::OnServingThread;

@@ -47,6 +47,9 @@ class ServedService {
   virtual void Register(grpc::ServerBuilder& builder) = 0;
   // Once the server has started: waits for the first call of every method.
   virtual void AwaitCalls(CallQueue queue) = 0;
+  // Asks the operations under way to end, as Terraform's stop does; never
+  // waits. Called from any thread. Services without operations ignore it.
+  virtual void Stop() {}
 };
 
 // Where a handler runs: on the serving thread, which must then never wait on

@@ -12,7 +12,7 @@ grpc::Status ProviderService::ApplyResourceChange(
   if (auto type = server_.ResourceType(req->type_name(), diags)) {
     auto prior = FromProto(req->prior_state(), *type, "prior state", diags);
     auto planned = FromProto(req->planned_state(), *type, "planned state", diags);
-    auto config = FromProto(req->config(), *type, "configuration", diags);
+    auto config = ConfigFromProto(req->config(), *type, diags);
     // Undecodable input changes nothing: the prior state stays, or none.
     Value newState = prior ? *prior : Value::Null(*type);
     if (!diags.HasError()) {

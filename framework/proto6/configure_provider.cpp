@@ -8,7 +8,7 @@ grpc::Status ProviderService::ConfigureProvider(Ctx*,
                                                 const tfplugin6::ConfigureProvider::Request* req,
                                                 tfplugin6::ConfigureProvider::Response* resp) try {
   Diagnostics diags;
-  if (auto config = FromProto(req->config(), server_.ProviderType(), "configuration", diags)) {
+  if (auto config = ConfigFromProto(req->config(), server_.ProviderType(), diags)) {
     diags.Append(server_.ConfigureProvider({req->terraform_version(), *config}).diagnostics);
   }
   ToProto(diags, resp->mutable_diagnostics());

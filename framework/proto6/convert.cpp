@@ -122,16 +122,42 @@ std::optional<Value> Decode(const tfplugin6::DynamicValue& value, const Type& ty
   return DecodeStateJSON(value.json(), type, diags);
 }
 
+namespace {
+
+void AddUndecodable(const char* what, const Diagnostic& failure, Diagnostics& diags) {
+  diags.AddError(std::string("Unable to decode ") + what,
+                 std::string("An unexpected error was encountered when decoding the ") + what +
+                     " sent by Terraform: " + failure.detail);
+}
+
+}  // namespace
+
 std::optional<Value> FromProto(const tfplugin6::DynamicValue& value, const Type& type,
                                const char* what, Diagnostics& diags) {
   Diagnostics decoding;
   std::optional<Value> decoded = Decode(value, type, decoding);
-  if (!decoded) {
-    diags.AddError(std::string("Unable to decode ") + what,
-                   std::string("An unexpected error was encountered when decoding the ") + what +
-                       " sent by Terraform: " + decoding[0].detail);
-  }
+  if (!decoded) AddUndecodable(what, decoding[0], diags);
   return decoded;
+}
+
+std::optional<Value> ConfigFromProto(const tfplugin6::DynamicValue& value, const Type& type,
+                                     Diagnostics& diags) {
+  Diagnostics decoding;
+  std::optional<Value> decoded = Decode(value, type, decoding);
+  if (decoded) return decoded;
+  const Diagnostic& failure = decoding[0];
+  if (!failure.path || failure.path->empty()) {
+    AddUndecodable("configuration", failure, diags);
+    return std::nullopt;
+  }
+  // The detail reads ".path: reason"; the attribute is named as users write it instead.
+  const std::string::size_type colon = failure.detail.find(": ");
+  const std::string reason =
+      colon == std::string::npos ? failure.detail : failure.detail.substr(colon + 2);
+  diags.AddAttributeError(*failure.path, "Invalid Attribute Value",
+                          "The value of " + failure.path->String() + " cannot be used: " + reason +
+                              ".");
+  return std::nullopt;
 }
 
 }  // namespace framework::proto6

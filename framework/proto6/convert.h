@@ -36,4 +36,10 @@ std::optional<Value> Decode(const tfplugin6::DynamicValue& value, const Type& ty
 std::optional<Value> FromProto(const tfplugin6::DynamicValue& value, const Type& type,
                                const char* what, Diagnostics& diags);
 
+// The same for a configuration, whose values the user wrote: a value the
+// schema cannot take (a fraction where a whole number is meant, a number
+// out of range) is an error on its attribute, saying why.
+std::optional<Value> ConfigFromProto(const tfplugin6::DynamicValue& value, const Type& type,
+                                     Diagnostics& diags);
+
 }  // namespace framework::proto6

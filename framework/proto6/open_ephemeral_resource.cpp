@@ -9,7 +9,7 @@ grpc::Status ProviderService::OpenEphemeralResource(
     tfplugin6::OpenEphemeralResource::Response* resp) try {
   Diagnostics diags;
   if (auto type = server_.EphemeralResourceType(req->type_name(), diags)) {
-    if (auto config = FromProto(req->config(), *type, "configuration", diags)) {
+    if (auto config = ConfigFromProto(req->config(), *type, diags)) {
       server::OpenEphemeralResourceResponse opened =
           server_.OpenEphemeralResource({req->type_name(), *config});
       diags.Append(opened.diagnostics);

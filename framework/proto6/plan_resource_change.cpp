@@ -12,7 +12,7 @@ grpc::Status ProviderService::PlanResourceChange(
   if (auto type = server_.ResourceType(req->type_name(), diags)) {
     auto prior = FromProto(req->prior_state(), *type, "prior state", diags);
     auto proposed = FromProto(req->proposed_new_state(), *type, "proposed new state", diags);
-    auto config = FromProto(req->config(), *type, "configuration", diags);
+    auto config = ConfigFromProto(req->config(), *type, diags);
     if (!diags.HasError()) {
       server::PlanResourceChangeResponse planned =
           server_.PlanResourceChange({req->type_name(), *prior, *proposed, *config});

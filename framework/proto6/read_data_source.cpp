@@ -8,7 +8,7 @@ grpc::Status ProviderService::ReadDataSource(Ctx*, const tfplugin6::ReadDataSour
                                              tfplugin6::ReadDataSource::Response* resp) try {
   Diagnostics diags;
   if (auto type = server_.DataSourceType(req->type_name(), diags)) {
-    if (auto config = FromProto(req->config(), *type, "configuration", diags)) {
+    if (auto config = ConfigFromProto(req->config(), *type, diags)) {
       server::ReadDataSourceResponse read = server_.ReadDataSource({req->type_name(), *config});
       diags.Append(read.diagnostics);
       if (read.state) ToProto(*read.state, resp->mutable_state());

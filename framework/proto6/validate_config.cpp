@@ -15,7 +15,7 @@ Diagnostics ValidateTypeConfig(
     server::ValidationResponse (server::Server::*validate)(const ValidateRequest&)) {
   Diagnostics diags;
   if (auto type = (server.*lookup)(typeName, diags)) {
-    if (auto config = FromProto(rawConfig, *type, "configuration", diags)) {
+    if (auto config = ConfigFromProto(rawConfig, *type, diags)) {
       diags.Append((server.*validate)({typeName, *config}).diagnostics);
     }
   }
@@ -28,7 +28,7 @@ grpc::Status ProviderService::ValidateProviderConfig(
     Ctx*, const tfplugin6::ValidateProviderConfig::Request* req,
     tfplugin6::ValidateProviderConfig::Response* resp) try {
   Diagnostics diags;
-  if (auto config = FromProto(req->config(), server_.ProviderType(), "configuration", diags)) {
+  if (auto config = ConfigFromProto(req->config(), server_.ProviderType(), diags)) {
     diags.Append(server_.ValidateProviderConfig({*config}).diagnostics);
   }
   ToProto(diags, resp->mutable_diagnostics());

@@ -61,7 +61,9 @@ class PlanModifier {
   virtual void PlanModify(const PlanModifyRequest& req, PlanModifyResponse& resp) const = 0;
 };
 
-enum class AttributeKind { String, Int64, Bool, SingleNested, ListNested };
+// Int64 and Float64 are both Terraform's number: a whole number that fits
+// 64 bits, or any finite number as its nearest double.
+enum class AttributeKind { String, Int64, Float64, Bool, SingleNested, ListNested };
 
 struct NamedAttribute;
 // A std::pair here would not compile with clang: checking the pair's default

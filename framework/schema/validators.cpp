@@ -2,6 +2,7 @@
 
 #include <re2/re2.h>
 
+#include <charconv>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -85,6 +86,44 @@ class Int64AtLeastValidator : public Validator {
   int64_t minimum_;
 };
 
+class Int64BetweenValidator : public Validator {
+ public:
+  Int64BetweenValidator(int64_t minimum, int64_t maximum) : minimum_(minimum), maximum_(maximum) {}
+
+  std::string Description() const override {
+    return "value must be between " + std::to_string(minimum_) + " and " +
+           std::to_string(maximum_);
+  }
+
+  void Validate(const Path& path, const Value& value, Diagnostics& diags) const override {
+    if (!value.IsKnown() || (value.AsNumber() >= minimum_ && value.AsNumber() <= maximum_)) return;
+    diags.AddAttributeError(path, "Invalid Attribute Value",
+                            FailureDetail(path, Description(), std::to_string(value.AsNumber())));
+  }
+
+ private:
+  int64_t minimum_;
+  int64_t maximum_;
+};
+
+class Float64AtLeastValidator : public Validator {
+ public:
+  explicit Float64AtLeastValidator(double minimum) : minimum_(minimum) {}
+
+  std::string Description() const override {
+    return "value must be at least " + Float64Text(minimum_);
+  }
+
+  void Validate(const Path& path, const Value& value, Diagnostics& diags) const override {
+    if (!value.IsKnown() || value.AsFloat64() >= minimum_) return;
+    diags.AddAttributeError(path, "Invalid Attribute Value",
+                            FailureDetail(path, Description(), Float64Text(value.AsFloat64())));
+  }
+
+ private:
+  double minimum_;
+};
+
 class StaticBoolDefault : public Default {
  public:
   explicit StaticBoolDefault(bool value) : value_(value) {}
@@ -110,6 +149,20 @@ std::shared_ptr<const Validator> StringRegexMatches(std::string_view pattern,
 
 std::shared_ptr<const Validator> Int64AtLeast(int64_t minimum) {
   return std::make_shared<Int64AtLeastValidator>(minimum);
+}
+
+std::shared_ptr<const Validator> Int64Between(int64_t minimum, int64_t maximum) {
+  return std::make_shared<Int64BetweenValidator>(minimum, maximum);
+}
+
+std::shared_ptr<const Validator> Float64AtLeast(double minimum) {
+  return std::make_shared<Float64AtLeastValidator>(minimum);
+}
+
+std::string Float64Text(double number) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, number);
+  return ec == std::errc() ? std::string(text, end) : std::to_string(number);
 }
 
 std::shared_ptr<const Default> StaticBool(bool value) {

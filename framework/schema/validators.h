@@ -25,6 +25,16 @@ std::shared_ptr<const Validator> StringRegexMatches(std::string_view pattern,
 // The number must be at least `minimum`.
 std::shared_ptr<const Validator> Int64AtLeast(int64_t minimum);
 
+// The number must be at least `minimum` and at most `maximum`.
+std::shared_ptr<const Validator> Int64Between(int64_t minimum, int64_t maximum);
+
+// The (Float64) number must be at least `minimum`.
+std::shared_ptr<const Validator> Float64AtLeast(double minimum);
+
+// A number as configurations write it: the shortest text that reads back
+// as the same double ("0.5", "1e-07", "3").
+std::string Float64Text(double number);
+
 // A known boolean planned where the configuration is null.
 std::shared_ptr<const Default> StaticBool(bool value);
 

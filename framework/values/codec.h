@@ -20,8 +20,9 @@ namespace framework {
 
 // A decoding failure is one error diagnostic, kDecodeError, whose detail is
 // a one-line reason that names the offending attribute path where there is
-// one (e.g. ".records[1].ttl: number required"); callers that report it in
-// their own words take that detail.
+// one (e.g. ".records[1].ttl: number required"), and that path as the
+// diagnostic's own; callers that report it in their own words take that
+// detail.
 inline constexpr char kDecodeError[] = "Value Decoding Error";
 
 // Decodes `bytes` as a value of `type`. Empty input decodes as null.

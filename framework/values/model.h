@@ -13,7 +13,8 @@
 //   };
 //
 // Field types, by the attribute they hold:
-//   StringValue, Int64Value, BoolValue   a string, number or bool
+//   StringValue, Int64Value, BoolValue   a string, whole number or bool
+//   Float64Value                         a number of the Float64 kind
 //   ObjectValue<N>                       a nested object, as the model N
 //   ListValue<T>                         a list, each element held as T
 //   N, std::vector<T>                    the same two when always known
@@ -129,6 +130,7 @@ constexpr const char* Holds() {
   if constexpr (Model<T>) return "an object";
   if constexpr (std::is_same_v<T, std::string>) return "a string";
   if constexpr (std::is_same_v<T, int64_t>) return "a number";
+  if constexpr (std::is_same_v<T, double>) return "a float";
   if constexpr (std::is_same_v<T, bool>) return "a bool";
   return "";
 }
@@ -139,6 +141,7 @@ constexpr Kind KindOf() {
   if constexpr (Model<T>) return Kind::Object;
   if constexpr (std::is_same_v<T, std::string>) return Kind::String;
   if constexpr (std::is_same_v<T, int64_t>) return Kind::Number;
+  if constexpr (std::is_same_v<T, double>) return Kind::Float64;
   return Kind::Bool;
 }
 
@@ -194,7 +197,8 @@ bool CheckType(const Type& type, const Where& where, Diagnostics& diags) {
     return CheckType<typename F::Content>(type, where, diags);
   } else {
     static_assert(kIsVector<F> || Model<F> || std::is_same_v<F, std::string> ||
-                      std::is_same_v<F, int64_t> || std::is_same_v<F, bool>,
+                      std::is_same_v<F, int64_t> || std::is_same_v<F, double> ||
+                      std::is_same_v<F, bool>,
                   "unsupported model field type");
     if (type.kind() != KindOf<F>()) {
       ConversionError(where(),
@@ -270,6 +274,7 @@ bool ReadValue(const Value& value, F& out, const Where& where, Diagnostics& diag
     } else {
       if constexpr (std::is_same_v<F, std::string>) out = value.AsString();
       if constexpr (std::is_same_v<F, int64_t>) out = value.AsNumber();
+      if constexpr (std::is_same_v<F, double>) out = value.AsFloat64();
       if constexpr (std::is_same_v<F, bool>) out = value.AsBool();
       return true;
     }
@@ -343,6 +348,7 @@ bool WriteValue(const F& field, const Type& type, Value& out, const Where& where
   } else {
     if constexpr (std::is_same_v<F, std::string>) out = Value::String(field);
     if constexpr (std::is_same_v<F, int64_t>) out = Value::Number(field);
+    if constexpr (std::is_same_v<F, double>) out = Value::Float64(field);
     if constexpr (std::is_same_v<F, bool>) out = Value::Bool(field);
     return true;
   }

@@ -1,4 +1,6 @@
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/values/codec.h"
+#include "framework/values/decode_path.h"
 
 namespace framework {
 namespace {
@@ -24,6 +27,8 @@ constexpr std::string_view kFractional =
 constexpr std::string_view kOutOfRange = "number out of range of a 64-bit integer";
 constexpr std::string_view kNotANumber = "NaN cannot be used as a number";
 constexpr std::string_view kBadNumberText = "string is not a decimal number";
+constexpr std::string_view kInfinite = "an infinite number cannot be used as a number";
+constexpr std::string_view kOutOfFloatRange = "number out of range of a 64-bit float";
 
 // An int64 or the reason the source number is not one.
 struct Integer {
@@ -98,6 +103,36 @@ Integer IntegerFromText(std::string_view text) {
   return {static_cast<int64_t>(0 - magnitude), {}};
 }
 
+// A number as its nearest double, or the reason it has none.
+struct Float {
+  double value = 0;
+  std::string_view error;
+};
+
+Float FloatFromDouble(double number) {
+  if (std::isnan(number)) return {0, kNotANumber};
+  if (!std::isfinite(number)) return {0, kInfinite};
+  return {number, {}};
+}
+
+// The same decimal text IntegerFromText reads, to the nearest double; the
+// grammar is IntegerFromText's, so text it refuses is refused here too.
+Float FloatFromText(std::string_view text) {
+  if (IntegerFromText(text).error == kBadNumberText) return {0, kBadNumberText};
+  const std::string_view digits = text.substr(!text.empty() && text[0] == '+' ? 1 : 0);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // strtod tells overflow (infinity) from underflow (as good as zero);
+    // the C locale's decimal point is the one this text uses.
+    const double nearest = std::strtod(std::string(digits).c_str(), nullptr);
+    if (std::isinf(nearest)) return {0, kOutOfFloatRange};
+    return {nearest, {}};
+  }
+  if (ec != std::errc() || end != digits.data() + digits.size()) return {0, kBadNumberText};
+  return {value, {}};
+}
+
 // Walks the whole input once without building anything, so that unpacking
 // afterwards only allocates for lengths that the input really backs.
 struct StructureCheck : msgpack::null_visitor {
@@ -164,6 +199,7 @@ class Decoder {
         }
         return Fail("string required");
       case Kind::Number: return DecodeNumber(object);
+      case Kind::Float64: return DecodeFloat(object);
       case Kind::Bool:
         if (object.type != msgpack::type::BOOLEAN) return Fail("bool required");
         return Value::Bool(object.via.boolean);
@@ -191,15 +227,32 @@ class Decoder {
     return Value::Number(number.value);
   }
 
+  std::optional<Value> DecodeFloat(const msgpack::object& object) {
+    Float number;
+    switch (object.type) {
+      case msgpack::type::POSITIVE_INTEGER: number = {static_cast<double>(object.via.u64), {}}; break;
+      case msgpack::type::NEGATIVE_INTEGER: number = {static_cast<double>(object.via.i64), {}}; break;
+      case msgpack::type::FLOAT32:
+      case msgpack::type::FLOAT64: number = FloatFromDouble(object.via.f64); break;
+      default: {
+        std::optional<std::string_view> text = TextOf(object);
+        if (!text) return Fail("number required");
+        number = FloatFromText(*text);
+      }
+    }
+    if (!number.error.empty()) return Fail(number.error);
+    return Value::Float64(number.value);
+  }
+
   std::optional<Value> DecodeList(const msgpack::object& object, const Type& type) {
     if (object.type != msgpack::type::ARRAY) return Fail("list required");
     std::vector<Value> elements;
     elements.reserve(object.via.array.size);
     for (uint32_t i = 0; i < object.via.array.size; ++i) {
-      size_t mark = Enter("[" + std::to_string(i) + "]");
+      path_.EnterIndex(i);
       std::optional<Value> element = Decode(object.via.array.ptr[i], type.element());
       if (!element) return std::nullopt;
-      Leave(mark);
+      path_.Leave();
       elements.push_back(std::move(*element));
     }
     return Value::List(type.element(), std::move(elements));
@@ -216,10 +269,10 @@ class Decoder {
       int index = type.AttributeIndex(*name);
       if (index < 0) return Fail("unsupported attribute " + Quoted(*name));
       if (decoded[index]) return Fail("duplicate attribute " + Quoted(*name));
-      size_t mark = Enter("." + std::string(*name));
+      path_.EnterAttribute(*name);
       decoded[index] = Decode(entry.val, attributeTypes[index].second);
       if (!decoded[index]) return std::nullopt;
-      Leave(mark);
+      path_.Leave();
     }
     std::vector<Value> attributes;
     attributes.reserve(decoded.size());
@@ -230,20 +283,9 @@ class Decoder {
     return Value::Object(type, std::move(attributes));
   }
 
-  size_t Enter(const std::string& step) {
-    size_t mark = path_.size();
-    path_ += step;
-    return mark;
-  }
-  void Leave(size_t mark) { path_.resize(mark); }
+  std::optional<Value> Fail(std::string_view reason) { return path_.Fail(reason, diags_); }
 
-  std::optional<Value> Fail(std::string_view reason) {
-    diags_.AddError(kDecodeError,
-                    path_.empty() ? std::string(reason) : path_ + ": " + std::string(reason));
-    return std::nullopt;
-  }
-
-  std::string path_;
+  detail::DecodePath path_;
   Diagnostics& diags_;
 };
 
@@ -272,6 +314,7 @@ void Encode(const Value& value, msgpack::packer<StringSink>& packer) {
       return;
     }
     case Kind::Number: packer.pack_int64(value.AsNumber()); return;
+    case Kind::Float64: packer.pack_double(value.AsFloat64()); return;
     case Kind::Bool:
       if (value.AsBool()) {
         packer.pack_true();

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/values/codec.h"
+#include "framework/values/decode_path.h"
 
 namespace framework {
 namespace {
@@ -93,7 +94,8 @@ class StateDecoder {
       case Kind::String:
         if (!json.is_string()) return Fail("string required");
         return Value::String(json.get<std::string>());
-      case Kind::Number: return DecodeNumber(json);
+      case Kind::Number:
+      case Kind::Float64: return DecodeNumber(json, type);
       case Kind::Bool:
         if (!json.is_boolean()) return Fail("bool required");
         return Value::Bool(json.get<bool>());
@@ -104,18 +106,18 @@ class StateDecoder {
   }
 
  private:
-  std::optional<Value> DecodeNumber(const Json& json) {
+  std::optional<Value> DecodeNumber(const Json& json, const Type& type) {
     if (!json.is_number() && !json.is_binary()) return Fail("number required");
-    // The msgpack codec owns the rules that turn a number into an int64
-    // (fractions, range, decimal text); integers go through it as integers,
-    // other numbers as their text.
+    // The msgpack codec owns the rules that turn a number into an int64 or
+    // a double (fractions, range, decimal text); integers go through it as
+    // integers, other numbers as their text.
     std::vector<uint8_t> packed = Json::to_msgpack(
         json.is_binary() ? Json(std::string(json.get_binary().begin(), json.get_binary().end()))
                          : json);
     Diagnostics reason;
     std::optional<Value> number = DecodeMsgpack(
         std::string_view(reinterpret_cast<const char*>(packed.data()), packed.size()),
-        Type::Number(), reason);
+        type, reason);
     if (!number) return Fail(reason[0].detail);
     return number;
   }
@@ -125,10 +127,10 @@ class StateDecoder {
     std::vector<Value> elements;
     elements.reserve(json.size());
     for (size_t i = 0; i < json.size(); ++i) {
-      size_t mark = Enter("[" + std::to_string(i) + "]");
+      path_.EnterIndex(static_cast<int64_t>(i));
       std::optional<Value> element = Decode(json[i], type.element());
       if (!element) return std::nullopt;
-      Leave(mark);
+      path_.Leave();
       elements.push_back(std::move(*element));
     }
     return Value::List(type.element(), std::move(elements));
@@ -144,29 +146,18 @@ class StateDecoder {
         attributes.push_back(Value::Null(attributeType));
         continue;
       }
-      size_t mark = Enter("." + name);
+      path_.EnterAttribute(name);
       std::optional<Value> attribute = Decode(*member, attributeType);
       if (!attribute) return std::nullopt;
-      Leave(mark);
+      path_.Leave();
       attributes.push_back(std::move(*attribute));
     }
     return Value::Object(type, std::move(attributes));
   }
 
-  size_t Enter(const std::string& step) {
-    size_t mark = path_.size();
-    path_ += step;
-    return mark;
-  }
-  void Leave(size_t mark) { path_.resize(mark); }
+  std::optional<Value> Fail(std::string_view reason) { return path_.Fail(reason, diags_); }
 
-  std::optional<Value> Fail(std::string_view reason) {
-    diags_.AddError(kDecodeError,
-                    path_.empty() ? std::string(reason) : path_ + ": " + std::string(reason));
-    return std::nullopt;
-  }
-
-  std::string path_;
+  detail::DecodePath path_;
   Diagnostics& diags_;
 };
 

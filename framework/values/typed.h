@@ -1,5 +1,5 @@
 // Typed attribute values for provider models: a string, 64-bit integer,
-// boolean or nested model (model.h) that is null, unknown or known. Reading
+// 64-bit float, boolean or nested model (model.h) that is null, unknown or known. Reading
 // the content of a null or unknown value gives the zero value.
 #pragma once
 
@@ -46,6 +46,7 @@ class BasicValue {
 
 using StringValue = BasicValue<std::string>;
 using Int64Value = BasicValue<int64_t>;
+using Float64Value = BasicValue<double>;
 using BoolValue = BasicValue<bool>;
 
 }  // namespace framework

@@ -1,6 +1,7 @@
 #include "framework/values/value.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@ struct Type::Composite {
 
 Type Type::String() { return Type(Kind::String, nullptr); }
 Type Type::Number() { return Type(Kind::Number, nullptr); }
+Type Type::Float64() { return Type(Kind::Float64, nullptr); }
 Type Type::Bool() { return Type(Kind::Bool, nullptr); }
 
 Type Type::List(Type element) {
@@ -54,7 +56,8 @@ namespace {
 nlohmann::json TypeJSON(const Type& type) {
   switch (type.kind()) {
     case Kind::String: return "string";
-    case Kind::Number: return "number";
+    case Kind::Number:
+    case Kind::Float64: return "number";
     case Kind::Bool: return "bool";
     case Kind::List: return nlohmann::json::array({"list", TypeJSON(type.element())});
     case Kind::Object: {
@@ -97,6 +100,13 @@ Value Value::Number(int64_t number) {
   return v;
 }
 
+Value Value::Float64(double number) {
+  if (!std::isfinite(number)) throw std::logic_error("a number must be finite");
+  Value v(Type::Float64(), State::Known);
+  v.float_ = number;
+  return v;
+}
+
 Value Value::Bool(bool flag) {
   Value v(Type::Bool(), State::Known);
   v.flag_ = flag;
@@ -135,6 +145,7 @@ const std::string& Value::AsString() const {
 }
 
 int64_t Value::AsNumber() const { return IsKnown() ? number_ : 0; }
+double Value::AsFloat64() const { return IsKnown() ? float_ : 0; }
 bool Value::AsBool() const { return IsKnown() && flag_; }
 
 const std::vector<Value>& Value::Elements() const {
@@ -167,6 +178,7 @@ bool Value::operator==(const Value& other) const {
   switch (type_.kind()) {
     case Kind::String: return AsString() == other.AsString();
     case Kind::Number: return number_ == other.number_;
+    case Kind::Float64: return float_ == other.float_;
     case Kind::Bool: return flag_ == other.flag_;
     case Kind::List:
     case Kind::Object: return payload_->items == other.payload_->items;

@@ -1,7 +1,7 @@
 // Terraform's typed values as the framework sees them: a value of a fixed
 // type that is null, unknown or known. Only the types a schema of this
-// framework can declare exist here: string, number (64-bit integer), bool,
-// list and object.
+// framework can declare exist here: string, number (as a 64-bit integer or
+// a 64-bit float), bool, list and object.
 //
 // Types and values are immutable after construction and cheap to copy
 // (shared, read-only internals), so they may be read from any thread.
@@ -16,7 +16,10 @@
 
 namespace framework {
 
-enum class Kind { String, Number, Bool, List, Object };
+// Number and Float64 are both Terraform's number; the kind says which
+// numbers the framework takes: whole ones that fit 64 bits, or any finite
+// one as its nearest double.
+enum class Kind { String, Number, Float64, Bool, List, Object };
 
 class Type {
  public:
@@ -26,6 +29,7 @@ class Type {
 
   static Type String();
   static Type Number();
+  static Type Float64();
   static Type Bool();
   static Type List(Type element);
   // Attributes are kept sorted by name, the order Terraform's encodings use.
@@ -64,6 +68,9 @@ class Value {
   }
   static Value String(std::string text);
   static Value Number(int64_t number);
+  // A finite number (NaN and infinities are a programming error, thrown as
+  // std::logic_error).
+  static Value Float64(double number);
   static Value Bool(bool flag);
   static Value List(Type element, std::vector<Value> elements);
   // `attributes` follow the order of type.attributes(), one for each
@@ -82,6 +89,7 @@ class Value {
   // Contents; the zero value (empty, 0, false, no elements) unless known.
   const std::string& AsString() const;
   int64_t AsNumber() const;
+  double AsFloat64() const;
   bool AsBool() const;
   const std::vector<Value>& Elements() const;  // list elements
   const std::vector<Value>& Attributes() const;  // object attributes, by type order
@@ -104,6 +112,7 @@ class Value {
   State state_ = State::Null;
   bool flag_ = false;
   int64_t number_ = 0;
+  double float_ = 0;
   std::shared_ptr<const Payload> payload_;  // strings, lists, objects
 };
 

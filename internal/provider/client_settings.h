@@ -15,7 +15,7 @@ namespace ruvo::provider {
 struct clientSettings {
   framework::Int64Value MaxRetries;
   framework::Int64Value RetryTimeout;
-  framework::Int64Value RequestsPerSecond;
+  framework::Float64Value RequestsPerSecond;
 };
 
 // The settings' attributes of the provider schema.
@@ -24,7 +24,8 @@ framework::Attributes clientSettingsAttributes();
 // The client options the settings give, each from the provider block, else
 // its environment variable, else its default (a value known only at apply
 // counts as not set). Nothing, with an error on the setting, when one is
-// out of range or its variable is not a whole number.
+// out of its range (the schema's validators) or its variable holds no
+// number of that range.
 std::optional<std::vector<client::Option>> clientSettingsOptions(const clientSettings& settings,
                                                                  framework::Diagnostics& diags);
 

@@ -19,25 +19,48 @@
 namespace ruvo::provider {
 namespace {
 
-// The configured base URL, when there is one, must be http or https; plain
-// http to another machine is allowed (a test setup, a private network) but
-// warned about. False when it is refused.
+// The configured base URL, when there is one, must be an http or https URL
+// to which request paths can be appended, without credentials of its own;
+// plain http to another machine is allowed (a test setup, a private
+// network) but warned about. False when it is refused. No message shows
+// user information of the URL.
 bool acceptBaseURL(const framework::StringValue& baseURL, framework::Diagnostics& diags) {
   const std::string_view url = baseURL.IsKnown() ? text::trimSpace(baseURL.Get()) : "";
   if (url.empty()) return true;
   const framework::Path path = framework::Path::Root("base_url");
+  const std::string shown = quote(client::withoutUserInfo(url));
+  const client::BaseURLExtra extra = client::extraPartOf(url);
+  if (extra == client::BaseURLExtra::UserInfo) {
+    diags.AddAttributeError(
+        path, "Invalid Ruvo base URL",
+        "base_url " + shown +
+            " holds a user name or password before its host. Ruvo takes the API key alone "
+            "(api_key or RUVO_API_KEY), and credentials in a URL would be sent and shown with "
+            "it: remove them from base_url.");
+    return false;
+  }
   auto [transport, err] = client::checkBaseURL(url);
   if (err) {
     diags.AddAttributeError(path, "Invalid Ruvo base URL",
-                            "base_url " + quote(url) + " is not an http:// or https:// URL (" +
+                            "base_url " + shown + " is not an http:// or https:// URL (" +
                                 err.Text() + "). Write it in full, for example \"" +
                                 std::string(client::Client::kDefaultBaseURL) + "\".");
+    return false;
+  }
+  if (extra != client::BaseURLExtra::None) {
+    const bool query = extra == client::BaseURLExtra::Query;
+    diags.AddAttributeError(
+        path, "Invalid Ruvo base URL",
+        "base_url " + shown + " is not a valid base URL: it has a " +
+            (query ? "query (\"?...\")" : "fragment (\"#...\")") +
+            ", and every request appends its path to the base URL. Remove it, for example \"" +
+            std::string(client::Client::kDefaultBaseURL) + "\".");
     return false;
   }
   if (transport == client::BaseURLTransport::PlainRemote) {
     diags.Append(framework::Diagnostic{
         framework::Severity::Warning, "Unencrypted Ruvo base URL",
-        "base_url " + quote(url) +
+        "base_url " + shown +
             " uses plain http to a host other than this machine: the API key and every record "
             "travel unencrypted and can be read or changed on the way. Use https://.",
         path});

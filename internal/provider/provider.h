@@ -18,7 +18,7 @@ struct ruvoProviderModel {
   framework::StringValue BaseURL;
   framework::Int64Value MaxRetries;
   framework::Int64Value RetryTimeout;
-  framework::Int64Value RequestsPerSecond;
+  framework::Float64Value RequestsPerSecond;
 
   static constexpr auto kFields = std::make_tuple(
       framework::Bind("api_key", &ruvoProviderModel::APIKey),

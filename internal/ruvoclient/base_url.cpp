@@ -6,6 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+
+#include "internal/ruvoclient/redact.h"
 
 namespace ruvo::client {
 namespace {
@@ -44,7 +47,35 @@ bool isLoopbackHost(const std::string& host) {
   return false;
 }
 
+// Where the authority ("user:password@host:port") of `url` begins and ends:
+// after the scheme's "://" (or at the start without one), up to the path,
+// query or fragment.
+std::pair<size_t, size_t> authorityOf(std::string_view url) {
+  const size_t schemeEnd = url.find("://");
+  const size_t begin = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+  const size_t end = url.find_first_of("/?#", begin);
+  return {begin, end == std::string_view::npos ? url.size() : end};
+}
+
 }  // namespace
+
+BaseURLExtra extraPartOf(std::string_view baseURL) {
+  const auto [begin, end] = authorityOf(baseURL);
+  if (baseURL.substr(begin, end - begin).find('@') != std::string_view::npos) {
+    return BaseURLExtra::UserInfo;
+  }
+  const size_t extra = baseURL.find_first_of("?#", end);
+  if (extra == std::string_view::npos) return BaseURLExtra::None;
+  return baseURL[extra] == '?' ? BaseURLExtra::Query : BaseURLExtra::Fragment;
+}
+
+std::string withoutUserInfo(std::string_view url) {
+  const auto [begin, end] = authorityOf(url);
+  const size_t at = url.substr(begin, end - begin).rfind('@');
+  if (at == std::string_view::npos) return std::string(url);
+  return std::string(url.substr(0, begin)) + std::string(kRedacted) +
+         std::string(url.substr(begin + at));
+}
 
 Result<BaseURLTransport> checkBaseURL(std::string_view baseURL) {
   if (baseURL.find("://") == std::string_view::npos) return {{}, Error::New("no scheme")};

@@ -100,6 +100,31 @@ Error gaveUp(Error last, int attempts, bool earlierMayHaveActed) {
                                                         : last;
 }
 
+std::string secondsText(std::chrono::steady_clock::duration duration) {
+  return std::to_string(std::chrono::ceil<std::chrono::seconds>(duration).count()) + " s";
+}
+
+// A request refused a wait that would end past its budget: the pause the
+// service asked for (Retry-After), how much of it is left, and the budget.
+Error waitPastBudget(std::chrono::seconds asked, std::chrono::steady_clock::duration left,
+                     std::chrono::steady_clock::duration budgetLeft, const RetryBudget& budget) {
+  std::string pause = "Retry-After";
+  if (left + std::chrono::seconds(1) < asked) pause += ", " + secondsText(left) + " of it left";
+  return Error::New("Ruvo asked to wait " + secondsText(asked) +
+                    " before further requests (" + pause + "), longer than " +
+                    budget.maxElapsedName + " allows (" + secondsText(budget.maxElapsed) +
+                    " per request, " + secondsText(std::max(budgetLeft, {})) +
+                    " left): not waiting");
+}
+
+// `start` + `budget`, or the clock's end when that lies beyond it.
+std::chrono::steady_clock::time_point deadlineOf(std::chrono::steady_clock::time_point start,
+                                                 std::chrono::milliseconds budget) {
+  const auto end = std::chrono::steady_clock::time_point::max();
+  if (budget >= std::chrono::duration_cast<std::chrono::milliseconds>(end - start)) return end;
+  return start + budget;
+}
+
 }  // namespace
 
 Option WithBaseURL(std::string baseURL) {
@@ -161,11 +186,19 @@ Result<void> Client::doRequest(stop::Token ctx, std::string_view method, const s
 
   const Decoder* decode = target != nullptr ? &target->decode : nullptr;
   const auto firstStarted = std::chrono::steady_clock::now();
+  const auto deadline = deadlineOf(firstStarted, retryBudget_.maxElapsed);
   bool mayHaveActed = false;
   for (int attempt = 1;; ++attempt) {
     bool tryingKey = false;
     if (Error refused = keyCheck_->Pass(ctx, tryingKey)) return {refused};
-    pacer_->Admit(ctx);  // a stop while waiting: Do sends nothing and says so
+    // A stop while waiting: Do sends nothing and says so.
+    const Pacer::Admission admitted = pacer_->Admit(ctx, deadline);
+    if (admitted.outcome == Pacer::Admission::Outcome::PausedPastDeadline) {
+      keyCheck_->Settle(tryingKey, 0, Error());
+      const Error refused = waitPastBudget(admitted.asked, admitted.left,
+                                           deadline - std::chrono::steady_clock::now(), retryBudget_);
+      return {gaveUp(refused, attempt - 1, mayHaveActed)};
+    }
     const auto started = std::chrono::steady_clock::now();
     Result<HTTPResponse> response = httpClient_->Do(ctx, request);
     if (observer_.onExchange) {
@@ -183,10 +216,17 @@ Result<void> Client::doRequest(stop::Token ctx, std::string_view method, const s
     keyCheck_->Settle(tryingKey, outcome.status, result.err);
     if (!result.err) return result;
 
+    if (!ShouldRetry(outcome, repeatable) || attempt > retryBudget_.maxRetries) {
+      return {gaveUp(result.err, attempt, mayHaveActed)};
+    }
     const auto wait = BackoffDelay(attempt, retryBudget_, response.value.retryAfter, uniformDraw());
-    const bool retry = ShouldRetry(outcome, repeatable) && attempt <= retryBudget_.maxRetries &&
-                       std::chrono::steady_clock::now() + wait - firstStarted <= retryBudget_.maxElapsed;
-    if (!retry) return {gaveUp(result.err, attempt, mayHaveActed)};
+    const auto now = std::chrono::steady_clock::now();
+    if (wait > deadline - now) {
+      if (!response.value.retryAfter) return {gaveUp(result.err, attempt, mayHaveActed)};
+      const Error refused =
+          waitPastBudget(*response.value.retryAfter, wait, deadline - now, retryBudget_);
+      return {gaveUp(Error::Wrap(refused.Text() + ": ", result.err), attempt, mayHaveActed)};
+    }
     mayHaveActed = mayHaveActed || IsOutcomeUnknown(result.err);
     if (observer_.onRetry) {
       const std::string failure = response.err ? response.err.Text() : std::string();

@@ -2,9 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "internal/ruvoclient/base_url.h"
 #include "internal/text/ascii_case.h"
 
 namespace ruvo::client {
@@ -36,7 +38,7 @@ bool isHTTPS(std::string_view url) {
 }
 
 std::string requestLabel(const HTTPRequest& request) {
-  return std::string(request.method) + " \"" + request.url + "\": ";
+  return std::string(request.method) + " \"" + withoutUserInfo(request.url) + "\": ";
 }
 
 // Whether the failed exchange may have reached the service: curl records
@@ -144,6 +146,8 @@ Result<HTTPResponse> Client::HTTP::Do(stop::Token ctx, const HTTPRequest& reques
   // Whatever the URL says, nothing but HTTP(S) is spoken: no file reads, no
   // other protocols, not even after a redirect.
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  // Credentials in the URL would go out as Basic auth beside the API key.
+  curl_easy_setopt(curl, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   if (trust != nullptr) {
     // Only the store found here: no bundle path built into libcurl, which
@@ -180,7 +184,7 @@ Result<HTTPResponse> Client::HTTP::Do(stop::Token ctx, const HTTPRequest& reques
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   curl_off_t retryAfter = 0;
   if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0) {
-    response.retryAfter = std::chrono::seconds(retryAfter);
+    response.retryAfter = std::chrono::seconds(std::min<curl_off_t>(retryAfter, kMaxRetryAfter.count()));
   }
   return {std::move(response), {}};
 }

@@ -28,11 +28,15 @@ struct HTTPRequest {
   const std::string* body = nullptr;  // none when null
 };
 
+// Ten years: longer than any wait the client would begin.
+inline constexpr std::chrono::seconds kMaxRetryAfter{10LL * 365 * 24 * 3600};
+
 struct HTTPResponse {
   long status = 0;
   std::string body;
-  // The Retry-After header, in seconds or as an HTTP date; absent or 0 when
-  // the service gave none.
+  // The Retry-After header, in seconds or as an HTTP date, at most
+  // kMaxRetryAfter (no time sum can overflow); absent when the service gave
+  // none or 0.
   std::optional<std::chrono::seconds> retryAfter;
 };
 

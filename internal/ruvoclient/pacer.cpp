@@ -31,17 +31,20 @@ Pacer::Clock::duration interval(double perSecond) {
 
 Pacer::Pacer(double maxPerSecond) : cap_(std::max(maxPerSecond, 0.0)), rate_(cap_) {}
 
-bool Pacer::Admit(stop::Token ctx) {
+Pacer::Admission Pacer::Admit(stop::Token ctx, Clock::time_point deadline) {
   std::unique_lock lock(mu_);
   while (true) {
     const Clock::time_point now = Clock::now();
+    if (now < pausedUntil_ && pausedUntil_ > deadline) {
+      return {Admission::Outcome::PausedPastDeadline, pauseAsked_, pausedUntil_ - now};
+    }
     const Clock::time_point start = rate_ > 0 ? std::max(pausedUntil_, nextStart_) : pausedUntil_;
     if (now >= start) {
       if (rate_ > 0) nextStart_ = std::max(now, nextStart_) + interval(rate_);
-      return true;
+      return {};
     }
     wake_.wait_until(lock, ctx, start, [] { return false; });
-    if (ctx.stop_requested()) return false;
+    if (ctx.stop_requested()) return {Admission::Outcome::Stopped};
   }
 }
 
@@ -51,7 +54,10 @@ void Pacer::Throttled(std::optional<std::chrono::seconds> retryAfter) {
   const bool alreadyPaused = now < pausedUntil_;
   const std::chrono::seconds wait =
       retryAfter && retryAfter->count() > 0 ? *retryAfter : std::chrono::seconds(1);
-  pausedUntil_ = std::max(pausedUntil_, now + wait);
+  if (now + wait > pausedUntil_) {
+    pausedUntil_ = now + wait;
+    pauseAsked_ = wait;
+  }
   // The other requests of the same burst meet the same limit: one slowdown.
   if (alreadyPaused) return;
   const double answered = answeredRate(now);

@@ -10,6 +10,10 @@
 // second) near the rate at which a paced client was last throttled. A
 // configured cap bounds the rate throughout. Thread-safe; waiting ends at
 // once when the caller stops.
+//
+// A request waits out a pause only when the pause ends by the request's
+// deadline: a longer Retry-After refuses it at once instead. The spacing of
+// the rate is not bounded so: it is the pace asked for.
 #pragma once
 
 #include <chrono>
@@ -28,8 +32,21 @@ class Pacer {
   // maxPerSecond: the cap on requests started per second; 0 for none.
   explicit Pacer(double maxPerSecond = 0);
 
-  // Waits until a request may start. False when `ctx` stopped first.
-  bool Admit(stop::Token ctx);
+  // What became of a wait to start a request; true when it may start.
+  struct Admission {
+    enum class Outcome { Admitted, Stopped, PausedPastDeadline };
+    Outcome outcome = Outcome::Admitted;
+    // PausedPastDeadline: the Retry-After behind the pause, and how much
+    // of the pause was left.
+    std::chrono::seconds asked{};
+    Clock::duration left{};
+
+    explicit operator bool() const { return outcome == Outcome::Admitted; }
+  };
+
+  // Waits until a request may start: Stopped when `ctx` stopped first;
+  // PausedPastDeadline, at once, while a pause lasts past `deadline`.
+  Admission Admit(stop::Token ctx, Clock::time_point deadline = Clock::time_point::max());
   // What became of an admitted request: the service throttled it (429, with
   // its Retry-After when it gave one), or it answered otherwise.
   void Throttled(std::optional<std::chrono::seconds> retryAfter);
@@ -47,6 +64,7 @@ class Pacer {
   double rate_;                       // 0: unpaced
   double ceiling_ = 0;                // the rate last throttled at while paced; 0: none yet
   Clock::time_point pausedUntil_{};
+  std::chrono::seconds pauseAsked_{};  // the Retry-After that set pausedUntil_
   Clock::time_point nextStart_{};
   Clock::time_point lastSpeedup_{};
   std::deque<Clock::time_point> answers_;  // within the last measuring window

@@ -20,7 +20,7 @@ std::chrono::milliseconds BackoffDelay(int retry, const RetryBudget& budget,
                                        double uniform) {
   using std::chrono::milliseconds;
   if (retryAfter && retryAfter->count() > 0) {
-    return std::min<milliseconds>(*retryAfter, budget.maxDelay);
+    return *retryAfter;
   }
   const double ceiling = std::min(static_cast<double>(budget.maxDelay.count()),
                                   static_cast<double>(budget.baseDelay.count()) *

@@ -5,11 +5,15 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 namespace ruvo::client {
 
 // How much retrying one request may cost. The defaults: 5 attempts, and no
-// retry that would start later than 2 minutes after the first attempt.
+// retry that would start later than 2 minutes after the request was made.
+// No wait of the request (a backoff, a Retry-After, a pause the client
+// keeps after another request was throttled) ends past maxElapsed: a
+// longer Retry-After fails the request at once.
 struct RetryBudget {
   static constexpr int kDefaultMaxRetries = 4;
   static constexpr std::chrono::seconds kDefaultMaxElapsed{120};
@@ -17,7 +21,9 @@ struct RetryBudget {
   int maxRetries = kDefaultMaxRetries;  // attempts after the first
   std::chrono::milliseconds maxElapsed = kDefaultMaxElapsed;
   std::chrono::milliseconds baseDelay{500};  // the first backoff's ceiling
-  std::chrono::milliseconds maxDelay{30000};  // no single wait is longer
+  std::chrono::milliseconds maxDelay{30000};  // no backoff is longer
+  // How errors name maxElapsed to whoever set it.
+  std::string maxElapsedName = "the retry timeout";
 };
 
 // Whether repeating a request can change what the service holds beyond
@@ -41,9 +47,9 @@ struct AttemptOutcome {
 bool ShouldRetry(const AttemptOutcome& outcome, Repeatable repeatable);
 
 // The wait before retry number `retry` (1 for the first): the service's
-// Retry-After when it gave one (capped at maxDelay), else exponential
-// backoff with full jitter, a uniform draw (`uniform` in [0, 1)) below
-// min(maxDelay, baseDelay * 2^(retry-1)).
+// Retry-After when it gave one (not capped: an earlier retry would only be
+// throttled again), else exponential backoff with full jitter, a uniform
+// draw (`uniform` in [0, 1)) below min(maxDelay, baseDelay * 2^(retry-1)).
 std::chrono::milliseconds BackoffDelay(int retry, const RetryBudget& budget,
                                        std::optional<std::chrono::seconds> retryAfter,
                                        double uniform);

@@ -48,7 +48,7 @@ TEST(Retry, WhatIsTriedAgain) {
 TEST(Retry, BackoffHonoursRetryAfterElseJittersBelowADoublingCeiling) {
   const RetryBudget budget{.baseDelay = 500ms, .maxDelay = 30s};
   EXPECT_EQ(BackoffDelay(1, budget, 7s, 0.5), 7000ms);
-  EXPECT_EQ(BackoffDelay(1, budget, 600s, 0.5), 30000ms);  // capped
+  EXPECT_EQ(BackoffDelay(1, budget, 600s, 0.5), 600000ms);  // the service's, not capped
   EXPECT_EQ(BackoffDelay(1, budget, 0s, 0.0), 0ms);        // "Retry-After: 0" gives no wait of its own
   EXPECT_EQ(BackoffDelay(1, budget, std::nullopt, 0.999), 499ms);
   EXPECT_EQ(BackoffDelay(2, budget, std::nullopt, 0.999), 999ms);

@@ -138,10 +138,13 @@ TEST(RuvoProvider, SchemaHasTwoOptionalStringsAndTheClientSettings) {
   }
   EXPECT_TRUE(apiKey->sensitive) << "the key must never be shown";
   EXPECT_FALSE(baseURL->sensitive);
-  for (const char* name : {"max_retries", "retry_timeout", "requests_per_second"}) {
+  // The rate takes fractions (30 a minute is 0.5); the others are whole.
+  for (const auto& [name, kind] : {std::pair{"max_retries", framework::AttributeKind::Int64},
+                                   {"retry_timeout", framework::AttributeKind::Int64},
+                                   {"requests_per_second", framework::AttributeKind::Float64}}) {
     const framework::Attribute* setting = schema.Find(name);
     ASSERT_NE(setting, nullptr) << name;
-    EXPECT_EQ(setting->kind, framework::AttributeKind::Int64) << name;
+    EXPECT_EQ(setting->kind, kind) << name;
     EXPECT_TRUE(setting->optional) << name;
     EXPECT_EQ(setting->validators.size(), 1u) << name;
   }

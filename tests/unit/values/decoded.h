@@ -19,7 +19,9 @@ struct Decoded {
 };
 
 // Runs `decode` (a codec call given the diagnostics) and checks that it
-// reports exactly one decoding error when it fails, and nothing otherwise.
+// reports exactly one decoding error when it fails, and nothing otherwise;
+// a failure the detail places at an attribute (".ttl: ...") carries that
+// attribute's path, any other none.
 template <typename Decode>
 Decoded Outcome(const Decode& decode) {
   Diagnostics diags;
@@ -32,8 +34,13 @@ Decoded Outcome(const Decode& decode) {
   if (diags.empty()) return result;
   EXPECT_EQ(diags[0].severity, Severity::Error);
   EXPECT_EQ(diags[0].summary, kDecodeError);
-  EXPECT_FALSE(diags[0].path.has_value());
   result.error = diags[0].detail;
+  const bool placed = result.error.starts_with(".") || result.error.starts_with("[");
+  EXPECT_EQ(diags[0].path.has_value(), placed) << result.error;
+  if (placed && diags[0].path) {
+    const std::string where = result.error.substr(0, result.error.find(": "));
+    EXPECT_EQ((where.starts_with(".") ? "." : "") + diags[0].path->String(), where);
+  }
   return result;
 }
 
