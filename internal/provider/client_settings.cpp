@@ -173,6 +173,7 @@ std::optional<std::vector<client::Option>> clientSettingsOptions(const clientSet
   if (failed) return std::nullopt;
 
   client::RetryBudget budget;
+  budget.maxElapsedName = kRetryTimeout.attribute;
   if (retries) budget.maxRetries = static_cast<int>(*retries);
   if (timeout) budget.maxElapsed = std::chrono::seconds(*timeout);
   std::vector<client::Option> options{client::WithRetryBudget(budget)};

@@ -31,7 +31,7 @@ TEST(CheckBaseURL, OnlyHTTPAndHTTPSWithAHost) {
       {"http://128.0.0.1/v2", T::PlainRemote, ""},
       {"http://[::2]/v2", T::PlainRemote, ""},
       {"http://localhost.example.com/v2", T::PlainRemote, ""},
-      {"http://user@127.0.0.1.example.com/v2", T::PlainRemote, ""},
+      {"http://user@127.0.0.1.example.com/v2", T::PlainRemote, ""},  // extraPartOf refuses it
       {"api.example.com/v2", std::nullopt, "no scheme"},
       {"127.0.0.1:8080/v2", std::nullopt, "no scheme"},
       {"localhost:8080/v2", std::nullopt, "no scheme"},
@@ -53,6 +53,34 @@ TEST(CheckBaseURL, OnlyHTTPAndHTTPSWithAHost) {
       ASSERT_TRUE(got.err);
       EXPECT_EQ(got.err.Text(), c.error);
     }
+  }
+}
+
+TEST(BaseURLExtra, UserInformationQueryAndFragmentAreFoundInTheTextItself) {
+  using E = BaseURLExtra;
+  const struct {
+    std::string url;
+    E want;
+    std::string shown;  // withoutUserInfo
+  } cases[] = {
+      {"http://127.0.0.1:1/v2", E::None, "http://127.0.0.1:1/v2"},
+      {"http://127.0.0.1:1/v2/@me", E::None, "http://127.0.0.1:1/v2/@me"},
+      {"http://user:s3cret@127.0.0.1:1/v2", E::UserInfo, "http://[REDACTED]@127.0.0.1:1/v2"},
+      {"https://user@api.example.com", E::UserInfo, "https://[REDACTED]@api.example.com"},
+      {"http://a@b:s3cret@host/v2?x", E::UserInfo, "http://[REDACTED]@host/v2?x"},
+      // No scheme, or none a parser takes: the password stays hidden all the same.
+      {"user:s3cret@host/v2", E::UserInfo, "[REDACTED]@host/v2"},
+      {"ftp://u:s3cret@exa mple.com", E::UserInfo, "ftp://[REDACTED]@exa mple.com"},
+      {"http://127.0.0.1:1/v2?x=1", E::Query, "http://127.0.0.1:1/v2?x=1"},
+      {"http://127.0.0.1:1/v2?", E::Query, "http://127.0.0.1:1/v2?"},
+      {"http://127.0.0.1:1?x=1", E::Query, "http://127.0.0.1:1?x=1"},
+      {"http://127.0.0.1:1/v2#top", E::Fragment, "http://127.0.0.1:1/v2#top"},
+      {"http://127.0.0.1:1/v2#a?b", E::Fragment, "http://127.0.0.1:1/v2#a?b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(extraPartOf(c.url), c.want);
+    EXPECT_EQ(withoutUserInfo(c.url), c.shown);
   }
 }
 

@@ -116,5 +116,32 @@ TEST(Pacer, AStopEndsTheWait) {
   EXPECT_LT(Clock::now() - begin, 1s);
 }
 
+// A pause is waited out only by a request whose deadline it ends before;
+// any other is refused at once, told the wait the service asked for.
+TEST(Pacer, APauseLongerThanTheDeadlineRefusesAtOnce) {
+  Pacer pacer;
+  pacer.Throttled(3600s);
+  pacer.Throttled(2s);  // a shorter Retry-After in the same burst leaves the pause as it was
+  const auto begin = Clock::now();
+  const Pacer::Admission refused = pacer.Admit({}, begin + 60s);
+  EXPECT_LT(Clock::now() - begin, 100ms);
+  EXPECT_EQ(refused.outcome, Pacer::Admission::Outcome::PausedPastDeadline);
+  EXPECT_EQ(refused.asked, 3600s);
+  EXPECT_GT(refused.left, 3599s);
+  EXPECT_LE(refused.left, 3600s);
+
+  Pacer brief;
+  brief.Throttled(1s);
+  const auto started = Clock::now();
+  EXPECT_TRUE(brief.Admit({}, started + 60s));  // ends well before the deadline: waited out
+  EXPECT_GE(Clock::now() - started, 950ms);
+}
+
+TEST(Pacer, AConfiguredRateBelowOneASecondSpacesRequests) {
+  Pacer pacer(2.5);
+  EXPECT_GE(timeToAdmit(pacer, 3), 780ms);  // two intervals of 400 ms
+  EXPECT_EQ(pacer.Rate(), 2.5);
+}
+
 }  // namespace
 }  // namespace ruvo::client

@@ -190,6 +190,52 @@ TEST(RetryLoop, RetryAfterIsWaitedOutAndAStopEndsTheWaitAtOnce) {
   EXPECT_EQ(busy.requests(), 1u);
 }
 
+// No request waits past its budget: a Retry-After beyond what is left of
+// it fails the request at once, and so does every request the pause it set
+// would hold past its own budget; a pause that fits is waited out.
+TEST(RetryLoop, ARetryAfterBeyondTheBudgetFailsAtOnceNamingBoth) {
+  SequenceServer server({{429, "", "3600"}, {200, kRecord}});
+  RetryBudget budget = kQuick;
+  budget.maxElapsed = 60s;
+  budget.maxElapsedName = "retry_timeout";
+  auto client = clientFor(server, budget);
+  const auto begin = std::chrono::steady_clock::now();
+  const Result<DNSRecord> got = client->GetDNSRecord({}, 1, 5);
+  ASSERT_TRUE(got.err);
+  EXPECT_TRUE(got.err.Text().starts_with(
+      "Ruvo asked to wait 3600 s before further requests (Retry-After), longer than "
+      "retry_timeout allows (60 s per request, 60 s left): not waiting: ruvo API returned "
+      "status 429"))
+      << got.err.Text();
+
+  // Another request meets the pause the first one left.
+  const Result<DNSRecord> next = client->GetDNSRecord({}, 1, 5);
+  ASSERT_TRUE(next.err);
+  EXPECT_TRUE(next.err.Text().starts_with("Ruvo asked to wait 3600 s before further requests "
+                                          "(Retry-After"))
+      << next.err.Text();
+  EXPECT_NE(next.err.Text().find("retry_timeout allows (60 s per request"), std::string::npos);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
+  EXPECT_EQ(server.requests(), 1u) << "the paused request is not sent";
+  EXPECT_FALSE(IsOutcomeUnknown(next.err));
+
+  // A Retry-After longer than a backoff may be but within the budget is waited out.
+  SequenceServer fits({{429, "", "2"}, {200, kRecord}});
+  RetryBudget shortBackoff = kQuick;
+  shortBackoff.maxDelay = 1s;
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_FALSE(clientFor(fits, shortBackoff)->GetDNSRecord({}, 1, 5).err);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 1900ms);
+}
+
+TEST(RetryLoop, ABudgetTooLargeForTheClockNeverEndsRetries) {
+  SequenceServer server({{503, kHTML}, {200, kRecord}});
+  RetryBudget budget = kQuick;
+  budget.maxElapsed = std::chrono::milliseconds::max();
+  EXPECT_FALSE(clientFor(server, budget)->GetDNSRecord({}, 1, 5).err);
+  EXPECT_EQ(server.requests(), 2u);
+}
+
 TEST(RetryLoop, ARefusedKeyIsNeverSentAgain) {
   SequenceServer server({{401, kUnauthorized}, {200, kRecord}});
   auto client = clientFor(server, kQuick);

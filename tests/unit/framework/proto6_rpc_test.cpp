@@ -93,6 +93,25 @@ TEST_F(AdapterTest, UndecodableInputIsAnErrorThatCallsNothing) {
   EXPECT_TRUE(script->calls.empty());
 }
 
+// Terraform's number takes 2.5 where the schema declares a whole number:
+// the user's mistake, told on the attribute, for validation and use alike.
+TEST_F(AdapterTest, AConfiguredNumberTheSchemaCannotTakeIsAnErrorOnItsAttribute) {
+  Type::Attributes attributes = ThingType().attributes();
+  std::vector<Value> values;
+  for (auto& [name, type] : attributes) {
+    if (name == "size") type = Type::Float64();
+    values.push_back(name == "size" ? Value::Float64(2.5) : Value::Null(type));
+  }
+  const Value config = Value::Object(Type::Object(attributes), values);
+  const std::vector<Diag> expected = {
+      {"error", "Invalid Attribute Value",
+       "The value of size cannot be used: a number with a fractional part cannot be used as an "
+       "integer.",
+       "size"}};
+  EXPECT_EQ(Diags(ValidateResourceConfig(config).diagnostics()), expected);
+  EXPECT_TRUE(script->calls.empty());
+}
+
 TEST_F(AdapterTest, AnUnknownTypeGetsNoState) {
   tfplugin6::ApplyResourceChange::Request req;
   req.set_type_name("test_other");

@@ -266,6 +266,13 @@ TEST(RuvoProviderConfigure, BaseURLMustBeHTTPOrHTTPS) {
     std::string diagnostic;  // "" none, else "error: <detail>" or "warning: <detail>"
   };
   const std::string example = " Write it in full, for example \"https://api.ruvo.com/v2\".";
+  const std::string credentials =
+      " holds a user name or password before its host. Ruvo takes the API key alone (api_key or "
+      "RUVO_API_KEY), and credentials in a URL would be sent and shown with it: remove them from "
+      "base_url.";
+  const std::string appended =
+      ", and every request appends its path to the base URL. Remove it, for example "
+      "\"https://api.ruvo.com/v2\".";
   const std::string unencrypted =
       " uses plain http to a host other than this machine: the API key and every record travel "
       "unencrypted and can be read or changed on the way. Use https://.";
@@ -294,6 +301,18 @@ TEST(RuvoProviderConfigure, BaseURLMustBeHTTPOrHTTPS) {
       {"https://exa mple.com/v2",
        "error: base_url \"https://exa mple.com/v2\" is not an http:// or https:// URL (Bad "
        "hostname)." + example},
+      // Credentials never show, whatever else is wrong with the URL.
+      {"http://user:s3cret@127.0.0.1:1/v2", "error: base_url \"http://[REDACTED]@127.0.0.1:1/v2\"" +
+                                                credentials},
+      {"ftp://user:s3cret@exa mple.com", "error: base_url \"ftp://[REDACTED]@exa mple.com\"" +
+                                             credentials},
+      {"token@api.example.com/v2", "error: base_url \"[REDACTED]@api.example.com/v2\"" +
+                                       credentials},
+      {"http://127.0.0.1:1/v2?x=1", "error: base_url \"http://127.0.0.1:1/v2?x=1\" is not a valid "
+                                    "base URL: it has a query (\"?...\")" + appended},
+      {"https://api.example.com/v2#top", "error: base_url \"https://api.example.com/v2#top\" is "
+                                         "not a valid base URL: it has a fragment (\"#...\")" +
+                                             appended},
   };
   ScopedAPIKeyEnv env(std::nullopt);
   for (const Case& c : cases) {

@@ -230,6 +230,60 @@ TEST(MsgpackNumbers, RefusesNonIntegersNamingTheAttribute) {
   }
 }
 
+// A Float64 attribute takes every number Terraform may send as its nearest
+// double, and nothing that is no finite number.
+TEST(MsgpackFloat64, TakesAnyFiniteNumberInEveryForm) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    double expected;
+  } cases[] = {
+      {"float64", Float64(0.5), 0.5},
+      {"float32", Float32(0.25f), 0.25},
+      {"positive fixint", Hex("05"), 5},
+      {"negative int", Hex("d0 80"), -128},
+      {"uint64 maximum", Hex("cf ff ff ff ff ff ff ff ff"), 18446744073709551615.0},
+      {"text fraction", Str("0.5"), 0.5},
+      {"text with plus and exponent", Str("+25e-2"), 0.25},
+      {"text beyond int64", Str("1e20"), 1e20},
+      {"text below the smallest double", Str("1e-400"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Decoded decoded = Decode(c.bytes, Type::Float64());
+    ASSERT_TRUE(decoded.value) << decoded.error;
+    EXPECT_EQ(decoded.value->type(), Type::Float64());
+    EXPECT_EQ(decoded.value->AsFloat64(), c.expected);
+  }
+  Decoded roundTrip = Decode(EncodeMsgpack(Value::Float64(0.1)), Type::Float64());
+  ASSERT_TRUE(roundTrip.value) << roundTrip.error;
+  EXPECT_EQ(*roundTrip.value, Value::Float64(0.1));
+  EXPECT_EQ(Type::Float64().JSON(), "\"number\"");  // Terraform's one number type
+}
+
+TEST(MsgpackFloat64, RefusesWhatIsNoFiniteNumberNamingTheAttribute) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string error;
+  } cases[] = {
+      {"NaN", Float64(std::nan("")), ".rate: NaN cannot be used as a number"},
+      {"infinity", Float64(std::numeric_limits<double>::infinity()),
+       ".rate: an infinite number cannot be used as a number"},
+      {"text beyond the largest double", Str("1e400"), ".rate: number out of range of a 64-bit float"},
+      {"text word", Str("inf"), ".rate: string is not a decimal number"},
+      {"text hexadecimal", Str("0x10"), ".rate: string is not a decimal number"},
+      {"bool", Hex("c3"), ".rate: number required"},
+  };
+  Type type = Type::Object({{"rate", Type::Float64()}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Decoded decoded = Decode(Hex("81 a4 72 61 74 65") + c.bytes, type);
+    EXPECT_FALSE(decoded.value);
+    EXPECT_EQ(decoded.error, c.error);
+  }
+}
+
 TEST(MsgpackUnknown, EncodesAsTerraformsPlainUnknown) {
   EXPECT_EQ(ToHex(EncodeMsgpack(Value::Unknown(Type::String()))), "d4 00 00");
   EXPECT_EQ(ToHex(EncodeMsgpack(Value::Unknown(ZoneType()))), "d4 00 00");

@@ -106,6 +106,17 @@ TEST(StateJSON, NumbersFollowTheIntegerRules) {
   }
 }
 
+TEST(StateJSON, AFloat64TakesFractionsAndWholeNumbersAlike) {
+  Type type = Type::Object({{"rate", Type::Float64()}});
+  for (const auto& [json, expected] : {std::pair{"0.5", 0.5}, {"2", 2.0}, {"1e-2", 0.01}}) {
+    SCOPED_TRACE(json);
+    Decoded decoded = Decode(std::string(R"({"rate": )") + json + "}", type);
+    ASSERT_TRUE(decoded.value) << decoded.error;
+    EXPECT_EQ(*decoded.value->Attribute("rate"), Value::Float64(expected));
+  }
+  EXPECT_FALSE(Decode(R"({"rate": 1e400})", type).value);  // no double holds it
+}
+
 TEST(StateJSON, RefusesWrongTypesNamingTheAttribute) {
   struct Case {
     std::string json;
