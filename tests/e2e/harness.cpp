@@ -110,12 +110,13 @@ void Workspace::Write(const std::string& name, const std::string& content) const
 
 ProcessResult Workspace::Terraform(const std::vector<std::string>& args,
                                    const Environment& extraEnv,
-                                   const std::function<bool()>& interruptWhen) const {
+                                   const std::function<bool()>& interruptWhen,
+                                   Interruption how) const {
   std::vector<std::string> argv = {TerraformPath()};
   argv.insert(argv.end(), args.begin(), args.end());
   Environment env = env_;
   for (const auto& [k, v] : extraEnv) env[k] = v;
-  return Run(argv, dir_, env, 300, interruptWhen);
+  return Run(argv, dir_, env, 300, interruptWhen, how);
 }
 
 nlohmann::json Workspace::State() const {

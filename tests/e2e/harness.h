@@ -57,10 +57,11 @@ class Workspace {
   void Write(const std::string& name, const std::string& content) const;
   // Runs terraform with the given arguments; `extraEnv` adds to or
   // overrides the workspace's environment.
-  // `interruptWhen`: see Run.
+  // `interruptWhen`, `how`: see Run.
   ProcessResult Terraform(const std::vector<std::string>& args,
                           const Environment& extraEnv = {},
-                          const std::function<bool()>& interruptWhen = {}) const;
+                          const std::function<bool()>& interruptWhen = {},
+                          Interruption how = Interruption::CtrlC) const;
   // `terraform show -json` of the current state.
   nlohmann::json State() const;
   // The attribute values of one resource address in the state, or null.

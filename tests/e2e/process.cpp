@@ -52,7 +52,7 @@ Environment CurrentEnvironment() {
 
 ProcessResult Run(const std::vector<std::string>& argv, const std::string& dir,
                   const Environment& env, int timeoutSeconds,
-                  const std::function<bool()>& interruptWhen) {
+                  const std::function<bool()>& interruptWhen, Interruption how) {
   char outPath[] = "/tmp/e2e-out-XXXXXX";
   char errPath[] = "/tmp/e2e-err-XXXXXX";
   int outFd = mkstemp(outPath);
@@ -84,7 +84,11 @@ ProcessResult Run(const std::vector<std::string>& argv, const std::string& dir,
     pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (interruptWhen && !interrupted && interruptWhen()) {
-      kill(-pid, SIGINT);
+      if (how == Interruption::CtrlC) {
+        kill(-pid, SIGINT);
+      } else {
+        kill(pid, SIGKILL);
+      }
       interrupted = true;
     }
     if (std::chrono::steady_clock::now() > deadline) {

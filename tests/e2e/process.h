@@ -18,14 +18,19 @@ struct ProcessResult {
 
 using Environment = std::map<std::string, std::string>;
 
+// How a run is interrupted: Ctrl-C in a terminal (SIGINT to the child's
+// process group), or the child alone killed (SIGKILL), its children left.
+enum class Interruption { CtrlC, KillChildAlone };
+
 // Runs argv in `dir` with exactly `env`, waits for it (killing it after
 // `timeoutSeconds`) and returns its exit code and output. With
-// `interruptWhen`, the child runs in a process group of its own, which gets
-// one SIGINT (as Ctrl-C in a terminal sends) once `interruptWhen` returns
-// true; it is polled while the child runs.
+// `interruptWhen`, the child runs in a process group of its own and is
+// interrupted once, as `how` says, once `interruptWhen` returns true; it is
+// polled while the child runs.
 ProcessResult Run(const std::vector<std::string>& argv, const std::string& dir,
                   const Environment& env, int timeoutSeconds = 300,
-                  const std::function<bool()>& interruptWhen = {});
+                  const std::function<bool()>& interruptWhen = {},
+                  Interruption how = Interruption::CtrlC);
 
 // A background process whose first stdout line is read at start; killed
 // when the object dies.
