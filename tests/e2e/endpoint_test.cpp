@@ -129,6 +129,14 @@ TEST_F(Endpoint, OnlyHTTPAndHTTPSBaseURLsAreUsed) {
        "base_url \"api.ruvo.com/v2\" is not an http:// or https:// URL (no scheme)."},
       {"ftp://" + hostPort,
        "base_url \"ftp://" + hostPort + "\" is not an http:// or https:// URL (scheme \"ftp\")."},
+      // Every request appends its path to the base URL: after a query or a
+      // fragment it would go nowhere the service knows.
+      {"http://" + hostPort + "?x=1",
+       "base_url \"http://" + hostPort + "?x=1\" is not a valid base URL: it has a query "
+       "(\"?...\"), and every request appends its path to the base URL."},
+      {"http://" + hostPort + "#top",
+       "base_url \"http://" + hostPort + "#top\" is not a valid base URL: it has a fragment "
+       "(\"#...\"), and every request appends its path to the base URL."},
       {"HTTP://" + hostPort, ""},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // standard error), not in the state, and not echoed when it is wrong.
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "tests/e2e/harness.h"
@@ -146,6 +147,49 @@ resource "ruvo_dns_record" "r" {
     EXPECT_EQ(r.err.find("first-half-5b2a"), std::string::npos);
     ExpectNotInStateFiles(c.secret);
   }
+}
+
+// A password in base_url is refused before any request, and never shown:
+// not in the error, not in the log, and never sent as Basic auth.
+TEST_F(Secrets, APasswordInTheBaseURLIsRefusedAndNeverShownOrSent) {
+  const std::string records = TXTRecords(2, "1");
+  ws.Write("main.tf", ProviderBlock(fake) + records);
+  ASSERT_EQ(RunWithoutLeaking({"apply", "-auto-approve", "-no-color", "-input=false"}, "s3cret")
+                .exitCode,
+            0);
+
+  std::string withPassword = ProviderBlock(fake);
+  const std::string scheme = "http://";
+  withPassword.insert(withPassword.find(scheme) + scheme.size(), "user:s3cret@");
+  ws.Write("main.tf", withPassword + records);
+  fake.Control("POST", "/_control/reset-log");
+  for (const char* command : {"plan", "apply"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> args = {command, "-no-color", "-input=false"};
+    if (std::string(command) == "apply") args.push_back("-auto-approve");
+    ProcessResult r = ws.Terraform(args, env);
+    EXPECT_EQ(r.exitCode, 1) << Describe(r);
+    // Terraform quotes the configuration's own line ("  8:   base_url = ...");
+    // nothing else may hold the password.
+    const std::string shown = std::regex_replace(r.err, std::regex(R"((^|\n) *[0-9]+: [^\n]*)"), "");
+    EXPECT_EQ(shown.find("s3cret"), std::string::npos) << shown;
+    EXPECT_EQ(r.out.find("s3cret"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFile(ws.dir() + "/trace.log").find("s3cret"), std::string::npos) << "trace log";
+    const std::string err = Unwrapped(shown);
+    EXPECT_NE(err.find("Error: Invalid Ruvo base URL"), std::string::npos) << err;
+    EXPECT_NE(err.find("base_url \"http://[REDACTED]@127.0.0.1:"), std::string::npos) << err;
+    EXPECT_NE(err.find("holds a user name or password before its host"), std::string::npos) << err;
+    EXPECT_NE(r.err.find(":   base_url = "), std::string::npos) << "not on base_url: " << r.err;
+  }
+  EXPECT_EQ(fake.Log().size(), 0u) << "a request went out: " << fake.Log().dump();
+
+  // Without the credentials all is as it was.
+  ws.Write("main.tf", ProviderBlock(fake) + records);
+  ProcessResult clean = Plan(ws);
+  EXPECT_EQ(clean.exitCode, 0) << Describe(clean);
+  EXPECT_EQ(StateRecordIDs(ws), ServiceRecordIDs(fake, "f-"));
+  EXPECT_EQ(StateRecordIDs(ws).size(), 2u);
+  for (const auto& entry : fake.Log()) EXPECT_FALSE(entry["headers"].contains("authorization"));
 }
 
 }  // namespace

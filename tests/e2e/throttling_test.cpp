@@ -1,5 +1,6 @@
 // A service that throttles or fails for a moment, with real Terraform: the
 // run succeeds, nothing is created twice, and the next plan is clean.
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -85,6 +86,46 @@ TEST_F(Throttling, UpdatesAndDeletesOutlastAGatewayError) {
   ASSERT_EQ(destroyed.exitCode, 0) << Describe(destroyed);
   EXPECT_TRUE(StateIDs().empty());
   EXPECT_TRUE(ServiceIDs().empty());
+}
+
+// One 429 asking for a wait past retry_timeout fails the plan at once,
+// naming the wait and the setting, rather than holding every request of
+// the process for the whole time; once the service answers again, nothing
+// has changed.
+TEST_F(Throttling, ARetryAfterBeyondRetryTimeoutFailsAtOnceNamingBoth) {
+  Configure(TXTRecords(3, "1"));
+  ExpectApplied();
+  struct Case {
+    const char* retryAfter;
+    std::string settings;  // added to the provider block
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"3600", "",
+       "Ruvo asked to wait 3600 s before further requests (Retry-After), longer than "
+       "retry_timeout allows (120 s per request"},
+      {"200", "  retry_timeout = 60\n",
+       "Ruvo asked to wait 200 s before further requests (Retry-After), longer than "
+       "retry_timeout allows (60 s per request"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.retryAfter);
+    std::string provider = ProviderBlock(fake);
+    provider.insert(provider.size() - 2, c.settings);
+    ws.Write("main.tf", provider + TXTRecords(3, "1"));
+    fake.Fault({{"method", "GET"}, {"pathRegex", "^/dns/1/record(/[0-9]+)?$"}, {"status", 429},
+                {"headers", {{"Retry-After", c.retryAfter}}},
+                {"body", R"({"statusCode":429,"exception":{"statusCode":429,"type":"TooManyRequests","message":"Slow down."}})"}});
+    const auto began = std::chrono::steady_clock::now();
+    ProcessResult planned = Plan(ws);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
+    EXPECT_EQ(planned.exitCode, 1) << Describe(planned);
+    EXPECT_NE(Unwrapped(planned.err).find(c.expected), std::string::npos) << planned.err;
+
+    fake.Control("POST", "/_control/reset-faults");
+    ExpectNoChanges();
+    EXPECT_EQ(StateIDs(), ServiceIDs());
+  }
 }
 
 }  // namespace
