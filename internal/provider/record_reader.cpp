@@ -1,5 +1,7 @@
 #include "internal/provider/record_reader.h"
 
+#include <algorithm>
+
 #include "internal/provider/diagnostics.h"
 #include "internal/provider/record_absence.h"
 
@@ -45,6 +47,21 @@ client::Result<std::optional<client::DNSRecord>> RecordReader::fetchOne(stop::To
     return {found->second, {}};
   }
   return confirmRecordGone(*api_, ctx, domainID, recordID, fetched.err);
+}
+
+client::Result<std::vector<client::DNSRecord>> RecordReader::Records(stop::Token ctx,
+                                                                      int64_t domainID) const {
+  std::shared_ptr<const Listing> listing =
+      listingOf(domainID)->GetNow(ctx, [&] { return list(ctx, domainID); });
+  // Stopped while another caller fetched: this one's own list, stopped too.
+  if (listing == nullptr) listing = std::make_shared<const Listing>(list(ctx, domainID));
+  if (listing->err) return {{}, listing->err};
+  std::vector<client::DNSRecord> records;
+  records.reserve(listing->value.size());
+  for (const auto& [id, record] : listing->value) records.push_back(record);
+  std::sort(records.begin(), records.end(),
+            [](const client::DNSRecord& a, const client::DNSRecord& b) { return a.ID < b.ID; });
+  return {std::move(records), {}};
 }
 
 void RecordReader::Forget(int64_t domainID) const {

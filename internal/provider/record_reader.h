@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "internal/provider/shared_on_second_use.h"
 #include "internal/ruvoclient/client.h"
@@ -42,6 +43,12 @@ class RecordReader {
   // see the effect of something done just before it.
   client::Result<std::optional<client::DNSRecord>> ReadFresh(stop::Token ctx, int64_t domainID,
                                                              int64_t recordID) const;
+  // Every record of the domain, by ID, from the list that the reads of the
+  // domain share (fetched now when no read has yet): for a lookup that
+  // needs the whole zone, at the cost of the one list the reads after it
+  // use as well. The failure is the list's.
+  client::Result<std::vector<client::DNSRecord>> Records(stop::Token ctx,
+                                                         int64_t domainID) const;
   // The domain's records changed through this process: later reads of the
   // domain start over (a lone read, then one new list).
   void Forget(int64_t domainID) const;

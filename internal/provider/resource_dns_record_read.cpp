@@ -1,5 +1,5 @@
-// Read (refresh), Delete and ImportState of ruvo_dns_record: all start from
-// the resource identifier alone, "<domain ID>/<record ID>".
+// Read (refresh) and Delete of ruvo_dns_record: both start from the resource
+// identifier alone, "<domain ID>/<record ID>".
 #include "internal/provider/diagnostics.h"
 #include "internal/provider/record_absence.h"
 #include "internal/provider/resource_dns_record.h"
@@ -64,17 +64,6 @@ void dnsRecordResource::Delete(framework::Context ctx,
   }
   if (!deleted.err) return;
   addServiceError(resp.Diagnostics, "Unable to delete Ruvo DNS record", stored->About(deleted.err));
-}
-
-void dnsRecordResource::ImportState(framework::Context,
-                                    const framework::resource::ImportStateRequest& req,
-                                    framework::resource::ImportStateResponse& resp) {
-  const std::optional<DNSRecordID> id =
-      parseDNSRecordID(req.ID, "Invalid import ID", resp.Diagnostics);
-  if (!id) return;
-  dnsRecordResourceModel state;
-  state.ID = framework::StringValue::Of(formatDNSRecordID(*id));
-  resp.Diagnostics.Append(resp.State.Set(state));
 }
 
 }  // namespace ruvo::provider

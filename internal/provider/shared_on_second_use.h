@@ -28,12 +28,16 @@ class SharedOnSecondUse {
       usedOnce_ = true;
       return nullptr;
     }
-    for (;;) {
-      if (!flight_) return fetchShared(ctx, fetch, lock);
-      std::shared_ptr<Flight> flight = flight_;
-      if (!landed_.wait(lock, ctx, [&flight] { return flight->done; })) return nullptr;
-      if (flight->value) return flight->value;
-    }
+    return shared(ctx, fetch, lock);
+  }
+  // The shared value at once, for a caller that needs the whole of it, not
+  // the one thing a first lookup asks for: fetched as Get would, then
+  // shared with every later caller. nullptr only when the caller was stopped
+  // while it waited for another's fetch.
+  std::shared_ptr<const T> GetNow(stop::Token ctx, const std::function<T()>& fetch) {
+    std::unique_lock lock(mu_);
+    usedOnce_ = true;
+    return shared(ctx, fetch, lock);
   }
 
  private:
@@ -41,6 +45,16 @@ class SharedOnSecondUse {
     bool done = false;
     std::shared_ptr<const T> value;  // null when the fetch is not shared
   };
+
+  std::shared_ptr<const T> shared(stop::Token ctx, const std::function<T()>& fetch,
+                                  std::unique_lock<std::mutex>& lock) {
+    for (;;) {
+      if (!flight_) return fetchShared(ctx, fetch, lock);
+      std::shared_ptr<Flight> flight = flight_;
+      if (!landed_.wait(lock, ctx, [&flight] { return flight->done; })) return nullptr;
+      if (flight->value) return flight->value;
+    }
+  }
 
   std::shared_ptr<const T> fetchShared(stop::Token ctx, const std::function<T()>& fetch,
                                        std::unique_lock<std::mutex>& lock) {

@@ -76,6 +76,12 @@ int FakeRuvo::Requests(const std::string& method, const std::string& path) const
   return count;
 }
 
+int FakeRuvo::Writes() const {
+  int writes = 0;
+  for (const auto& entry : Log()) writes += entry["method"] != "GET";
+  return writes;
+}
+
 nlohmann::json FakeRuvo::RecordsOf(const std::string& hostname) const {
   nlohmann::json matching = nlohmann::json::array();
   for (const auto& record : Records()) {

@@ -29,6 +29,8 @@ class FakeRuvo {
   nlohmann::json Records() const { return Control("GET", "/_control/records"); }
   // How many requests with this method and exact path the service received.
   int Requests(const std::string& method, const std::string& path) const;
+  // Requests that could change a record: anything but a read.
+  int Writes() const;
   // The service's records whose host name is `hostname`.
   nlohmann::json RecordsOf(const std::string& hostname) const;
   nlohmann::json Log() const { return Control("GET", "/_control/log"); }

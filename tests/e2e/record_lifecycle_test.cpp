@@ -1,5 +1,7 @@
 // ruvo_dns_record through its whole life with real Terraform and the fake
 // service: create, refresh, update, delete, import, dynamic fallback.
+#include <algorithm>
+
 #include "tests/e2e/harness.h"
 
 namespace e2e {
@@ -123,6 +125,54 @@ TEST_F(RecordLifecycle, OtherTypesAreStableAndUpdateInPlace) {
   EXPECT_EQ(ws.Resource("ruvo_dns_record.txt")["content"], "v=spf1 mx -all");
   EXPECT_EQ(ws.Resource("ruvo_dns_record.mx")["content"], "20 mx.zone.test");
   EXPECT_EQ(fake.RecordsOf("zone.test").size(), 2u) << "the seeded MX and this one";
+}
+
+// Ruvo stores MX, SRV, NS and PTR targets in lower case with the final dot
+// and quotes a CAA value: each record stays as configured, and its next
+// plan is clean.
+TEST_F(RecordLifecycle, ContentInADNSFormStaysAsConfigured) {
+  struct Typed {
+    const char* name;
+    const char* hostname;
+    const char* type;
+    std::string content;
+    const char* service;  // what Ruvo then holds
+  };
+  auto configure = [&](const std::vector<Typed>& records) {
+    std::string body;
+    for (const Typed& r : records) {
+      body += RecordBlock(r.name, std::string("  hostname = \"") + r.hostname +
+                                      "\"\n  record_type = \"" + r.type + "\"\n  content = \"" +
+                                      r.content + "\"\n");
+    }
+    Configure(body);
+  };
+  std::vector<Typed> records = {
+      {"mx", "zone.test", "MX", "20 Backup.Zone.Test", "20 backup.zone.test."},
+      {"srv", "_sips._tcp.zone.test", "SRV", "0 5  5061 SIPS.zone.test", "0 5 5061 sips.zone.test."},
+      {"caa", "zone.test", "CAA", "0 issuewild ca.example", "0 issuewild \"ca.example\""},
+      {"ns", "sub.zone.test", "NS", "NS2.Other.Example", "ns2.other.example."},
+      {"ptr", "ptr.zone.test", "PTR", "Host.Zone.Test", "host.zone.test."},
+  };
+  for (int step = 0; step < 2; ++step) {
+    SCOPED_TRACE(step == 0 ? "created" : "edited");
+    configure(records);
+    ExpectApplied();
+    for (const Typed& r : records) {
+      const json state = ws.Resource(std::string("ruvo_dns_record.") + r.name);
+      EXPECT_EQ(state["content"], r.content) << r.name;
+      const json held = fake.RecordsOf(r.hostname);
+      const bool found = std::any_of(held.begin(), held.end(), [&](const json& record) {
+        return record["recordType"] == r.type &&
+               record["content"].get<std::string>().ends_with(r.service);
+      });
+      EXPECT_TRUE(found) << r.name << ": " << held.dump();
+    }
+    ExpectNoChanges();
+    records[0] = {"mx", "zone.test", "MX", "30 Backup.Zone.Test", "30 backup.zone.test."};
+    records[2] = {"caa", "zone.test", "CAA", "128 ISSUEWILD ca.example",
+                  "128 issuewild \"ca.example\""};
+  }
 }
 
 TEST_F(RecordLifecycle, ValuesTheServiceNormalisesStayAsConfigured) {

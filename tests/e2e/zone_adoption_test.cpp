@@ -26,12 +26,7 @@ class ZoneAdoption : public ::testing::Test {
  protected:
   void SetUp() override { REQUIRE_TERRAFORM(); }
 
-  // Requests that could change a record: anything but a read.
-  int Writes() const {
-    int writes = 0;
-    for (const json& entry : fake.Log()) writes += entry["method"] != "GET";
-    return writes;
-  }
+  int Writes() const { return fake.Writes(); }
   json ServiceRecord(int64_t id) const {
     for (const json& record : fake.Records()) {
       if (record["id"] == id) return record;
@@ -183,6 +178,107 @@ TEST_F(ZoneAdoption, HeldContentThatBreaksARuleIsAdoptedAndEdited) {
   EXPECT_NE(Unwrapped(refused.err).find("requires a hostname target, got IP \"192.0.2.8\""),
             std::string::npos)
       << refused.err;
+}
+
+std::string ImportByName(const std::string& name, const std::string& id) {
+  return "import {\n  to = ruvo_dns_record." + name + "\n  id = \"" + id + "\"\n}\n";
+}
+
+// A record of a type with a DNS form, imported by name, with `ttl` unless
+// it is empty.
+struct Held {
+  std::string name, hostname, type, content;
+  std::string Block(const std::string& ttl) const {
+    return ImportByName(name, hostname + "/" + type) +
+           RecordBlock(name, "  hostname = \"" + hostname + "\"\n  record_type = \"" + type +
+                                 "\"\n  content = \"" + content + "\"\n" +
+                                 (ttl.empty() ? "" : "  ttl = " + ttl + "\n"));
+  }
+};
+
+std::string Blocks(const std::vector<Held>& records, const std::string& ttl) {
+  std::string out;
+  for (const Held& r : records) out += r.Block(ttl);
+  return out;
+}
+
+// The zone's MX, SRV, CAA and NS records, written in other forms of what
+// Ruvo holds: adopted without a write, edited, and planned clean after.
+TEST_F(ZoneAdoption, ContentInADNSFormIsAdoptedInAnyForm) {
+  const std::vector<Held> records = {
+      {"mx", "zone.test", "MX", "010 Mail.Zone.Test"},           // held: 10 mail.zone.test.
+      {"srv", "_sip._tcp.zone.test", "SRV", "10 60  5060 SIP.zone.test"},
+      {"caa", "zone.test", "CAA", "0 ISSUE ca.example"},         // held: 0 issue "ca.example"
+      {"ns", "ns.zone.test", "NS", "NS1.Other.Example"},         // held: ns1.other.example.
+  };
+  ws.Write("main.tf", ProviderBlock(fake) + Blocks(records, ""));
+  ProcessResult adopted = Apply(ws);
+  ASSERT_EQ(adopted.exitCode, 0) << Describe(adopted);
+  EXPECT_NE(adopted.out.find("4 imported, 0 added, 0 changed"), std::string::npos) << adopted.out;
+  EXPECT_EQ(Writes(), 0) << fake.Log().dump();
+  ExpectNoChanges();
+
+  ws.Write("main.tf", ProviderBlock(fake) + Blocks(records, "7200"));
+  ExpectApplied();
+  for (int64_t id : {203, 212, 204, 217}) EXPECT_EQ(ServiceRecord(id)["ttl"], 7200) << id;
+  EXPECT_NE(ServiceRecord(203)["content"].get<std::string>().find("10 mail.zone.test."),
+            std::string::npos);
+  ExpectNoChanges();
+}
+
+// Records whose content breaks its type's rule (made by another client):
+// adopted as they are and edited; only content a plan changes meets the
+// rule.
+TEST_F(ZoneAdoption, HeldContentOfEachDNSFormIsAdoptedAndEdited) {
+  const std::vector<Held> records = {
+      {"mx", "oldmx.zone.test", "MX", "mail.zone.test"},
+      {"srv", "_old._tcp.zone.test", "SRV", "5060 sip.zone.test"},
+      {"caa", "oldcaa.zone.test", "CAA", "0 issue"},
+      {"ns", "oldns.zone.test", "NS", "ns1.zone.test ns2.zone.test"},
+      {"ptr", "oldptr.zone.test", "PTR", "host..zone.test."},
+  };
+  for (const Held& r : records) {
+    const std::string node = r.hostname.substr(0, r.hostname.size() - std::string(".zone.test").size());
+    fake.CreateRecord(1, {{"nodeName", node}, {"recordType", r.type}, {"content", r.content},
+                          {"ttl", 600}});
+  }
+  const int made = Writes();
+  ws.Write("main.tf", ProviderBlock(fake) + Blocks(records, "600"));
+  ProcessResult adopted = Apply(ws);
+  ASSERT_EQ(adopted.exitCode, 0) << Describe(adopted);
+  EXPECT_NE(adopted.out.find("5 imported, 0 added, 0 changed"), std::string::npos) << adopted.out;
+  EXPECT_EQ(Writes(), made) << fake.Log().dump();
+  ExpectNoChanges();
+
+  ws.Write("main.tf", ProviderBlock(fake) + Blocks(records, "900"));
+  ExpectApplied();
+  for (const Held& r : records) {
+    const json held = fake.RecordsOf(r.hostname);
+    ASSERT_EQ(held.size(), 1u) << r.hostname;
+    EXPECT_EQ(held[0]["ttl"], 900) << r.hostname;
+  }
+  ExpectNoChanges();
+
+  const int edited = Writes();
+  std::vector<Held> changed = records;
+  changed[0].content = "mail2.zone.test";
+  changed[1].content = "5061 sip.zone.test";
+  changed[2].content = "0 issuewild";
+  changed[3].content = "ns3.zone.test ns4.zone.test";
+  changed[4].content = "other..zone.test";
+  ws.Write("main.tf", ProviderBlock(fake) + Blocks(changed, "900"));
+  ProcessResult refused = Plan(ws);
+  EXPECT_EQ(refused.exitCode, 1) << Describe(refused);
+  const std::string err = Unwrapped(refused.err);
+  for (const char* text :
+       {"got \"mail2.zone.test\": it has 1 field, not 2.",
+        "got \"5061 sip.zone.test\": it has 2 fields, not 4.",
+        "got \"0 issuewild\": the value after the tag is missing.",
+        "got \"ns3.zone.test ns4.zone.test\": it has 2 fields, not 1.",
+        "got \"other..zone.test\": the host name \"other..zone.test\" has an empty label."}) {
+    EXPECT_NE(err.find(text), std::string::npos) << "missing: " << text << "\n" << err;
+  }
+  EXPECT_EQ(Writes(), edited);
 }
 
 }  // namespace

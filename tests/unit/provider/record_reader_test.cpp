@@ -60,6 +60,33 @@ TEST_F(RecordReaderTest, LaterReadsOfADomainShareOneList) {
   EXPECT_EQ(fake.TotalRequests(), 2);
 }
 
+// A lookup of the whole zone fetches the list at once; the lookups and
+// reads after it are answered from that one list.
+TEST_F(RecordReaderTest, ZoneLookupsShareTheListWithTheReads) {
+  auto zone = reader.Records({}, 1);
+  ASSERT_FALSE(zone.err) << zone.err.Text();
+  std::vector<int64_t> ids;
+  for (const client::DNSRecord& record : zone.value) ids.push_back(record.ID);
+  EXPECT_EQ(ids, (std::vector<int64_t>{100, 101, 102}));
+  EXPECT_EQ(zone.value[1].Content, "10 mail.zone.test.");
+  ASSERT_FALSE(reader.Records({}, 1).err);
+  EXPECT_EQ(ContentOf(102), "10 60 5060 sip.zone.test.");
+  EXPECT_EQ(fake.Requests(kList), 1);
+  EXPECT_EQ(fake.TotalRequests(), 1);
+
+  // A write of this process makes the next lookup list again.
+  reader.Forget(1);
+  ASSERT_FALSE(reader.Records({}, 1).err);
+  EXPECT_EQ(fake.Requests(kList), 2);
+}
+
+TEST_F(RecordReaderTest, ZoneLookupOfAnUnknownDomainFails) {
+  auto zone = reader.Records({}, 99);
+  EXPECT_TRUE(zone.err);
+  EXPECT_TRUE(isNotFound(zone.err)) << zone.err.Text();
+  EXPECT_TRUE(zone.value.empty());
+}
+
 TEST_F(RecordReaderTest, ConcurrentReadsMakeOneReadAndOneList) {
   std::vector<std::thread> readers;
   std::vector<std::string> contents(24);

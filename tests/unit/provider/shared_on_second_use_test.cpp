@@ -28,6 +28,19 @@ TEST(SharedOnSecondUse, FirstCallerGoesAloneLaterOnesShareOneFetch) {
   EXPECT_EQ(fetches, 1);
 }
 
+TEST(SharedOnSecondUse, ACallerThatNeedsTheWholeValueFetchesItFirst) {
+  SharedOnSecondUse<int> shared;
+  int fetches = 0;
+  auto fetch = [&] { return ++fetches * 10; };
+
+  auto now = shared.GetNow({}, fetch);
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(*now, 10);
+  EXPECT_EQ(shared.Get({}, fetch), now);
+  EXPECT_EQ(shared.GetNow({}, fetch), now);
+  EXPECT_EQ(fetches, 1);
+}
+
 TEST(SharedOnSecondUse, ConcurrentCallersWaitForTheOneFetch) {
   SharedOnSecondUse<int> shared;
   ASSERT_EQ(shared.Get({}, [] { return 0; }), nullptr);

@@ -1,0 +1,58 @@
+// ImportState of ruvo_dns_record: by the record's ID, or by its name, which
+// is looked up in the zone's record list. Either way the state holds only
+// the canonical "<domain ID>/<record ID>"; the refresh Terraform runs next
+// fills in the rest. Nothing is written to the service.
+#include "internal/provider/diagnostics.h"
+#include "internal/provider/record_by_name.h"
+#include "internal/provider/resource_dns_record.h"
+#include "internal/provider/resource_dns_record_id.h"
+#include "internal/provider/resource_dns_record_import_id.h"
+#include "internal/provider/text.h"
+
+namespace ruvo::provider {
+namespace {
+
+// The record that `name` names: the hostname's root domain, as every other
+// operation resolves it, then the record in the zone's list that the
+// refreshes of the run share.
+std::optional<DNSRecordID> recordNamed(framework::Context ctx, const providerData& data,
+                                       const DNSRecordName& name, std::string_view importID,
+                                       framework::Diagnostics& diags) {
+  const std::string subject = "import ID " + quote(importID) + ": ";
+  auto root = data.rootDomains->Resolve(ctx, name.hostname);
+  if (root.err) {
+    addServiceError(diags, "Unable to resolve Ruvo domain from hostname",
+                    client::Error::Wrap(subject, root.err));
+    return std::nullopt;
+  }
+  auto zone = data.records->Records(ctx, root.value.ID);
+  if (zone.err) {
+    addServiceError(diags, "Unable to list Ruvo DNS records",
+                    client::Error::Wrap(subject + "zone " + quote(root.value.Name) + ": ", zone.err));
+    return std::nullopt;
+  }
+  return pickRecordByName(zone.value, root.value, name, importID, diags);
+}
+
+}  // namespace
+
+void dnsRecordResource::ImportState(framework::Context ctx,
+                                    const framework::resource::ImportStateRequest& req,
+                                    framework::resource::ImportStateResponse& resp) {
+  const std::optional<DNSRecordImportID> importID =
+      parseDNSRecordImportID(req.ID, resp.Diagnostics);
+  if (!importID) return;
+  std::optional<DNSRecordID> id;
+  if (const auto* recordID = std::get_if<DNSRecordID>(&*importID)) {
+    id = *recordID;
+  } else if (clientOf(clientProvider, resp.Diagnostics) != nullptr) {
+    id = recordNamed(ctx, *clientProvider, std::get<DNSRecordName>(*importID), req.ID,
+                     resp.Diagnostics);
+  }
+  if (!id) return;
+  dnsRecordResourceModel state;
+  state.ID = framework::StringValue::Of(formatDNSRecordID(*id));
+  resp.Diagnostics.Append(resp.State.Set(state));
+}
+
+}  // namespace ruvo::provider
