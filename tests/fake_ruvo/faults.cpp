@@ -38,6 +38,7 @@ std::string FaultTable::Add(const nlohmann::json& faultJSON) try {
   }
   fault.delayMs = faultJSON.value("delayMs", 0);
   fault.count = faultJSON.value("count", 1);
+  fault.skip = faultJSON.value("skip", 0);
   std::lock_guard lock(mu_);
   faults_.push_back(std::move(fault));
   return {};
@@ -56,6 +57,10 @@ std::optional<Fault> FaultTable::Take(FaultPhase phase, const std::string& metho
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->phase != phase) continue;
     if ((!it->method.empty() && it->method != method) || !std::regex_search(path, it->pathRegex)) continue;
+    if (it->skip > 0) {
+      --it->skip;
+      continue;
+    }
     Fault taken = *it;
     if (--it->count <= 0) faults_.erase(it);
     return taken;

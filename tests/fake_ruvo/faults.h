@@ -26,13 +26,16 @@ struct Fault {
   std::vector<std::pair<std::string, std::string>> headers;
   int delayMs = 0;
   int count = 1;
+  int skip = 0;  // matching requests let through before the rule applies
 };
 
 class FaultTable {
  public:
   // Adds a rule from {"mode": "before"|"after", "method", "pathRegex",
   // "status", "body", "latin1", "contentType", "headers": {name: value},
-  // "delayMs", "count"}; returns an error text, empty on success. With
+  // "delayMs", "count", "skip"}; returns an error text, empty on success.
+  // With "skip": N the rule lets the first N matching requests through, so
+  // that it answers a chosen one (the second create, say). With
   // "latin1": true the body goes out one byte per character, so that
   // "caf\u00e9" becomes bytes that are not UTF-8.
   std::string Add(const nlohmann::json& faultJSON);
