@@ -1,0 +1,118 @@
+// Two Terraform runs, in two working directories, against one zone: the
+// duplicate guard of each run checks a picture of the zone no older than a
+// few seconds, and a create that lands after its check grew older is
+// checked again, so that a record made twice does not go unsaid.
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/harness.h"
+
+namespace e2e {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kCreatePath = "/dns/1/record";
+
+class SharedZone : public ::testing::Test {
+ protected:
+  void SetUp() override { REQUIRE_TERRAFORM(); }
+  void Configure(const Workspace& ws, const std::string& resources) const {
+    ws.Write("main.tf", ProviderBlock(fake) + resources);
+  }
+  // Holds back the next `count` creates by `ms` before Ruvo stores them.
+  void SlowCreates(int count, int ms) const {
+    fake.Fault({{"method", "POST"}, {"pathRegex", "^/dns/1/record$"}, {"delayMs", ms},
+                {"count", count}});
+  }
+  void WaitForCreates(int n) const {
+    for (int i = 0; i < 300 && fake.Requests("POST", kCreatePath) < n; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_GE(fake.Requests("POST", kCreatePath), n);
+  }
+  std::string IDOf(const std::string& hostname, size_t i = 0) const {
+    return "1/" + std::to_string(fake.RecordsOf(hostname)[i]["id"].get<int64_t>());
+  }
+
+  FakeRuvo fake;
+  Workspace first, second;
+};
+
+// Both runs checked the zone before either record landed, and Ruvo was slow
+// to answer: each run checks again after its create, and one that sees the
+// other's record says so. The record twice is settled by giving it up in
+// one of the configurations.
+TEST_F(SharedZone, ARecordMadeTwiceAtTheSameTimeIsReported) {
+  const std::string record = TXTRecords(1, "1");
+  Configure(first, record);
+  Configure(second, record);
+  SlowCreates(2, 6000);
+  ProcessResult a, b;
+  std::thread runA([&] { a = Apply(first); });
+  WaitForCreates(1);
+  std::thread runB([&] { b = Apply(second); });
+  runA.join();
+  runB.join();
+  ASSERT_EQ(a.exitCode, 0) << Describe(a);
+  ASSERT_EQ(b.exitCode, 0) << Describe(b);
+  ASSERT_EQ(fake.RecordsOf("f-0.zone.test").size(), 2u) << "Ruvo has no conditional create";
+
+  const std::string idA = first.Resource("ruvo_dns_record.f-0")["id"];
+  const std::string idB = second.Resource("ruvo_dns_record.f-0")["id"];
+  const std::string saidA = Unwrapped(a.out + a.err), saidB = Unwrapped(b.out + b.err);
+  const std::string warning = "Warning: Ruvo DNS record held twice";
+  const bool reported =
+      (saidA.find(warning) != std::string::npos && saidA.find(idB) != std::string::npos) ||
+      (saidB.find(warning) != std::string::npos && saidB.find(idA) != std::string::npos);
+  EXPECT_TRUE(reported) << saidA << "\n----\n" << saidB;
+  EXPECT_NE((saidA + saidB).find("Another Terraform run or another client created the same record"),
+            std::string::npos);
+
+  Configure(second, "");
+  ProcessResult dropped = Apply(second);
+  ASSERT_EQ(dropped.exitCode, 0) << Describe(dropped);
+  EXPECT_EQ(fake.RecordsOf("f-0.zone.test").size(), 1u);
+  EXPECT_EQ(IDOf("f-0.zone.test"), idA);
+  for (const Workspace* ws : {&first, &second}) {
+    ProcessResult r = Plan(*ws);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+  }
+}
+
+// A run whose picture of the zone has grown old lists the zone again before
+// its next create, and so refuses a record that the other run made
+// meanwhile rather than making it a second time.
+TEST_F(SharedZone, AnOldPictureOfTheZoneIsListedAgainBeforeACreate) {
+  Configure(first, TXTRecords(1, "1"));
+  // The second run's own record first, slow; the shared one after it.
+  Configure(second, RecordBlock("g-0", "hostname = \"g-0.zone.test\"\n  record_type = \"TXT\"\n"
+                                       "  content = \"g\"\n") +
+                        RecordBlock("f-0", "hostname = \"f-0.zone.test\"\n  record_type = \"TXT\"\n"
+                                           "  content = \"v0-1\"\n"
+                                           "  depends_on = [ruvo_dns_record.g-0]\n"));
+  SlowCreates(1, 6000);
+  ProcessResult b;
+  std::thread runB([&] { b = Apply(second); });
+  WaitForCreates(1);
+  ProcessResult a = Apply(first);
+  runB.join();
+  ASSERT_EQ(a.exitCode, 0) << Describe(a);
+  EXPECT_EQ(b.exitCode, 1) << Describe(b);
+  const std::string err = Unwrapped(b.err);
+  EXPECT_NE(err.find("Error: Ruvo DNS record already exists"), std::string::npos) << err;
+  EXPECT_NE(err.find("ID \"" + IDOf("f-0.zone.test") + "\""), std::string::npos) << err;
+  EXPECT_EQ(fake.RecordsOf("f-0.zone.test").size(), 1u);
+
+  Configure(second, RecordBlock("g-0", "hostname = \"g-0.zone.test\"\n  record_type = \"TXT\"\n"
+                                       "  content = \"g\"\n"));
+  for (const Workspace* ws : {&first, &second}) {
+    ProcessResult r = Plan(*ws);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+  }
+  EXPECT_EQ(fake.RecordsOf("g-0.zone.test").size(), 1u);
+}
+
+}  // namespace
+}  // namespace e2e
