@@ -18,12 +18,14 @@ const Type& PickType(uint8_t selector) {
   static const Type types[] = {
       Type::String(),
       Type::Number(),
+      Type::Float64(),
       Type::Bool(),
       Type::List(Type::String()),
       Type::Object({
           {"content", Type::String()},
           {"domain_id", Type::Number()},
           {"dynamic", Type::Bool()},
+          {"rate", Type::Float64()},
           {"names", Type::List(Type::String())},
           {"records", Type::List(Type::Object({{"id", Type::Number()}, {"host", Type::String()}}))},
           {"domain", Type::Object({{"name", Type::String()}, {"ipv4", Type::Bool()}})},

@@ -1,3 +1,4 @@
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -295,6 +296,18 @@ struct StringSink {
   std::string bytes;
 };
 
+// Always as a float 64, which every double is exactly. (The library's
+// pack_double writes whole numbers as integers, and converts 2^64 to an
+// integer type that cannot hold it.) The packer writes a body's bytes as
+// they are, so the header and the big-endian bits go out that way.
+void PackFloat64(double number, msgpack::packer<StringSink>& packer) {
+  const uint64_t bits = std::bit_cast<uint64_t>(number);
+  char bytes[9];
+  bytes[0] = static_cast<char>(0xcb);
+  for (int i = 0; i < 8; ++i) bytes[1 + i] = static_cast<char>((bits >> (56 - 8 * i)) & 0xff);
+  packer.pack_bin_body(bytes, sizeof bytes);
+}
+
 void Encode(const Value& value, msgpack::packer<StringSink>& packer) {
   if (value.IsNull()) {
     packer.pack_nil();
@@ -314,7 +327,7 @@ void Encode(const Value& value, msgpack::packer<StringSink>& packer) {
       return;
     }
     case Kind::Number: packer.pack_int64(value.AsNumber()); return;
-    case Kind::Float64: packer.pack_double(value.AsFloat64()); return;
+    case Kind::Float64: PackFloat64(value.AsFloat64(), packer); return;
     case Kind::Bool:
       if (value.AsBool()) {
         packer.pack_true();

@@ -255,9 +255,15 @@ TEST(MsgpackFloat64, TakesAnyFiniteNumberInEveryForm) {
     EXPECT_EQ(decoded.value->type(), Type::Float64());
     EXPECT_EQ(decoded.value->AsFloat64(), c.expected);
   }
-  Decoded roundTrip = Decode(EncodeMsgpack(Value::Float64(0.1)), Type::Float64());
-  ASSERT_TRUE(roundTrip.value) << roundTrip.error;
-  EXPECT_EQ(*roundTrip.value, Value::Float64(0.1));
+  // Always a float 64, exact, 2^64 (no integer holds it) included.
+  for (const double number : {0.1, 5.0, -0.0, 18446744073709551616.0, -1e300}) {
+    SCOPED_TRACE(number);
+    const std::string encoded = EncodeMsgpack(Value::Float64(number));
+    EXPECT_EQ(ToHex(encoded), ToHex(Float64(number)));
+    Decoded roundTrip = Decode(encoded, Type::Float64());
+    ASSERT_TRUE(roundTrip.value) << roundTrip.error;
+    EXPECT_EQ(*roundTrip.value, Value::Float64(number));
+  }
   EXPECT_EQ(Type::Float64().JSON(), "\"number\"");  // Terraform's one number type
 }
 
