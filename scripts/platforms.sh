@@ -50,21 +50,9 @@ curl_version=$(dpkg-query -W -f='${Version}' libcurl4-openssl-dev)
 curl_source() {
   local src="$build_dir/curl-source"
   [ "$(cat "$src/.debian-version" 2>/dev/null)" = "$curl_version" ] && return
-  rm -rf "$src"
-  mkdir -p "$src/apt/lists/partial" "$src/apt/cache/archives/partial" "$src/apt/sources"
-  # The machine's own Debian sources, for source packages; no system change.
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sed 's/^Types: deb$/Types: deb-src/' "$f" >"$src/apt/sources/${f##*/}"
-  done
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$src/apt/sources/main.list"
-  fi
-  local apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$src/apt/sources"
-                  -o "Dir::State::Lists=$src/apt/lists" -o "Dir::Cache=$src/apt/cache"
-                  -o APT::Sandbox::User=root)
-  apt-get "${apt_opts[@]}" update -qq
-  (cd "$src" && apt-get "${apt_opts[@]}" source --download-only "curl=$curl_version")
-  (cd "$src" && dpkg-source --no-check -x curl_*.dsc tree >/dev/null)
+  rm -rf "$src" && mkdir -p "$src"
+  local dl; dl=$(scripts/debian-source.sh "$build_dir/debian-sources" "curl=$curl_version")
+  dpkg-source --no-check -x "$dl"/curl_*.dsc "$src/tree" >/dev/null
   echo "$curl_version" >"$src/.debian-version"
 }
 
@@ -106,7 +94,9 @@ build_provider() {  # $1: platform
 # What the release's notices and SBOM are made from (scripts/release-notices.py
 # says the format), in $RELEASE_BUILD_DIR/<platform>/link-facts: the files the
 # link put into the binary (lld's map), the headers compiled in (ninja's
-# record of them), the provider's own build, and the libcurl built here.
+# record of them), the provider's own build, the libcurl built here, and the
+# Debian source packages of the Apache-2.0 libraries, whose NOTICE files go
+# with the binary.
 link_facts() {  # $1: platform, $2: the provider's build directory
   local facts="$build_dir/$1/link-facts"
   rm -rf "$facts" && mkdir -p "$facts"
@@ -114,6 +104,11 @@ link_facts() {  # $1: platform, $2: the provider's build directory
   ninja -C "$2" -t deps | sed -n 's/^    //p' >"$facts/headers"
   printf 'base %s\nown %s\nown %s\n' "$2" "$2" "$root" >"$facts/own"
   printf '%s\t%s\n' "$build_dir/$1/curl" "$build_dir/curl-source/tree" >"$facts/source-built"
+  local wanted dir
+  for wanted in $(scripts/release-notices.py notice-sources --facts "$facts" --platform "$1"); do
+    dir=$(scripts/debian-source.sh "$build_dir/debian-sources" "$wanted")
+    printf '%s\t%s\n' "${wanted%%=*}" "$dir" >>"$facts/debian-sources"
+  done
 }
 
 for platform in "${platforms[@]}"; do

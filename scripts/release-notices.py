@@ -11,6 +11,9 @@
                             --notices FILE --sbom FILE
       checks an SBOM against its schema, the notices against the SBOM, and
       both against the library versions BIN itself carries
+  release-notices.py notice-sources --facts DIR --platform P
+      prints SOURCE=VERSION of each Debian source package that generate
+      needs in the facts' debian-sources: those of the Apache-2.0 packages
 
 A platform's link facts (DIR) are what its build knows of the binary:
   link-inputs    every file the link read (archives, objects), one a line;
@@ -23,11 +26,16 @@ A platform's link facts (DIR) are what its build knows of the binary:
   source-built   optional: lines "PREFIX<TAB>TREE": files under PREFIX were
                  built by the release from the unpacked Debian source
                  package at TREE (its debian/changelog and debian/copyright)
+  debian-sources optional: lines "SOURCE<TAB>DIR": DIR holds Debian's source
+                 package SOURCE as apt-get source --download-only leaves it
+                 (scripts/debian-source.sh); the NOTICE files that the
+                 Apache License (4(d)) requires to go with a binary are read
+                 from its upstream tarballs, or from a source-built TREE
 Every other file must belong to an installed Debian package of the
 platform's architecture (or "all") with a copyright file; anything else, a
 copyright file without notices, or a common licence it names that is not
-on this machine, fails the generation: no component enters a release
-without its notice.
+on this machine, or an Apache-2.0 package whose source is not at hand, fails
+the generation: no component enters a release without its notice.
 
 Uses Debian's python3-jsonschema (scripts/install-deps.sh installs it) and
 the schema vendored in scripts/sbom-schema.
@@ -41,6 +49,7 @@ import os
 import re
 import subprocess
 import sys
+import tarfile
 import uuid
 from datetime import datetime, timezone
 
@@ -180,13 +189,18 @@ def load_facts(facts_dir):
 
     inputs = list(dict.fromkeys(absolute(p) for p in read_lines(os.path.join(facts_dir, "link-inputs"))))
     headers = list(dict.fromkeys(absolute(p) for p in read_lines(os.path.join(facts_dir, "headers"), False)))
-    built = []
-    for line in read_lines(os.path.join(facts_dir, "source-built"), False):
-        prefix, sep, tree = line.partition("\t")
-        if not sep:
-            raise Failure(f"{facts_dir}/source-built: expected PREFIX<TAB>TREE, got {line!r}")
-        built.append((os.path.normpath(prefix), tree))
+    built = [(os.path.normpath(prefix), tree) for prefix, tree in tab_pairs(facts_dir, "source-built")]
     return inputs, headers, own, built
+
+
+def tab_pairs(facts_dir, name):
+    pairs = []
+    for line in read_lines(os.path.join(facts_dir, name), False):
+        first, sep, second = line.partition("\t")
+        if not sep:
+            raise Failure(f"{facts_dir}/{name}: expected two fields apart by a tab, got {line!r}")
+        pairs.append((first, second))
+    return pairs
 
 
 def under(path, directory):
@@ -314,6 +328,45 @@ def licence_choices(source, copyright_text, ids):
     return [{"expression": FREE_FORM_LICENSES[source]}], [FREE_FORM_LICENSES[source]]
 
 
+def is_apache(c):
+    return any("apache-2.0" in name.lower() for name in c.licence_names)
+
+
+NOTICE_NAME = re.compile(r"NOTICE(\.txt|\.md)?", re.IGNORECASE)
+
+
+def upstream_notices(c, tree, source_dir):
+    """[(file name, text)] of the NOTICE files at the top of a component's
+    upstream source: its source-built tree, or the upstream tarballs of its
+    downloaded Debian source package."""
+    found = []
+    if tree is not None:
+        for entry in sorted(os.listdir(tree)):
+            if NOTICE_NAME.fullmatch(entry) and os.path.isfile(os.path.join(tree, entry)):
+                with open(os.path.join(tree, entry), errors="replace") as f:
+                    found.append((entry, f.read()))
+        return found
+    if source_dir is None:
+        raise Failure(f"{c.name} is under the Apache License, whose NOTICE files must go with the binary, "
+                      f"but the link facts' debian-sources hold no source of {c.source}")
+    return tarball_notices(c.source, source_dir)
+
+
+@functools.lru_cache(maxsize=None)
+def tarball_notices(source, source_dir):
+    found = []
+    tarballs = sorted(f for f in os.listdir(source_dir) if re.search(r"\.orig(-[^.]+)?\.tar\.[a-z0-9]+$", f))
+    if not tarballs:
+        raise Failure(f"{source_dir} holds no upstream tarball of {source}")
+    for tarball in tarballs:
+        with tarfile.open(os.path.join(source_dir, tarball)) as archive:
+            for member in archive:
+                parts = member.name.strip("./").split("/")
+                if member.isfile() and len(parts) <= 2 and NOTICE_NAME.fullmatch(parts[-1]):
+                    found.append((f"{tarball}: {member.name}", archive.extractfile(member).read().decode(errors="replace")))
+    return found
+
+
 def referenced_common_licenses(text):
     names = re.findall(r"/usr/share/common-licenses/([A-Za-z0-9.+_-]+[A-Za-z0-9+])", text)
     return list(dict.fromkeys(names))
@@ -322,11 +375,20 @@ def referenced_common_licenses(text):
 # --- generate ---------------------------------------------------------------
 
 class Component:
-    def __init__(self, name, version, arch, source, source_version, copyright_path, maintainer, homepage):
+    """One Debian package in the binary, or one Debian source package the
+    release built itself (arch "source"). linked: the files of it the link
+    took (for a source build, relative to where it was installed); headers:
+    those the compiler read."""
+
+    def __init__(self, name, version, arch, source, source_version, copyright_path, maintainer, homepage,
+                 copyright_label=None):
         self.name, self.version, self.arch = name, version, arch
         self.source, self.source_version = source, source_version
         self.copyright_path, self.maintainer, self.homepage = copyright_path, maintainer, homepage
+        self.copyright_label = copyright_label or copyright_path
         self.linked, self.headers = [], []
+        self.tree = None  # the unpacked source of a source build
+        self.notices = []  # the upstream NOTICE files: [(name, text)]
 
     @property
     def purl(self):
@@ -343,8 +405,11 @@ def source_tree_component(tree):
         m = re.match(r"^(\S+) \(([^)]+)\)", f.readline())
     if not m:
         raise Failure(f"{changelog} does not start with a version entry")
-    return Component(m.group(1), m.group(2), "source", m.group(1), m.group(2), copyright_path,
-                     "this release, from the Debian source package", "")
+    name, version = m.group(1), m.group(2)
+    c = Component(name, version, "source", name, version, copyright_path, "", "",
+                  f"debian/copyright of the Debian source package {name} {version}, built by this release")
+    c.tree = tree
+    return c
 
 
 def collect_components(facts_dir, platform):
@@ -354,15 +419,17 @@ def collect_components(facts_dir, platform):
     pending = []  # (path, how) owned by packages
     for how, paths in (("linked", inputs), ("headers", headers)):
         for path in paths:
-            # What the release built from source may sit inside an own
-            # directory (the release's build directory).
-            tree = next((t for prefix, t in built if under(path, prefix)), None)
+            # Headers count as well as archives: inline and template code
+            # compiles into the provider's own objects. What the release
+            # built from source may sit inside an own directory (the
+            # release's build directory).
+            prefix, tree = next(((p, t) for p, t in built if under(path, p)), (None, None))
             if tree is None and any(under(path, d) for d in own):
                 continue
             if tree is not None:
                 c = source_tree_component(tree)
                 c = components.setdefault(("source", c.name), c)
-                getattr(c, how).append(path)
+                getattr(c, how).append(os.path.relpath(path, prefix))
             else:
                 pending.append((path, how))
     owners = owning_packages(sorted({p for p, _ in pending}))
@@ -376,8 +443,6 @@ def collect_components(facts_dir, platform):
             components[key] = Component(name.split(":")[0], version, pkg_arch, source, source_version or version,
                                         debian_copyright_file(name), maintainer, homepage)
         getattr(components[key], how).append(path)
-    # A package that only gave headers matters only if its code is compiled
-    # in: any header counts, as inline and template code does.
     return sorted(components.values(), key=lambda c: c.name)
 
 
@@ -430,8 +495,13 @@ def write_notices(path, components, platform, version, texts):
             out.append("Linked: " + ", ".join(sorted({os.path.basename(p) for p in c.linked})))
         else:
             out.append("Compiled in from its headers.")
-        out.append(f"Copyright file: {c.copyright_path}\n")
+        out.append(f"Copyright file: {c.copyright_label}\n")
         out.append(c.copyright_text.rstrip("\n") + "\n")
+        for notice_name, text in c.notices:
+            out.append(f"--- NOTICE file of the upstream source ({notice_name}) ---\n")
+            out.append(text.rstrip("\n") + "\n")
+        if is_apache(c) and not c.notices:
+            out.append("(Its upstream source has no NOTICE file.)\n")
     if texts:
         out.append(BANNER)
         out.append("Licence texts referred to above")
@@ -452,8 +522,9 @@ def sbom_document(components, platform, version, binary):
     for c in components:
         properties = [{"name": "debian:source", "value": c.source},
                       {"name": "debian:source_version", "value": c.source_version},
-                      {"name": "debian:copyright", "value": c.copyright_path}]
+                      {"name": "debian:copyright", "value": c.copyright_label}]
         properties += [{"name": "ruvo:linked", "value": p} for p in sorted(c.linked)]
+        properties += [{"name": "ruvo:notice_file", "value": n} for n, _ in c.notices]
         if not c.linked:
             properties.append({"name": "ruvo:compiled_in", "value": "headers"})
         component = {
@@ -468,6 +539,8 @@ def sbom_document(components, platform, version, binary):
         }
         if c.maintainer:
             component["publisher"] = c.maintainer
+        if c.homepage:
+            component["externalReferences"] = [{"type": "website", "url": c.homepage}]
         bom_components.append(component)
     return {
         "$schema": "http://cyclonedx.org/schema/bom-1.5.schema.json",
@@ -494,16 +567,32 @@ def sbom_document(components, platform, version, binary):
     }
 
 
-def generate(args):
-    components = collect_components(args.facts, args.platform)
+def licensed_components(facts_dir, platform):
+    """The components of the facts, each with its copyright text and licences."""
+    components = collect_components(facts_dir, platform)
     ids = spdx_ids()
-    texts = {}
     for c in components:
         with open(c.copyright_path, errors="replace") as f:
             c.copyright_text = f.read()
         if not re.search(r"copyright|\(c\)|©", c.copyright_text, re.IGNORECASE):
             raise Failure(f"the copyright file of {c.name} ({c.copyright_path}) holds no copyright notice")
         c.licence_choices, c.licence_names = licence_choices(c.source, c.copyright_text, ids)
+    return components
+
+
+def notice_sources(args):
+    wanted = {f"{c.source}={c.source_version}" for c in licensed_components(args.facts, args.platform)
+              if is_apache(c) and c.tree is None}
+    print("\n".join(sorted(wanted)))
+
+
+def generate(args):
+    components = licensed_components(args.facts, args.platform)
+    sources = dict(tab_pairs(args.facts, "debian-sources"))
+    texts = {}
+    for c in components:
+        if is_apache(c):
+            c.notices = upstream_notices(c, c.tree, sources.get(c.source))
         for name in referenced_common_licenses(c.copyright_text):
             path = os.path.join(COMMON_LICENSES, name)
             if not os.path.isfile(path):
@@ -580,11 +669,14 @@ def verify(args):
         raise Failure(f"the SBOM is of platform {platforms}, not {args.platform}")
 
     listed = {}
+    apache = set()
     for c in bom.get("components", []):
         props = {p["name"]: p["value"] for p in c.get("properties", [])}
         if c.get("supplier", {}).get("name") != "Debian" or "debian:source" not in props or not c.get("licenses"):
             raise Failure(f"SBOM component {c.get('name')} lacks its supplier, Debian source package or licence")
         listed[(c["name"], c["version"])] = props["debian:source"]
+        if "apache-2.0" in json.dumps(c["licenses"]).lower():
+            apache.add((c["name"], c["version"]))
 
     with open(args.notices, errors="replace") as f:
         notices = f.read()
@@ -594,6 +686,10 @@ def verify(args):
             raise Failure(f"the notices have no section for {key[0]} {key[1]}, which the SBOM lists")
         if sections[key][0] != source or not re.search(r"copyright", sections[key][1], re.IGNORECASE):
             raise Failure(f"the notices' section for {key[0]} {key[1]} holds no copyright notice of {source}")
+        if key in apache and not re.search(r"^--- NOTICE file of the upstream source |^\(Its upstream source has no NOTICE file\.\)$",
+                                           sections[key][1], re.MULTILINE):
+            raise Failure(f"the notices' section for {key[0]} {key[1]}, under the Apache License, "
+                          "does not say what its upstream NOTICE file holds")
     for key in sections:
         if key not in listed:
             raise Failure(f"the notices have a section for {key[0]} {key[1]}, which the SBOM does not list")
@@ -626,6 +722,9 @@ def main():
     p = sub.add_parser("link-inputs")
     p.add_argument("map")
     p.add_argument("base")
+    p = sub.add_parser("notice-sources")
+    p.add_argument("--facts", required=True)
+    p.add_argument("--platform", required=True)
     for name in ("generate", "verify"):
         p = sub.add_parser(name)
         p.add_argument("--platform", required=True)
@@ -639,6 +738,8 @@ def main():
     try:
         if args.command == "link-inputs":
             print("\n".join(map_inputs(args.map, args.base)))
+        elif args.command == "notice-sources":
+            notice_sources(args)
         elif args.command == "generate":
             generate(args)
         else:

@@ -3,12 +3,15 @@
 # smoke-testing every platform through scripts/platforms.sh, reusing
 # $RELEASE_BUILD_DIR), into a directory of its own:
 #   - each archive holds the binary, LICENSE and THIRD_PARTY_NOTICES.txt, the
-#     notices naming OpenSSL, libcurl and the terms of the static glibc;
+#     notices naming OpenSSL, libcurl and the terms of the static glibc, and
+#     holding gRPC's upstream NOTICE file (Apache-2.0);
 #   - each platform's SBOM is published beside the archives, covered by
 #     SHA256SUMS, and lists those components with their Debian source;
 #   - link facts that leave a linked library out fail the check of the
-#     notices against the binary, and a linked archive no package owns fails
-#     their making;
+#     notices against the binary; a linked archive no package owns, or an
+#     Apache-2.0 library whose source is not at hand for its NOTICE file,
+#     fails their making, and notices silent on an Apache-2.0 library's
+#     NOTICE file fail their check;
 #   - terraform init installs the provider from a filesystem mirror of the
 #     release's archives, as it does from a registry, and the lock file it
 #     writes covers every platform's archive.
@@ -51,6 +54,8 @@ for platform in "${platforms[@]}"; do
   grep -q '^curl .* (Debian source package curl ' "$work/notices" &&
     grep -q '^The GNU C Library: the terms of its static link$' "$work/notices" ||
     fail "$platform: curl or the glibc terms missing from the notices"
+  expect "$platform: the notices hold gRPC's NOTICE file" \
+    grep -q -e '^--- NOTICE file of the upstream source (grpc_.*/NOTICE.txt) ---$' "$work/notices"
   expect "$platform: the SBOM is covered by SHA256SUMS" grep -q "  ${sbom##*/}\$" "$dist/${name}_SHA256SUMS"
   expect "$platform: the SBOM lists openssl, curl and glibc with their Debian source" \
     jq -e '[.components[] | .properties[] | select(.name == "debian:source") | .value]
@@ -76,6 +81,17 @@ cp -r "$facts" "$work/facts-vendored"
 echo "$work/vendor/libvendored.a" >>"$work/facts-vendored/link-inputs"
 expect_fail "an archive no Debian package owns, added to the link" "libvendored.a was linked into the binary, but no Debian package owns it" \
   "$notices" generate --facts "$work/facts-vendored" "${args[@]}" --notices "$work/n2.txt" --sbom "$work/s2.json"
+
+# An Apache-2.0 library whose source is not at hand: its NOTICE file is unknown.
+cp -r "$facts" "$work/facts-no-sources"
+rm "$work/facts-no-sources/debian-sources"
+expect_fail "an Apache-2.0 library without its source" "debian-sources hold no source of abseil" \
+  "$notices" generate --facts "$work/facts-no-sources" "${args[@]}" --notices "$work/n3.txt" --sbom "$work/s3.json"
+# Notices silent on gRPC's NOTICE file.
+"$notices" generate --facts "$facts" "${args[@]}" --notices "$work/n4.txt" --sbom "$work/s4.json" >/dev/null
+sed -i '/^--- NOTICE file of the upstream source (grpc_/d' "$work/n4.txt"
+expect_fail "notices without gRPC's NOTICE file" "libgrpc.* under the Apache License, does not say what its upstream NOTICE file holds" \
+  "$notices" verify "${args[@]}" --notices "$work/n4.txt" --sbom "$work/s4.json"
 
 # terraform init from a filesystem mirror of the release, as a user installs
 # it without the Registry: no network, the archive exactly as published.

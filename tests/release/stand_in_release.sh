@@ -2,8 +2,8 @@
 # stand-in binaries (a static program printing a version line) instead of
 # the provider, which takes long to build for every platform.
 #
-#   stand_ins WORK VERSION       builds WORK/amd64-static (linking OpenSSL's
-#                                libcrypto, whose version string it carries),
+#   stand_ins WORK VERSION       builds WORK/amd64-static (linking zlib, whose
+#                                version string it carries),
 #                                WORK/amd64-dynamic and WORK/arm64-static, each
 #                                with its link facts in WORK/<binary>.facts
 #   release WORK VERSION AMD64 ARM64   an unsigned release of the two binaries in
@@ -33,19 +33,23 @@ stand_ins() {
   local work=$1 v=$2
   cat >"$work/version.c" <<EOC
 #include <stdio.h>
-#ifdef WITH_OPENSSL
-#include <openssl/crypto.h>
+#ifdef WITH_ZLIB
+#include <zlib.h>
 #endif
 int main(void) {
   puts("terraform-provider-ruvo version=v$v commit=abc1234 built=2026-01-02T03:04:05Z");
-#ifdef WITH_OPENSSL
-  /* Only for its version string in the binary, as the provider's. */
-  if (OpenSSL_version_num() == 0) puts(OpenSSL_version(OPENSSL_VERSION));
+#ifdef WITH_ZLIB
+  /* inflate() brings zlib's version string into the binary, as the provider's. */
+  z_stream stream = {0};
+  if (inflateInit(&stream) == Z_OK) {
+    inflate(&stream, Z_NO_FLUSH);
+    inflateEnd(&stream);
+  }
 #endif
   return 0;
 }
 EOC
-  link_stand_in "$work" "gcc -DWITH_OPENSSL" "$work/amd64-static" -static -lcrypto -pthread
+  link_stand_in "$work" "gcc -DWITH_ZLIB" "$work/amd64-static" -static -lz
   link_stand_in "$work" gcc "$work/amd64-dynamic"
   if command -v aarch64-linux-gnu-gcc >/dev/null; then
     link_stand_in "$work" aarch64-linux-gnu-gcc "$work/arm64-static" -static

@@ -6,7 +6,7 @@
 # library the binary holds, and an SBOM that breaks its schema or describes
 # another binary each fail with a message that says so. A library linked in
 # that no Debian package owns fails the making of the notices.
-# Needs gcc and libssl-dev; aarch64-linux-gnu-gcc where there is one
+# Needs gcc and zlib1g-dev; aarch64-linux-gnu-gcc where there is one
 # (scripts/install-deps.sh --release).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -47,8 +47,8 @@ stand_ins "$work" "$v"
 release "$work" "$v" "$work/amd64-static" "$work/arm64-static"
 check "a complete release of static binaries, with notices and SBOMs" ""
 unzip -p "$work/dist/${name}_linux_amd64.zip" THIRD_PARTY_NOTICES.txt >"$work/notices"
-if ! grep -q '^libssl-dev .* (Debian source package openssl ' "$work/notices"; then
-  echo "FAIL the amd64 notices do not name the OpenSSL the stand-in links" >&2; failures=$((failures + 1))
+if ! grep -q '^zlib1g-dev .* (Debian source package zlib ' "$work/notices"; then
+  echo "FAIL the amd64 notices do not name the zlib the stand-in links" >&2; failures=$((failures + 1))
 fi
 release "$work" "$v" "$work/amd64-dynamic" "$work/arm64-static"
 check "a dynamically linked binary" "is not fully static"
@@ -86,9 +86,9 @@ check "the SBOM of another binary" "SBOM's SHA-256 of the binary is not the bina
 cp "$work/amd64-static" "$work/amd64-unlisted"
 mkdir -p "$work/amd64-unlisted.facts"
 cp "$work/amd64-static.facts/own" "$work/amd64-unlisted.facts/"
-grep -v 'libcrypto\.a' "$work/amd64-static.facts/link-inputs" >"$work/amd64-unlisted.facts/link-inputs"
+grep -v '/libz\.a$' "$work/amd64-static.facts/link-inputs" >"$work/amd64-unlisted.facts/link-inputs"
 release "$work" "$v" "$work/amd64-unlisted" "$work/arm64-static"
-check "OpenSSL linked in, but not in the notices and SBOM" "the binary reports openssl [0-9.]*, the SBOM lists no openssl"
+check "zlib linked in, but not in the notices and SBOM" "the binary reports zlib [0-9.]*, the SBOM lists no zlib"
 
 # A library that no Debian package owns has no notice: no release is made.
 cp "$work/amd64-static.o" "$work/unowned.o"
