@@ -208,6 +208,14 @@ std::string RenderPage(const Page& page) {
   if (!page.importExample.empty()) {
     out << "## Import\n\nImport is supported using the following syntax:\n\n";
     RenderCode(out, "shell", page.importExample);
+    if (!page.importBlocks.empty()) {
+      out << "In Terraform 1.5 and later, an `import` block takes the same IDs:\n\n";
+      RenderCode(out, "terraform", page.importBlocks);
+    }
+    if (!page.importNotes.empty()) {
+      out << page.importNotes;
+      if (!page.importNotes.ends_with("\n")) out << "\n";
+    }
   }
   return WithoutTrailingBlankLines(out.str());
 }

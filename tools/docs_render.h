@@ -21,6 +21,8 @@ struct Page {
   std::string example;        // HCL, may be empty
   std::string importExample;  // shell, may be empty
   std::string notes;          // markdown shown after the example, may be empty
+  std::string importBlocks;   // HCL import blocks shown after importExample, may be empty
+  std::string importNotes;    // markdown that ends the Import section, may be empty
 };
 
 // The page's markdown, front matter included.

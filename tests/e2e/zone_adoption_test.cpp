@@ -60,7 +60,8 @@ class ZoneAdoption : public ::testing::Test {
 };
 
 TEST_F(ZoneAdoption, GeneratedConfigurationImportsEveryRecordUnchanged) {
-  // The guide's import blocks, and one more for every other record.
+  // The guide's import blocks (by name), and one more for every other
+  // record (by ID).
   ws.Write("imports.tf", ReadFile(kGuide + "/import-blocks/imports.tf"));
   std::string more;
   for (const json& record : fake.Records()) {
@@ -74,6 +75,10 @@ TEST_F(ZoneAdoption, GeneratedConfigurationImportsEveryRecordUnchanged) {
   ASSERT_EQ(generated.exitCode, 0) << Describe(generated);
   ExpectAdopted(18);
 
+  // The guide's blocks name their records; the state holds their IDs.
+  EXPECT_EQ(ws.Resource("ruvo_dns_record.apex_a")["id"], "1/200");
+  EXPECT_EQ(ws.Resource("ruvo_dns_record.www")["id"], "1/206");
+  EXPECT_EQ(ws.Resource("ruvo_dns_record.short")["id"], "1/208");
   EXPECT_EQ(ws.Resource("ruvo_dns_record.short")["ttl"], 60);
   EXPECT_EQ(ws.Resource("ruvo_dns_record.www")["content"], "target.zone.test");
   EXPECT_EQ(ws.Resource("ruvo_dns_record.r207")["content"], "2001:db8::10");

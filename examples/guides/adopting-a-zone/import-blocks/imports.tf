@@ -1,5 +1,5 @@
-# Adopting chosen records: one import block per record, by its domain ID and
-# record ID as ruvo_dns_records lists them. Then
+# Adopting chosen records: one import block per record, by its hostname and
+# type ("<hostname>/<TYPE>", with "/<content>" to pick one of several). Then
 #
 #   terraform plan -generate-config-out=generated.tf
 #   terraform apply
@@ -27,17 +27,17 @@ provider "ruvo" {
 
 import {
   to = ruvo_dns_record.apex_a
-  id = "1/200"
+  id = "zone.test/A"
 }
 
 import {
   to = ruvo_dns_record.www
-  id = "1/206"
+  id = "www.zone.test/CNAME"
 }
 
 # Its TTL of 60 seconds is below Ruvo's minimum for new TTLs; the record
 # keeps it.
 import {
   to = ruvo_dns_record.short
-  id = "1/208"
+  id = "short.zone.test/A"
 }
