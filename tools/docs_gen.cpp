@@ -107,10 +107,10 @@ int main(int argc, char** argv) {
   for (const auto& [name, schema] : resources.items()) {
     const fs::path dir = examples / "resources" / name;
     ok &= WritePage(out / "resources" / (ShortName(name) + ".md"),
-                    {tools::PageKind::Resource, name, schema["block"], Lookup(native.resources, name),
-                     ReadFileOrEmpty(dir / "resource.tf"), ReadFileOrEmpty(dir / "import.sh"),
-                     ReadFileOrEmpty(dir / "notes.md"), ReadFileOrEmpty(dir / "import.tf"),
-                     ReadFileOrEmpty(dir / "import.md")});
+                    {tools::PageKind::Resource, name, schema["block"],
+                     Lookup(native.resources, name), ReadFileOrEmpty(dir / "resource.tf"),
+                     ReadFileOrEmpty(dir / "import.sh"), ReadFileOrEmpty(dir / "notes.md"),
+                     ReadFileOrEmpty(dir / "import.tf"), ReadFileOrEmpty(dir / "import.md")});
   }
   for (const auto& [name, schema] : dataSources.items()) {
     const fs::path dir = examples / "data-sources" / name;

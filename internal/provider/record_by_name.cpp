@@ -107,8 +107,8 @@ std::optional<DNSRecordID> pickRecordByName(const std::vector<client::DNSRecord>
   }
 
   const std::string& type = name.type.Text();
-  std::string subject = "The import ID " + quote(importID) + " names the " + type +
-                        " record at " + quote(name.hostname);
+  std::string subject = "The import ID " + quote(importID) + " names the " + type + " record at " +
+                        quote(name.hostname);
   if (name.content) subject += " with the content " + quote(*name.content);
   if (!matches.empty()) {
     std::string detail = "Ruvo holds " + std::to_string(matches.size()) + " " + type +

@@ -69,8 +69,8 @@ std::string fieldCount(size_t got, size_t want) {
 
 // A plain decimal from 0 to `max`, leading zeros allowed.
 std::optional<uint32_t> readNumber(std::string_view field, uint32_t max) {
-  if (field.empty() || !std::all_of(field.begin(), field.end(),
-                                    [](char c) { return c >= '0' && c <= '9'; })) {
+  if (field.empty() ||
+      !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   uint64_t value = 0;

@@ -50,7 +50,7 @@ client::Result<std::optional<client::DNSRecord>> RecordReader::fetchOne(stop::To
 }
 
 client::Result<std::vector<client::DNSRecord>> RecordReader::Records(stop::Token ctx,
-                                                                      int64_t domainID) const {
+                                                                     int64_t domainID) const {
   std::shared_ptr<const Listing> listing =
       listingOf(domainID)->GetNow(ctx, [&] { return list(ctx, domainID); });
   // Stopped while another caller fetched: this one's own list, stopped too.

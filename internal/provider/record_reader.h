@@ -47,8 +47,7 @@ class RecordReader {
   // domain share (fetched now when no read has yet): for a lookup that
   // needs the whole zone, at the cost of the one list the reads after it
   // use as well. The failure is the list's.
-  client::Result<std::vector<client::DNSRecord>> Records(stop::Token ctx,
-                                                         int64_t domainID) const;
+  client::Result<std::vector<client::DNSRecord>> Records(stop::Token ctx, int64_t domainID) const;
   // The domain's records changed through this process: later reads of the
   // domain start over (a lone read, then one new list).
   void Forget(int64_t domainID) const;

@@ -27,8 +27,9 @@ std::optional<DNSRecordID> recordNamed(framework::Context ctx, const providerDat
   }
   auto zone = data.records->Records(ctx, root.value.ID);
   if (zone.err) {
-    addServiceError(diags, "Unable to list Ruvo DNS records",
-                    client::Error::Wrap(subject + "zone " + quote(root.value.Name) + ": ", zone.err));
+    addServiceError(
+        diags, "Unable to list Ruvo DNS records",
+        client::Error::Wrap(subject + "zone " + quote(root.value.Name) + ": ", zone.err));
     return std::nullopt;
   }
   return pickRecordByName(zone.value, root.value, name, importID, diags);

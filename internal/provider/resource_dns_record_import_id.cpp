@@ -47,19 +47,21 @@ std::optional<DNSRecordImportID> parseName(std::string_view id, std::string_view
   std::string hostname(text::trimSpace(trimmed.substr(0, firstSlash)));
   if (hostname.ends_with('.')) hostname.pop_back();
   if (std::optional<std::string> problem = hostnameProblem(hostname)) {
-    return refuse(diags, "The import ID " + quote(id) + " does not begin with a valid hostname: " +
-                             *problem + ".");
+    return refuse(diags, "The import ID " + quote(id) +
+                             " does not begin with a valid hostname: " + *problem + ".");
   }
   const std::string example = quote(hostname + "/A");
   if (firstSlash == std::string_view::npos) {
-    return refuse(diags, "The import ID " + quote(id) + " names no record type after the hostname: " +
+    return refuse(diags, "The import ID " + quote(id) +
+                             " names no record type after the hostname: " +
                              "expected \"<hostname>/<TYPE>\", for example " + example + ".");
   }
   const std::string_view afterHost = trimmed.substr(firstSlash + 1);
   const size_t secondSlash = afterHost.find('/');
   const std::string_view type = text::trimSpace(afterHost.substr(0, secondSlash));
   if (type.empty()) {
-    return refuse(diags, "The import ID " + quote(id) + " names no record type after the hostname: " +
+    return refuse(diags, "The import ID " + quote(id) +
+                             " names no record type after the hostname: " +
                              "expected \"<hostname>/<TYPE>\", for example " + example + ".");
   }
   if (!isRecordType(type)) {

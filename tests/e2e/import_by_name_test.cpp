@@ -61,10 +61,9 @@ TEST_F(ImportByName, TerraformImportTakesTheRecordOfTheNameAndType) {
 // Five name imports in one plan cost one list of the zone; the generated
 // configuration applies without a write and plans clean.
 TEST_F(ImportByName, ImportBlocksWithGeneratedConfigurationShareOneZoneList) {
-  Configure(Import("mx", "zone.test/MX") +
-                          Import("caa", "Zone.Test./caa") + Import("srv", "_sip._tcp.zone.test/SRV") +
-                          Import("ns", "ns.zone.test/NS") +
-                          Import("www", "www.zone.test/CNAME/Target.Zone.Test."));
+  Configure(Import("mx", "zone.test/MX") + Import("caa", "Zone.Test./caa") +
+            Import("srv", "_sip._tcp.zone.test/SRV") + Import("ns", "ns.zone.test/NS") +
+            Import("www", "www.zone.test/CNAME/Target.Zone.Test."));
   ProcessResult generated =
       ws.Terraform({"plan", "-generate-config-out=generated.tf", "-no-color", "-input=false"});
   ASSERT_EQ(generated.exitCode, 0) << Describe(generated);
@@ -122,8 +121,7 @@ TEST_F(ImportByName, EveryRefusalSaysWhatIsWrongAndImportsNothing) {
         "names the A record at \"www.zone.test\", but Ruvo holds no A record there. At that "
         "name it holds: - CNAME record 1/206, content \"target.zone.test\": import ID "
         "\"www.zone.test/CNAME\""}},
-      {"www.zone.test/CNAME/other.zone.test",
-       {"but Ruvo holds none with that content there."}},
+      {"www.zone.test/CNAME/other.zone.test", {"but Ruvo holds none with that content there."}},
       {"nothing.zone.test/A",
        {"Ruvo holds no record at that name in the zone \"zone.test\" (domain ID 1)."}},
       {"www.zone.test",
@@ -131,8 +129,9 @@ TEST_F(ImportByName, EveryRefusalSaysWhatIsWrongAndImportsNothing) {
         "\"<hostname>/<TYPE>/<content>\" to pick one of several records"}},
       {"www.zone.test/A/", {"Invalid import ID", "ends in an empty content"}},
       {"12", {"Invalid import ID", "expected import ID in domain_id/record_id format"}},
-      {"www.nowhere.example/A", {"Unable to resolve Ruvo domain from hostname (not found)",
-                                 "import ID \"www.nowhere.example/A\""}},
+      {"www.nowhere.example/A",
+       {"Unable to resolve Ruvo domain from hostname (not found)",
+        "import ID \"www.nowhere.example/A\""}},
   };
   Configure(Record("r", "www.zone.test", "CNAME", "target.zone.test"));
   for (const Case& c : cases) {
