@@ -62,7 +62,7 @@ void addDNSRecordCreateDiagnostic(const client::CreateDNSRecordRequest& req,
   diagnostics.AddError(
       diagnosticSummary("Unable to create Ruvo DNS record", err),
       err.Text() +
-          "\n\nThe request may have reached Ruvo before its answer was lost, and the record "
+          "\n\nThe request may have reached Ruvo with no answer that shows what it did, and the record "
           "for hostname " +
           quote(hostname) + " was not found among the records of root domain " +
           quote(root.Name) + " (domain ID " + domainID + ") afterwards. If Ruvo holds it after "

@@ -96,7 +96,7 @@ TEST(AddDNSRecordCreateDiagnostic, SaysWhatBecomesOfARecordWhoseCreateAnswerWasL
   const client::CreateDNSRecordRequest req{.RecordType = "TXT", .Content = "v"};
   const client::RootDomain root{7, "zone.test"};
   const std::string recovery =
-      "\n\nThe request may have reached Ruvo before its answer was lost, and the record for "
+      "\n\nThe request may have reached Ruvo with no answer that shows what it did, and the record for "
       "hostname \"www.zone.test\" was not found among the records of root domain \"zone.test\" "
       "(domain ID 7) afterwards. If Ruvo holds it after all, the next apply does not create it a "
       "second time: it fails naming the record's ID, to import it by (terraform import <address "
