@@ -175,6 +175,19 @@ TEST_F(RecordLifecycle, ContentInADNSFormStaysAsConfigured) {
   }
 }
 
+// The seeded MX at the apex holds "10 mail.zone.test.": the same value in
+// another form is that record, not a second one beside it.
+TEST_F(RecordLifecycle, AnotherFormOfAHeldValueIsNoNewRecord) {
+  Configure(RecordBlock("mx", "  hostname = \"zone.test\"\n  record_type = \"MX\"\n"
+                              "  content = \"010 MAIL.zone.test\"\n"));
+  ProcessResult refused = Apply(ws);
+  EXPECT_NE(refused.exitCode, 0) << Describe(refused);
+  const std::string err = Unwrapped(refused.err);
+  EXPECT_NE(err.find("Ruvo DNS record already exists"), std::string::npos) << err;
+  EXPECT_NE(err.find("ID \"1/101\""), std::string::npos) << err;
+  EXPECT_EQ(fake.Requests("POST", "/dns/1/record"), 0);
+}
+
 TEST_F(RecordLifecycle, ValuesTheServiceNormalisesStayAsConfigured) {
   Configure(RecordBlock("lower", "  hostname = \"low.zone.test\"\n  record_type = \"a\"\n"
                                  "  content = \"192.0.2.30\"\n") +
