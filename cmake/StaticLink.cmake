@@ -87,7 +87,22 @@ endfunction()
 # (scripts/release-notices.py). curl_version is kept, though the provider
 # never calls it, so that the binary carries libcurl's version string for
 # release.sh --verify to compare with the SBOM, as it does OpenSSL's.
+#
+# Windows and macOS builds (cross-compiled against scripts/cross-deps.sh's
+# archives) take another linker: on Windows everything but the system's
+# DLLs is linked in, libstdc++, libgcc and winpthreads included, and GNU
+# ld's map lists the files it read; macOS has no static C library, so
+# libSystem stays the one dynamic library (and CoreFoundation, for Abseil's
+# time zone).
 function(ruvo_link_statically target)
+  if(WIN32)
+    target_link_options(${target} PRIVATE -static -Wl,--gc-sections
+      -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/${target}.map -Wl,--undefined=curl_version)
+    return()
+  elseif(APPLE)
+    target_link_options(${target} PRIVATE -Wl,-dead_strip)
+    return()
+  endif()
   find_program(RUVO_LLD NAMES ld.lld REQUIRED)
   set(lld_dir ${CMAKE_BINARY_DIR}/lld)
   file(MAKE_DIRECTORY ${lld_dir})

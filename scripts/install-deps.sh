@@ -8,7 +8,7 @@
 #              libraries beside the native ones (Debian multiarch), c-ares for
 #              the release's libcurl, and qemu-user to run the arm64 binary
 #   --cross    also what the windows_amd64 and darwin builds need
-#              (scripts/cross-deps.sh, tests/release/wine_smoke_test.sh,
+#              (scripts/cross-deps.sh, tests/release/smoke_test.sh under wine,
 #              tests/release/darwin_check.sh): Debian's MinGW-w64 toolchain
 #              (POSIX threads), wine64 to run the .exe, Debian's
 #              source-package tools, unicode-data for RE2's generated tables,
@@ -37,8 +37,8 @@ case "$group" in
     packages+=(dpkg-dev libc-ares-dev g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user-static jq lld)
     for p in "${release_libraries[@]}"; do packages+=("$p:arm64"); done ;;
   --cross)
-    packages+=(dpkg-dev g++-mingw-w64-x86-64-posix wine64 unicode-data llvm
-               python3 python3-six jq zip unzip xz-utils)
+    packages+=(dpkg-dev g++-mingw-w64-x86-64-posix wine wine64 unicode-data llvm
+               python3 python3-six python3-yaml jq xxd zip unzip xz-utils)
     command -v npm >/dev/null || packages+=(npm) ;;
   *) echo "install-deps: unknown option $group" >&2; exit 2 ;;
 esac

@@ -1,48 +1,106 @@
 #!/usr/bin/env bash
-# Builds the release binary of every platform and smoke-tests each one where
-# Terraform users run it (tests/release/smoke_test.sh), then checks what
-# release.sh --verify demands of each platform (tests/release/verify_test.sh):
+# Builds the release binary of every platform and tests each one as far as
+# this machine can, then checks what release.sh --verify demands of each
+# platform (tests/release/verify_test.sh):
 #
-#   scripts/platforms.sh [--no-smoke] [VERSION]
+#   scripts/platforms.sh [--no-smoke] [--platforms LIST] [VERSION]
 #
-# Platforms: linux_amd64 (native) and linux_arm64 (cross-compiled with
-# Debian's aarch64 toolchain against Debian's arm64 packages, installed
-# beside the native ones). Each binary is fully static, glibc included, so it
-# runs on any Linux and in containers without a C library (Alpine's musl,
-# distroless): the libcurl it links resolves names with c-ares (/etc/hosts
-# and /etc/resolv.conf) instead of glibc's NSS modules, which a static
-# program cannot load. Debian's libcurl.a needs Kerberos and p11-kit, which
-# Debian ships only as shared libraries, so each platform gets its own
-# HTTP(S)-only libcurl, built from Debian's curl source package (with
-# Debian's security patches) against OpenSSL, zlib and c-ares, with no CA
-# path built in: the provider finds the CA store itself.
+# Platforms:
+#   linux_amd64    native; linux_arm64 cross-compiled with Debian's aarch64
+#                  toolchain against Debian's arm64 packages, installed beside
+#                  the native ones. Each binary is fully static, glibc
+#                  included, so it runs on any Linux and in containers without
+#                  a C library (Alpine's musl, distroless): the libcurl it
+#                  links resolves names with c-ares (/etc/hosts and
+#                  /etc/resolv.conf) instead of glibc's NSS modules, which a
+#                  static program cannot load. Debian's libcurl.a needs
+#                  Kerberos and p11-kit, which Debian ships only as shared
+#                  libraries, so each gets its own HTTP(S)-only libcurl, built
+#                  from Debian's curl source package (with Debian's security
+#                  patches) against OpenSSL, zlib and c-ares, with no CA path
+#                  built in: the provider finds the CA store itself.
+#                  Smoke-tested with the real terraform
+#                  (tests/release/smoke_test.sh; arm64 under qemu-user).
+#   windows_amd64  cross-compiled with Debian's MinGW-w64 toolchain; static,
+#                  importing only Windows' DLLs. Smoke-tested with the real
+#                  Linux terraform starting it under wine64
+#                  (tests/release/smoke_test.sh).
+#   darwin_arm64, darwin_amd64
+#                  cross-compiled with Zig (scripts/zig.sh); checked, not run
+#                  (tests/release/darwin_check.sh): no machine here runs macOS.
+# The last three link dependencies cross-built from Debian's source packages
+# by scripts/cross-deps.sh into a cache (about 25 minutes a platform on two
+# cores when cold, nothing when warm).
+#
+# LIST is a comma-separated list of platforms, or "all". Without it, the
+# Linux platforms are built, and each of the others when its cross-built
+# dependencies are already cached; those left out are named, with the
+# reason and the command that builds them, so none is skipped silently.
 #
 # VERSION (default dev) is stamped in with the commit and the build time.
 # The stripped binaries land in $RELEASE_BUILD_DIR/<platform>/terraform-provider-ruvo
-# (default build-release); the smoke tests' fake service comes from the
-# ordinary build in $BUILD_DIR (default build), built here when missing.
+# (.exe for Windows; default build-release); the smoke tests' fake service
+# comes from the ordinary build in $BUILD_DIR (default build), built here
+# when missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 die() { echo "platforms: $*" >&2; exit 1; }
 
-smoke=1
-if [ "${1:-}" = "--no-smoke" ]; then smoke=0; shift; fi
-[ $# -le 1 ] || die "usage: $0 [--no-smoke] [VERSION]"
+all_platforms=(linux_amd64 linux_arm64 windows_amd64 darwin_arm64 darwin_amd64)
+cross_platforms=(windows_amd64 darwin_arm64 darwin_amd64)
+smoke=1 requested=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-smoke) smoke=0; shift ;;
+    --platforms) [ $# -ge 2 ] || die "--platforms needs a list"; requested=$2; shift 2 ;;
+    --platforms=*) requested=${1#--platforms=}; shift ;;
+    -*) die "unknown option $1" ;;
+    *) break ;;
+  esac
+done
+[ $# -le 1 ] || die "usage: $0 [--no-smoke] [--platforms LIST|all] [VERSION]"
 version=${1:-dev}
 [ "$(uname -s)_$(uname -m)" = "Linux_x86_64" ] || die "releases are built on linux_amd64"
 
-./scripts/install-deps.sh --release
+is_cross() { [[ " ${cross_platforms[*]} " == *" $1 "* ]]; }
+platforms=()
+if [ "$requested" = all ]; then
+  platforms=("${all_platforms[@]}")
+elif [ -n "$requested" ]; then
+  IFS=, read -ra platforms <<<"$requested"
+  for p in "${platforms[@]}"; do
+    [[ " ${all_platforms[*]} " == *" $p "* ]] || die "unknown platform $p (known: ${all_platforms[*]})"
+  done
+else
+  platforms=(linux_amd64 linux_arm64)
+  for p in "${cross_platforms[@]}"; do
+    if ./scripts/cross-deps.sh --check "$p" >/dev/null 2>&1; then
+      platforms+=("$p")
+    else
+      echo "platforms: NOT BUILT: $p: its cross-built dependencies are not cached, and building" \
+        "them takes about 25 minutes on two cores; scripts/platforms.sh --platforms $p builds them once"
+    fi
+  done
+fi
+
+install_groups=()
+for p in "${platforms[@]}"; do
+  case "$p" in
+    linux_*) install_groups+=(--release) ;;
+    *) install_groups+=(--cross) ;;
+  esac
+done
+# shellcheck disable=SC2046
+./scripts/install-deps.sh $(printf '%s\n' "${install_groups[@]}" | sort -u)
 build_dir=$(mkdir -p "${RELEASE_BUILD_DIR:-build-release}" && cd "${RELEASE_BUILD_DIR:-build-release}" && pwd)
-platforms=(linux_amd64 linux_arm64)
 # One stamp for every platform of the build.
 commit=$(git rev-parse --short HEAD)
 built=$(date -u +%Y-%m-%dT%H:%M:%SZ)
 
 toolchain_args() {  # $1: platform
-  [ "$1" = linux_arm64 ] && echo "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/linux-arm64.toolchain.cmake"
-  return 0
+  [ "$1" = linux_amd64 ] || echo "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/${1//_/-}.toolchain.cmake"
 }
 
 # Debian's curl source, once for every platform.
@@ -79,31 +137,53 @@ build_curl() {  # $1: platform
   echo "$stamp" >"$prefix/.debian-version"
 }
 
-build_provider() {  # $1: platform
-  local out="$build_dir/$1/provider" strip=strip
-  [ "$1" = linux_arm64 ] && strip=aarch64-linux-gnu-strip
+# The released binary's name on each platform.
+binary_of() {  # $1: platform
+  if [ "$1" = windows_amd64 ]; then echo "$build_dir/$1/terraform-provider-ruvo.exe"
+  else echo "$build_dir/$1/terraform-provider-ruvo"; fi
+}
+
+build_provider() {  # $1: platform, $2: the prefix of its dependencies
+  local out="$build_dir/$1/provider" strip=strip exe=terraform-provider-ruvo deps=(-DCMAKE_PREFIX_PATH="$2")
+  case "$1" in
+    linux_arm64) strip=aarch64-linux-gnu-strip ;;
+    windows_amd64) strip=x86_64-w64-mingw32-strip exe=terraform-provider-ruvo.exe ;;
+    # llvm-strip keeps the arm64 code signature valid: it signs its output again.
+    darwin_*) strip=llvm-strip ;;
+  esac
+  is_cross "$1" && deps+=(-DRUVO_CROSS_PREFIX="$2")
   # shellcheck disable=SC2046
   cmake -S . -B "$out" -G Ninja $(toolchain_args "$1") -DCMAKE_BUILD_TYPE=Release \
-    -DRUVO_STATIC=ON -DBUILD_TESTING=OFF -DCMAKE_PREFIX_PATH="$build_dir/$1/curl" \
+    -DRUVO_STATIC=ON -DBUILD_TESTING=OFF "${deps[@]}" \
     -DRUVO_VERSION="$version" -DRUVO_COMMIT="$commit" -DRUVO_DATE="$built" >/dev/null
   cmake --build "$out" -j"$(nproc)" --target terraform-provider-ruvo
-  "$strip" -o "$build_dir/$1/terraform-provider-ruvo" "$out/terraform-provider-ruvo"
-  link_facts "$1" "$out"
+  "$strip" -o "$(binary_of "$1")" "$out/$exe"
+  link_facts "$1" "$out" "$exe" "$2"
 }
 
 # What the release's notices and SBOM are made from (scripts/release-notices.py
 # says the format), in $RELEASE_BUILD_DIR/<platform>/link-facts: the files the
-# link put into the binary (lld's map), the headers compiled in (ninja's
-# record of them), the provider's own build, the libcurl built here, and the
-# Debian source packages of the Apache-2.0 libraries, whose NOTICE files go
-# with the binary.
-link_facts() {  # $1: platform, $2: the provider's build directory
+# link put into the binary (lld's map; GNU ld's for Windows), the headers
+# compiled in (ninja's record of them), the provider's own build, what was
+# built here from Debian's source packages (the Linux platforms' libcurl;
+# the cross-built prefix, with its record of the files each source package
+# put there), and the Debian source packages of the Apache-2.0 libraries,
+# whose NOTICE files go with the binary.
+link_facts() {  # $1: platform, $2: the provider's build directory, $3: the executable, $4: dependency prefix
   local facts="$build_dir/$1/link-facts"
   rm -rf "$facts" && mkdir -p "$facts"
-  scripts/release-notices.py link-inputs "$2/terraform-provider-ruvo.map" "$2" >"$facts/link-inputs"
+  if [ "$1" = windows_amd64 ]; then
+    sed -n 's/^LOAD //p' "$2/$3.map" | grep -v '^linker stubs$' >"$facts/link-inputs"
+  else
+    scripts/release-notices.py link-inputs "$2/$3.map" "$2" >"$facts/link-inputs"
+  fi
   ninja -C "$2" -t deps | sed -n 's/^    //p' >"$facts/headers"
   printf 'base %s\nown %s\nown %s\n' "$2" "$2" "$root" >"$facts/own"
-  printf '%s\t%s\n' "$build_dir/$1/curl" "$build_dir/curl-source/tree" >"$facts/source-built"
+  if is_cross "$1"; then
+    cp "$4/source-built" "$facts/source-built"
+  else
+    printf '%s\t%s\n' "$4" "$build_dir/curl-source/tree" >"$facts/source-built"
+  fi
   local wanted dir
   for wanted in $(scripts/release-notices.py notice-sources --facts "$facts" --platform "$1"); do
     dir=$(scripts/debian-source.sh "$build_dir/debian-sources" "$wanted")
@@ -112,8 +192,15 @@ link_facts() {  # $1: platform, $2: the provider's build directory
 }
 
 for platform in "${platforms[@]}"; do
-  build_curl "$platform"
-  build_provider "$platform"
+  started=$SECONDS
+  if is_cross "$platform"; then
+    prefix=$(./scripts/cross-deps.sh "$platform")
+  else
+    build_curl "$platform"
+    prefix=$build_dir/$platform/curl
+  fi
+  build_provider "$platform" "$prefix"
+  echo "platforms: $platform built in $((SECONDS - started)) s: $(binary_of "$platform")"
 done
 
 [ "$smoke" = 1 ] || exit 0
@@ -121,9 +208,15 @@ done
 ordinary_build=${BUILD_DIR:-build}
 [ -f "$ordinary_build/build.ninja" ] || cmake -S . -B "$ordinary_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$ordinary_build" -j"$(nproc)" --target fake-ruvo
+fake=$ordinary_build/tests/fake_ruvo/fake-ruvo
 for platform in "${platforms[@]}"; do
-  echo "platforms: smoke tests of $platform"
-  tests/release/smoke_test.sh "$build_dir/$platform/terraform-provider-ruvo" "$ordinary_build/tests/fake_ruvo/fake-ruvo"
+  echo "platforms: tests of $platform"
+  case "$platform" in
+    linux_* | windows_amd64) tests/release/smoke_test.sh "$(binary_of "$platform")" "$fake" ;;
+    darwin_*)
+      tests/release/darwin_check.sh "$(binary_of "$platform")" "$platform" "$version"
+      echo "platforms: $platform checked, not run: no machine here runs macOS" ;;
+  esac
 done
 # What release.sh --verify checks of each platform's binary.
 tests/release/verify_test.sh

@@ -66,6 +66,7 @@ FREE_FORM_LICENSES = {
     "glibc": "LGPL-2.1-or-later",
     "gcc-12": "GPL-3.0-or-later WITH GCC-exception-3.1",
     "gcc-12-cross": "GPL-3.0-or-later WITH GCC-exception-3.1",
+    "gcc-mingw-w64": "GPL-3.0-or-later WITH GCC-exception-3.1",
     "cross-toolchain-base": "LGPL-2.1-or-later",
     "c-ares": "MIT",
 }

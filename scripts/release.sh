@@ -4,13 +4,20 @@
 #   scripts/release.sh VERSION               e.g. v1.2.3: build, package, sign, verify
 #   scripts/release.sh --unsigned VERSION    the same without a signature (not for publishing)
 #   scripts/release.sh --verify [--unsigned] verify every release already in dist/
+#   --platforms LIST                         (with VERSION) only these platforms,
+#                                            comma-separated; linux_amd64 and
+#                                            linux_arm64 are always in
 #
-# The binaries are built and smoke-tested by scripts/platforms.sh: fully
-# static (glibc included) for linux_amd64 and linux_arm64, so they run on any
-# Linux and in containers without a C library.
+# The binaries are built and tested by scripts/platforms.sh: fully static
+# (glibc included) for linux_amd64 and linux_arm64, so they run on any Linux
+# and in containers without a C library; static for windows_amd64 (only
+# Windows' own DLLs imported), smoke-tested under wine; darwin_arm64 and
+# darwin_amd64 loading only libSystem and CoreFoundation, checked but not
+# run (no machine here runs macOS). A release holds every platform unless
+# --platforms leaves some out.
 #
 # Output in dist/: terraform-provider-ruvo_<version>_<platform>.zip for each
-# platform (holding terraform-provider-ruvo_v<version>, the provider's LICENSE
+# platform (holding terraform-provider-ruvo_v<version>, .exe on Windows, the provider's LICENSE
 # and THIRD_PARTY_NOTICES.txt, the notices and licences of every library
 # linked in), the platform's SBOM terraform-provider-ruvo_<version>_<platform>.cdx.json
 # (CycloneDX 1.5; both made by scripts/release-notices.py from the link),
@@ -31,9 +38,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 dist="${DIST_DIR:-$root/dist}"  # DIST_DIR: for the tests of --verify
 
-# Every platform released, and the machine readelf names for its binary.
-platforms=(linux_amd64 linux_arm64)
+# Every platform a release may hold (the Linux ones it must), and the
+# machine readelf names for each Linux binary.
+all_platforms=(linux_amd64 linux_arm64 windows_amd64 darwin_arm64 darwin_amd64)
+required_platforms=(linux_amd64 linux_arm64)
 declare -A machine=([linux_amd64]="Advanced Micro Devices X86-64" [linux_arm64]="AArch64")
+# The DLLs a Windows binary may import: Windows' own.
+windows_dlls="advapi32 bcrypt crypt32 dbghelp iphlpapi kernel32 msvcrt ncrypt ntdll ole32 rpcrt4 secur32
+  shell32 shlwapi user32 userenv wldap32 ws2_32 wsock32"
 
 die() { echo "release: $*" >&2; exit 1; }
 
@@ -43,10 +55,43 @@ notices="$root/scripts/release-notices.py"
 archive_extras=(LICENSE THIRD_PARTY_NOTICES.txt)
 unsigned=0
 
+# The version line of a binary must name its version, commit and build time.
+check_version_line() {  # $1: platform, $2: version without v, $3: the line
+  [[ "$3" =~ ^terraform-provider-ruvo\ version=v$2\ commit=[0-9a-f]{4,}\ built=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$ ]] ||
+    die "unexpected version line of $1: $3"
+}
+
+# A Windows binary: a PE32+ executable for x86-64 importing only Windows'
+# DLLs; its version line run under wine where wine is.
+verify_windows_binary() {  # $1: binary, $2: version without v
+  local bin=$1 v=$2 format dll
+  format=$(objdump -p "$bin" 2>/dev/null | sed -n 's/.*file format //p')
+  [ "$format" = pei-x86-64 ] || die "$bin is no x86-64 Windows executable (${format:-unknown format})"
+  local imports; imports=$(objdump -p "$bin" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+  for dll in $imports; do
+    [[ " $(echo $windows_dlls) " == *" ${dll%.dll} "* ]] || die "$bin imports $dll, which is not part of Windows"
+  done
+  if ! command -v wine >/dev/null; then
+    echo "windows_amd64: imports only $(echo $imports); version line not run (no wine)"
+    return
+  fi
+  local prefix line; prefix=$(mktemp -d)
+  line=$(WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine "$bin" --version 2>/dev/null | tr -d '\r')
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  rm -rf "$prefix"
+  check_version_line windows_amd64 "$v" "$line"
+  echo "windows_amd64: imports only $(echo $imports); $line"
+}
+
 # Checks one platform's binary: its architecture, that it is fully static,
 # and its version line (run under qemu-user where the machine differs).
+# Windows and macOS binaries have their own checks.
 verify_binary() {  # $1: binary, $2: platform, $3: version without v
   local bin=$1 platform=$2 v=$3
+  case "$platform" in
+    windows_amd64) verify_windows_binary "$bin" "$v"; return ;;
+    darwin_*) "$root/tests/release/darwin_check.sh" "$bin" "$platform" "v$v" || die "$bin fails the darwin checks"; return ;;
+  esac
   local found; found=$(readelf -h "$bin" | sed -n 's/^ *Machine: *//p')
   [ "$found" = "${machine[$platform]}" ] || die "$bin is built for $found, not $platform"
   ! readelf -lW "$bin" | grep -q 'INTERP' && readelf -d "$bin" | grep -q 'no dynamic section' ||
@@ -57,9 +102,13 @@ verify_binary() {  # $1: binary, $2: platform, $3: version without v
     run=(qemu-aarch64-static "$bin")
   fi
   local line; line=$("${run[@]}" --version)
-  [[ "$line" =~ ^terraform-provider-ruvo\ version=v$v\ commit=[0-9a-f]{4,}\ built=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$ ]] ||
-    die "unexpected version line of $platform: $line"
+  check_version_line "$platform" "$v" "$line"
   echo "$platform: static ${machine[$platform]}; $line"
+}
+
+# The binary's name in a platform's archive.
+released_name() {  # $1: platform, $2: version without v
+  if [ "$1" = windows_amd64 ]; then echo "terraform-provider-ruvo_v$2.exe"; else echo "terraform-provider-ruvo_v$2"; fi
 }
 
 # Checks one release: checksums, the signature, every platform's archive
@@ -71,7 +120,15 @@ verify_release() {
   trap 'rm -rf "$tmp"' RETURN
   [ -f "$sums" ] && [ -f "$dist/${name}_manifest.json" ] || die "release $version is incomplete in dist/"
   (cd "$dist" && sha256sum --quiet -c "$sums") || die "checksums of $version do not match"
+  # The platforms it holds: every Linux one, any of the others, nothing else.
   local listed; listed=$(awk '{print $2}' "$sums" | sort | tr '\n' ' ')
+  local platforms=() p
+  for p in "${all_platforms[@]}"; do
+    [[ " $listed " == *" ${name}_$p.zip "* ]] && platforms+=("$p")
+  done
+  for p in "${required_platforms[@]}"; do
+    [[ " ${platforms[*]} " == *" $p "* ]] || die "SHA256SUMS of $version lists $listed, without $p"
+  done
   local expected; expected=$(for p in "${platforms[@]}"; do echo "${name}_$p.zip"; echo "${name}_$p.cdx.json"; done
                              echo "${name}_manifest.json")
   [ "$listed" = "$(echo "$expected" | sort | tr '\n' ' ')" ] || die "SHA256SUMS of $version lists $listed"
@@ -80,13 +137,14 @@ verify_release() {
     "$signing" verify "$sums" || die "the signature of $version does not hold"
   fi
   for platform in "${platforms[@]}"; do
-    local zip="$dist/${name}_$platform.zip"
-    [ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "$(printf '%s\n' "terraform-provider-ruvo_v$v" "${archive_extras[@]}" | sort | tr '\n' ' ')" ] ||
-      die "$zip must hold exactly terraform-provider-ruvo_v$v ${archive_extras[*]}"
+    local zip="$dist/${name}_$platform.zip" exe
+    exe=$(released_name "$platform" "$v")
+    [ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "$(printf '%s\n' "$exe" "${archive_extras[@]}" | sort | tr '\n' ' ')" ] ||
+      die "$zip must hold exactly $exe ${archive_extras[*]}"
     unzip -q "$zip" -d "$tmp/$platform"
     cmp -s "$tmp/$platform/LICENSE" LICENSE || die "the LICENSE in $zip is not the provider's"
-    verify_binary "$tmp/$platform/terraform-provider-ruvo_v$v" "$platform" "$v"
-    "$notices" verify --platform "$platform" --binary "$tmp/$platform/terraform-provider-ruvo_v$v" --version "$v" \
+    verify_binary "$tmp/$platform/$exe" "$platform" "$v"
+    "$notices" verify --platform "$platform" --binary "$tmp/$platform/$exe" --version "$v" \
       --notices "$tmp/$platform/THIRD_PARTY_NOTICES.txt" --sbom "$dist/${name}_$platform.cdx.json" ||
       die "the notices or the SBOM of $platform do not hold"
   done
@@ -94,8 +152,14 @@ verify_release() {
 }
 
 args=()
-for arg in "$@"; do
-  if [ "$arg" = "--unsigned" ]; then unsigned=1; else args+=("$arg"); fi
+platform_list=all
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --unsigned) unsigned=1; shift ;;
+    --platforms) [ $# -ge 2 ] || die "--platforms needs a list"; platform_list=$2; shift 2 ;;
+    --platforms=*) platform_list=${1#--platforms=}; shift ;;
+    *) args+=("$1"); shift ;;
+  esac
 done
 set -- "${args[@]+"${args[@]}"}"
 
@@ -111,7 +175,15 @@ if [ "${1:-}" = "--verify" ]; then
   exit 0
 fi
 
-[ $# -eq 1 ] || die "usage: $0 [--unsigned] VERSION (e.g. v1.2.3) | --verify [--unsigned]"
+[ $# -eq 1 ] || die "usage: $0 [--unsigned] [--platforms LIST] VERSION (e.g. v1.2.3) | --verify [--unsigned]"
+if [ "$platform_list" = all ]; then
+  platforms=("${all_platforms[@]}")
+else
+  IFS=, read -ra platforms <<<"$platform_list"
+  for p in "${required_platforms[@]}"; do
+    [[ " ${platforms[*]} " == *" $p "* ]] || platforms=("$p" "${platforms[@]}")
+  done
+fi
 [[ "$1" =~ ^v?([0-9]+\.[0-9]+\.[0-9]+)$ ]] || die "VERSION must be vMAJOR.MINOR.PATCH, got $1"
 v=${BASH_REMATCH[1]}
 version="v$v"
@@ -125,7 +197,7 @@ fi
 
 [ "$unsigned" = 1 ] || "$signing" check-key
 # Builds every platform and smoke-tests each binary before anything is packaged.
-./scripts/platforms.sh "$version"
+./scripts/platforms.sh --platforms "$(IFS=,; echo "${platforms[*]}")" "$version"
 build_dir=$(cd "${RELEASE_BUILD_DIR:-build-release}" && pwd)
 
 name="terraform-provider-ruvo_$v"
@@ -134,14 +206,19 @@ mkdir -p "$dist"
 rm -f "$dist/${name}"_*
 for platform in "${platforms[@]}"; do
   rm -rf "$stage" && mkdir -p "$stage"
-  cp "$build_dir/$platform/terraform-provider-ruvo" "$stage/terraform-provider-ruvo_v$v"
+  exe=$(released_name "$platform" "$v")
+  if [ "$platform" = windows_amd64 ]; then
+    cp "$build_dir/$platform/terraform-provider-ruvo.exe" "$stage/$exe"
+  else
+    cp "$build_dir/$platform/terraform-provider-ruvo" "$stage/$exe"
+  fi
   # The notices and the SBOM from the link's facts (scripts/platforms.sh); a
   # library without its notice fails here.
   cp LICENSE "$stage/LICENSE"
   "$notices" generate --facts "$build_dir/$platform/link-facts" --platform "$platform" \
-    --binary "$stage/terraform-provider-ruvo_v$v" --version "$v" \
+    --binary "$stage/$exe" --version "$v" \
     --notices "$stage/THIRD_PARTY_NOTICES.txt" --sbom "$dist/${name}_$platform.cdx.json"
-  (cd "$stage" && zip -q -X "$dist/${name}_$platform.zip" "terraform-provider-ruvo_v$v" "${archive_extras[@]}")
+  (cd "$stage" && zip -q -X "$dist/${name}_$platform.zip" "$exe" "${archive_extras[@]}")
 done
 cp terraform-registry-manifest.json "$dist/${name}_manifest.json"
 (cd "$dist" && sha256sum "${name}"_*.zip "${name}"_*.cdx.json "${name}_manifest.json" >"${name}_SHA256SUMS")

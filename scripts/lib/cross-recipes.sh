@@ -79,11 +79,10 @@ build_openssl() {
 }
 
 build_cares() {
-  local flags=()
-  # Debian's security patch uses glibc's name for the size of an IPv4 address.
-  [ "$platform" != windows_amd64 ] || flags+=(-DCMAKE_C_FLAGS=-DINADDRSZ=4)
+  # Debian's security patch uses glibc's name for the size of an IPv4
+  # address, which neither MinGW's nor Zig's macOS headers define.
   cross_cmake c-ares "$work/src/c-ares" -DCARES_STATIC=ON -DCARES_SHARED=OFF -DCARES_STATIC_PIC=ON \
-    -DCARES_BUILD_TOOLS=OFF -DCARES_BUILD_TESTS=OFF "${flags[@]}"
+    -DCARES_BUILD_TOOLS=OFF -DCARES_BUILD_TESTS=OFF -DCMAKE_C_FLAGS=-DINADDRSZ=4
   cross_cmake_build c-ares
 }
 

@@ -16,7 +16,16 @@
 #   env       the CA only in a file that SSL_CERT_FILE names
 #   no-ca     no CA anywhere: the apply fails, naming the places looked at
 # An aarch64 binary runs under qemu-aarch64-static on this machine, its CA
-# given through SSL_CERT_FILE.
+# given through SSL_CERT_FILE. A Windows binary (.exe) runs under wine, in a
+# private wine prefix (tests/release/wine_prefix.sh), started by the Linux
+# terraform through a plugin script that execs wine:
+#   windows-env    the CA only in a file that SSL_CERT_FILE names
+#   windows-no-ca  the CA nowhere: the apply fails before any request
+#   windows-store  the CA only in the Windows certificate store (the
+#                  machine's Root store, in wine's registry)
+#   windows-interrupt  Ctrl-C during an apply whose creates are slow: every
+#                  record the service made is in state, and the next apply
+#                  completes without making any twice
 #
 # Each working case applies a static and a dynamic A record, edits both,
 # applies again, expects a clean plan, and destroys, checking the service's
@@ -35,8 +44,10 @@ as_root=()
 
 work=$(mktemp -d)
 fake_pid=
+wine_prefix=
 cleanup() {
   [ -z "$fake_pid" ] || kill "$fake_pid" 2>/dev/null || true
+  [ -z "$wine_prefix" ] || WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
   "${as_root[@]}" rm -rf "$work"
 }
 trap cleanup EXIT
@@ -125,14 +136,20 @@ make_root() {  # $1: root
     >"$root/tmp/cli.tfrc"
 }
 
-# This machine's directory for the qemu case, laid out like a root; the
-# plugin is a script that starts the aarch64 binary under qemu-user.
+# This machine's directory for the qemu and wine cases, laid out like a
+# root; the plugin is a script that starts the binary under qemu-user or wine.
 make_host_dir() {  # $1: directory
   local dir=$1
   mkdir -p "$dir/tmp/work" "$dir/tmp/home" "$dir/plugins"
-  cp "$binary" "$dir/plugins/terraform-provider-ruvo.aarch64"
-  printf '#!/bin/sh\nexec %s %s "$@"\n' "$(command -v qemu-aarch64-static)" \
-    "$dir/plugins/terraform-provider-ruvo.aarch64" >"$dir/plugins/terraform-provider-ruvo"
+  if [ "$arch" = aarch64 ]; then
+    cp "$binary" "$dir/plugins/terraform-provider-ruvo.aarch64"
+    printf '#!/bin/sh\nexec %s %s "$@"\n' "$(command -v qemu-aarch64-static)" \
+      "$dir/plugins/terraform-provider-ruvo.aarch64" >"$dir/plugins/terraform-provider-ruvo"
+  else
+    cp "$binary" "$dir/plugins/terraform-provider-ruvo.exe"
+    printf '#!/bin/sh\nWINEPREFIX=%s WINEDEBUG=-all exec wine %s "$@"\n' "$wine_prefix" \
+      "$dir/plugins/terraform-provider-ruvo.exe" >"$dir/plugins/terraform-provider-ruvo"
+  fi
   chmod +x "$dir/plugins/terraform-provider-ruvo"
   printf 'provider_installation {\n  dev_overrides { "ruvo/ruvo" = "%s" }\n  direct {}\n}\n' \
     "$dir/plugins" >"$dir/tmp/cli.tfrc"
@@ -183,12 +200,70 @@ lifecycle() {
   echo "smoke: $case_name: apply, edit, apply, clean plan, destroy: ok"
 }
 
+# Ctrl-C (SIGINT to terraform's process group, as a terminal sends it)
+# once the first creates of an apply whose creates each take 3 s are done
+# and the next are under way.
+interrupt_case() {
+  local count=12 records= i
+  for i in $(seq 0 $((count - 1))); do
+    records+=$(printf '\nresource "ruvo_dns_record" "i%d" {\n  hostname    = "i-%d.zone.test"\n  record_type = "TXT"\n  content     = "v%d"\n}\n' "$i" "$i" "$i")
+  done
+  { configuration "$base_url" 192.0.2.50 300; echo "$records"; } >"$case_dir/tmp/work/main.tf"
+  printf '{"method":"POST","pathRegex":"^/dns/1/record$","delayMs":3000,"count":%d}' "$count" |
+    curl -sf --cacert "$work/pki/ca.pem" --data @- "https://127.0.0.1:$port/_control/fault" >/dev/null ||
+    fail "the fake service refused the delay"
+  echo "\$ terraform apply (interrupted)" >>"$case_dir.log"
+  setsid env -i PATH=/usr/bin:/bin HOME="$host_dir/tmp/home" TF_CLI_CONFIG_FILE="$host_dir/tmp/cli.tfrc" \
+    CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1 TF_CLI_ARGS=-no-color "${case_env[@]}" \
+    "$terraform" -chdir="$host_dir/tmp/work" apply -auto-approve -input=false >>"$case_dir.log" 2>&1 &
+  local tf_pid=$! creates=0
+  for _ in $(seq 600); do
+    creates=$(control GET /_control/log | jq '[.[] | select(.method == "POST" and .path == "/dns/1/record")] | length')
+    [ "$creates" -gt 10 ] && break
+    sleep 0.1
+  done
+  [ "$creates" -gt 10 ] || fail "$case_name: the apply never got past its first creates"
+  kill -INT -- "-$tf_pid"
+  local rc=0
+  wait "$tf_pid" || rc=$?
+  [ "$rc" != 0 ] && log_says "Interrupt received" || fail "$case_name: the apply was not interrupted (exit $rc)"
+  sleep 3.5  # a create the service is still working on counts too
+  local held in_state
+  held=$(control GET /_control/records | jq -r '.[] | select(.hostname | startswith("i-")) | "\(.domainId)/\(.id)"' | sort)
+  in_state=$(jq -r '.resources[] | select(.mode == "managed" and (.name | startswith("i"))) | .instances[].attributes.id' \
+    "$case_dir/tmp/work/terraform.tfstate" | sort)
+  [ "$held" = "$in_state" ] || fail "$case_name: the service holds [$held], the state [$in_state]"
+  local made; made=$(grep -c . <<<"$held" || true)
+  [ "$made" -gt 10 ] && [ "$made" -lt "$count" ] || fail "$case_name: $made of $count records made before the stop"
+  control POST /_control/reset-faults >/dev/null
+  tf apply -auto-approve -input=false || fail "$case_name: the apply after the interrupt"
+  local twice
+  twice=$(control GET /_control/records | jq -r '.[] | select(.hostname | startswith("i-")) | .hostname' | sort | uniq -d)
+  [ -z "$twice" ] || fail "$case_name: made twice: $twice"
+  [ "$(control GET /_control/records | jq '[.[] | select(.hostname | startswith("i-"))] | length')" = "$count" ] ||
+    fail "$case_name: the apply after the interrupt did not make every record"
+  rc=0
+  tf plan -detailed-exitcode -input=false || rc=$?
+  [ "$rc" = 0 ] || fail "$case_name: the plan after the interrupted apply is not clean (exit $rc)"
+  tf destroy -auto-approve -input=false || fail "$case_name: destroy"
+  echo "smoke: $case_name: $made of $count records made before Ctrl-C, all in state; the next apply made the rest once: ok"
+}
+
 run_case() {  # $1: name, $2: base URL, then the function that lays out trust
   case_name=$1 base_url=$2 case_env=() host_dir=
   case_dir=$work/$case_name
-  if [ "$arch" = aarch64 ]; then host_dir=$case_dir; make_host_dir "$case_dir"; else make_root "$case_dir"; fi
+  if [ "$arch" != x86_64 ]; then host_dir=$case_dir; make_host_dir "$case_dir"; else make_root "$case_dir"; fi
   "$3"
-  if [ "$case_name" = no-ca ]; then
+  if [ "$case_name" = windows-interrupt ]; then
+    interrupt_case
+  elif [ "$case_name" = windows-no-ca ]; then
+    write_configuration 192.0.2.50 300
+    control POST /_control/reset-log >/dev/null
+    tf apply -auto-approve -input=false && fail "$case_name: the apply succeeded without any trusted CA"
+    log_says "certificate" || fail "$case_name: the error does not name the certificate"
+    [ "$(control GET /_control/log)" = "[]" ] || fail "$case_name: requests reached the service: $(control GET /_control/log)"
+    echo "smoke: $case_name: the apply fails before any request: ok"
+  elif [ "$case_name" = no-ca ]; then
     write_configuration 192.0.2.50 300
     control POST /_control/reset-log >/dev/null
     tf apply -auto-approve -input=false && fail "no-ca: the apply succeeded without any trusted CA"
@@ -216,16 +291,35 @@ env_layout() {
   case_env=(SSL_CERT_FILE="$at")
 }
 no_ca_layout() { :; }
+windows_env_layout() {
+  mkdir -p "$case_dir/opt/test-ca"; cp "$work/pki/ca.pem" "$case_dir/opt/test-ca/ca.pem"
+  case_env=(SSL_CERT_FILE="$(WINEPREFIX=$wine_prefix WINEDEBUG=-all winepath -w "$case_dir/opt/test-ca/ca.pem")")
+}
+windows_store_layout() { wine_trust_ca "$wine_prefix" "$work/pki/ca.pem"; }
 
-arch=$(od -An -j18 -N2 -tu2 "$binary" | tr -d ' ')  # ELF e_machine
-case "$arch" in
-  62) arch=x86_64 ;;
-  183) arch=aarch64 ;;
-  *) fail "$binary is no x86-64 or aarch64 executable" ;;
-esac
+if [ "$(head -c2 "$binary")" = MZ ]; then
+  arch=windows
+else
+  arch=$(od -An -j18 -N2 -tu2 "$binary" | tr -d ' ')  # ELF e_machine
+  case "$arch" in
+    62) arch=x86_64 ;;
+    183) arch=aarch64 ;;
+    *) fail "$binary is no x86-64 or aarch64 executable, nor a Windows one" ;;
+  esac
+fi
 make_certificates
 start_fake
-if [ "$arch" = x86_64 ]; then
+if [ "$arch" = windows ]; then
+  command -v wine >/dev/null || fail "wine is not installed (scripts/install-deps.sh --cross)"
+  # shellcheck source=wine_prefix.sh
+  . "$(dirname "$0")/wine_prefix.sh"
+  wine_prefix=$work/wine
+  wine_prefix_init "$wine_prefix"
+  run_case windows-env "https://127.0.0.1:$port" windows_env_layout
+  run_case windows-no-ca "https://127.0.0.1:$port" no_ca_layout
+  run_case windows-store "https://127.0.0.1:$port" windows_store_layout
+  run_case windows-interrupt "https://127.0.0.1:$port" no_ca_layout
+elif [ "$arch" = x86_64 ]; then
   run_case alpine "https://api.ruvo.test:$port" alpine_layout  # the name only in its /etc/hosts
   run_case rhel "https://api.ruvo.test:$port" rhel_layout
   run_case env "https://api.ruvo.test:$port" env_layout

@@ -6,8 +6,12 @@
 #                                version string it carries),
 #                                WORK/amd64-dynamic and WORK/arm64-static, each
 #                                with its link facts in WORK/<binary>.facts
-#   release WORK VERSION AMD64 ARM64   an unsigned release of the two binaries in
-#                                WORK/dist (ARM64 empty: no arm64 archive), with
+#                                and with MinGW-w64 WORK/windows-static.exe and
+#                                WORK/windows-dynamic.exe (importing MinGW's
+#                                libstdc++ DLL)
+#   release WORK VERSION AMD64 ARM64 [WINDOWS]   an unsigned release of the
+#                                binaries in WORK/dist (ARM64 empty: no arm64
+#                                archive; no WINDOWS: no windows_amd64 one), with
 #                                the notices and SBOM scripts/release-notices.py
 #                                makes of each binary's link facts
 #   resum WORK VERSION           SHA256SUMS anew, after a test changed the release
@@ -61,10 +65,19 @@ EOC
     : >"$work/arm64-static.facts/link-inputs"
     printf 'base %s\nown %s\n' "$work" "$work" >"$work/arm64-static.facts/own"
   fi
+  if command -v x86_64-w64-mingw32-gcc-posix >/dev/null; then
+    link_stand_in "$work" x86_64-w64-mingw32-gcc-posix "$work/windows-static.exe" -static
+    # A C++ stand-in linked the MinGW default way: libstdc++ and libgcc as DLLs.
+    sed 's/puts(\(.*\));/std::cout << \1 << std::endl;/; s/#include <stdio.h>/#include <iostream>/' \
+      "$work/version.c" >"$work/version.cpp"
+    x86_64-w64-mingw32-g++-posix -o "$work/windows-dynamic.exe" "$work/version.cpp"
+    cp -r "$work/windows-static.exe.facts" "$work/windows-dynamic.exe.facts"
+  fi
 }
 
 # The platform whose packages a stand-in's facts name: its own machine's.
 facts_platform() {  # $1: binary
+  [ "$(head -c2 "$1")" != MZ ] || { echo windows_amd64; return; }
   case "$(od -An -j18 -N2 -tu2 "$1" | tr -d ' ')" in
     183) echo linux_arm64 ;;
     *) echo linux_amd64 ;;
@@ -75,19 +88,20 @@ release() {
   local work=$1 v=$2 name="terraform-provider-ruvo_$2"
   shift 2
   rm -rf "$work/dist" "$work/stage" && mkdir -p "$work/dist"
-  local platform binary stage
-  for platform in linux_amd64 linux_arm64; do
-    binary=$1; shift
+  local platform binary stage exe
+  for platform in linux_amd64 linux_arm64 windows_amd64; do
+    binary=${1:-}; shift || true
     [ -n "$binary" ] || continue
+    exe=terraform-provider-ruvo_v$v
+    [ "$platform" = windows_amd64 ] && exe+=.exe
     stage=$work/stage/$platform
     mkdir -p "$stage"
-    cp "$binary" "$stage/terraform-provider-ruvo_v$v"
+    cp "$binary" "$stage/$exe"
     cp "$root/LICENSE" "$stage/LICENSE"
     "$root/scripts/release-notices.py" generate --facts "$binary.facts" --platform "$(facts_platform "$binary")" \
-      --binary "$stage/terraform-provider-ruvo_v$v" --version "$v" \
+      --binary "$stage/$exe" --version "$v" \
       --notices "$stage/THIRD_PARTY_NOTICES.txt" --sbom "$work/dist/${name}_$platform.cdx.json" >/dev/null
-    (cd "$stage" && zip -q -X "$work/dist/${name}_$platform.zip" "terraform-provider-ruvo_v$v" LICENSE \
-      THIRD_PARTY_NOTICES.txt)
+    (cd "$stage" && zip -q -X "$work/dist/${name}_$platform.zip" "$exe" LICENSE THIRD_PARTY_NOTICES.txt)
   done
   cp "$root/terraform-registry-manifest.json" "$work/dist/${name}_manifest.json"
   resum "$work" "$v"

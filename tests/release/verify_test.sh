@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # scripts/release.sh --verify on releases made of small stand-in binaries
 # (tests/release/stand_in_release.sh): a complete release passes, and a
-# dynamic binary, a binary of the wrong architecture, a missing archive or
+# dynamic binary, a binary of the wrong architecture, a Windows binary
+# importing DLLs that are not Windows' own, a missing archive or
 # SBOM, an archive without its notices, notices or an SBOM that leave out a
 # library the binary holds, and an SBOM that breaks its schema or describes
 # another binary each fail with a message that says so. A library linked in
 # that no Debian package owns fails the making of the notices.
-# Needs gcc and zlib1g-dev; aarch64-linux-gnu-gcc where there is one
+# Needs gcc and zlib1g-dev; aarch64-linux-gnu-gcc and MinGW-w64 where there are
 # (scripts/install-deps.sh --release).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -56,6 +57,16 @@ release "$work" "$v" "$work/amd64-static" "$work/amd64-static"
 check "an x86-64 binary in the arm64 archive" "is built for Advanced Micro Devices X86-64, not linux_arm64"
 release "$work" "$v" "$work/amd64-static" ""
 check "no arm64 archive" "SHA256SUMS of v$v lists"
+if [ -f "$work/windows-static.exe" ]; then
+  release "$work" "$v" "$work/amd64-static" "$work/arm64-static" "$work/windows-static.exe"
+  check "a release with a static Windows binary" ""
+  release "$work" "$v" "$work/amd64-static" "$work/arm64-static" "$work/windows-dynamic.exe"
+  check "a Windows binary importing MinGW's DLLs" "imports libstdc++-6.dll, which is not part of Windows"
+  release "$work" "$v" "$work/amd64-static" "$work/arm64-static" "$work/amd64-static"
+  check "a Linux binary in the Windows archive" "is no x86-64 Windows executable"
+else
+  echo "not run: the Windows cases (no MinGW-w64: scripts/install-deps.sh --cross)"
+fi
 
 release "$work" "$v" "$work/amd64-static" "$work/arm64-static"
 rm "$work/dist/${name}_linux_arm64.cdx.json"
