@@ -174,26 +174,37 @@ build_curl() {
   cross_cmake_build curl
 }
 
-# Debian's header-only libraries, with their CMake packages moved beside
-# the prefix's own.
+# Debian's header-only libraries. nlohmann_json's CMake package is used as
+# it is; msgpack's and utf8cpp's are written anew, since Debian's sit one
+# folder deeper (lib/<triplet>/cmake) and msgpack's pulls in Boost, which
+# the provider does without.
 install_header_only() {
   local p f
   for p in "${header_packages[@]}"; do
-    dpkg-query -L "$p" | grep '^/usr/include/.' | while read -r f; do
+    # The machine's own instance where multiarch installed another beside it.
+    { dpkg-query -L "$p:$(dpkg --print-architecture)" 2>/dev/null || dpkg-query -L "$p"; } |
+      grep '^/usr/include/.' | while read -r f; do
       [ -f "$f" ] || continue
       mkdir -p "$prefix/include/$(dirname "${f#/usr/include/}")"
       cp "$f" "$prefix/include/${f#/usr/include/}"
     done
   done
-  mkdir -p "$prefix/lib/cmake" "$prefix/share/cmake"
+  mkdir -p "$prefix/share/cmake" "$prefix/lib/cmake/msgpackc-cxx" "$prefix/lib/cmake/utf8cpp"
   cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
-  local pkg
-  for pkg in msgpackc-cxx utf8cpp; do
-    cp -r "/usr/lib/x86_64-linux-gnu/cmake/$pkg" "$prefix/lib/cmake/"
-    # One level less between the package and its prefix than in Debian's lib/<triplet>/cmake.
-    sed -i 's|"${CMAKE_CURRENT_LIST_DIR}/../../../../"|"${CMAKE_CURRENT_LIST_DIR}/../../../"|' \
-      "$prefix/lib/cmake/$pkg"/*.cmake
-  done
+  header_package msgpack-config.cmake msgpackc-cxx include \
+    "MSGPACK_DEFAULT_API_VERSION=3;MSGPACK_NO_BOOST" >"$prefix/lib/cmake/msgpackc-cxx/msgpack-config.cmake"
+  header_package utf8cppConfig.cmake utf8cpp include/utf8cpp "" >"$prefix/lib/cmake/utf8cpp/utf8cppConfig.cmake"
+}
+header_package() {  # $1: file, $2: target, $3: include folder, $4: compile definitions
+  cat <<CM
+# $1 of the cross-built prefix (scripts/lib/cross-recipes.sh): $2, headers only.
+get_filename_component(_prefix "\${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+if(NOT TARGET $2)
+  add_library($2 INTERFACE IMPORTED)
+  set_target_properties($2 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "\${_prefix}/$3"
+    INTERFACE_COMPILE_DEFINITIONS "$4")
+endif()
+CM
 }
 
 cross_build_all() {
