@@ -12,7 +12,8 @@
 # OpenSSL, c-ares, Abseil, RE2, protobuf, gRPC (the C++ library and what it
 # needs: code generators stay the machine's own protoc and grpc_cpp_plugin,
 # whose versions the sources must match), zlib and an HTTP(S)-only libcurl,
-# plus the header-only libraries, with their CMake and pkg-config files; the
+# plus the header-only libraries, with their CMake and pkg-config files and
+# a record of which Debian source package each file came from; the
 # toolchain file cmake/<platform>.toolchain.cmake finds them there through
 # RUVO_CROSS_PREFIX.
 #
@@ -138,6 +139,9 @@ fetch_source() {  # $1: source package; leaves the tree in $work/src/$1
     touch "$dl/.complete"
   fi
   (cd "$work/src" && dpkg-source --no-check -x "$dl"/*.dsc "$s" >/dev/null)
+  # What the release's notices take of the package: its version and copyright.
+  mkdir -p "$prefix/share/debian-sources/$s/debian"
+  cp "$work/src/$s/debian/changelog" "$work/src/$s/debian/copyright" "$prefix/share/debian-sources/$s/debian/"
 }
 
 # shellcheck source=lib/cross-recipes.sh

@@ -32,10 +32,11 @@
 # by scripts/cross-deps.sh into a cache (about 25 minutes a platform on two
 # cores when cold, nothing when warm).
 #
-# LIST is a comma-separated list of platforms, or "all". Without it, the
-# Linux platforms are built, and each of the others when its cross-built
+# LIST is a comma-separated list of platforms, "all", or "cached" (the
+# default): the Linux platforms, and each of the others whose cross-built
 # dependencies are already cached; those left out are named, with the
 # reason and the command that builds them, so none is skipped silently.
+# The platforms built are listed in $RELEASE_BUILD_DIR/platforms.
 #
 # VERSION (default dev) is stamped in with the commit and the build time.
 # The stripped binaries land in $RELEASE_BUILD_DIR/<platform>/terraform-provider-ruvo
@@ -68,7 +69,7 @@ is_cross() { [[ " ${cross_platforms[*]} " == *" $1 "* ]]; }
 platforms=()
 if [ "$requested" = all ]; then
   platforms=("${all_platforms[@]}")
-elif [ -n "$requested" ]; then
+elif [ -n "$requested" ] && [ "$requested" != cached ]; then
   IFS=, read -ra platforms <<<"$requested"
   for p in "${platforms[@]}"; do
     [[ " ${all_platforms[*]} " == *" $p "* ]] || die "unknown platform $p (known: ${all_platforms[*]})"
@@ -95,6 +96,7 @@ done
 # shellcheck disable=SC2046
 ./scripts/install-deps.sh $(printf '%s\n' "${install_groups[@]}" | sort -u)
 build_dir=$(mkdir -p "${RELEASE_BUILD_DIR:-build-release}" && cd "${RELEASE_BUILD_DIR:-build-release}" && pwd)
+rm -f "$build_dir/platforms"
 # One stamp for every platform of the build.
 commit=$(git rev-parse --short HEAD)
 built=$(date -u +%Y-%m-%dT%H:%M:%SZ)
@@ -181,6 +183,20 @@ link_facts() {  # $1: platform, $2: the provider's build directory, $3: the exec
   printf 'base %s\nown %s\nown %s\n' "$2" "$2" "$root" >"$facts/own"
   if is_cross "$1"; then
     cp "$4/source-built" "$facts/source-built"
+    # The header-only libraries' headers, copied into the prefix from Debian's
+    # packages, are those packages' files.
+    local header rel file tree
+    local -A built=()
+    while IFS=$'\t' read -r file tree; do built[$file]=$tree; done <"$facts/source-built"
+    while read -r header; do
+      rel=${header#"$4"/include/}
+      if [ "$rel" != "$header" ] && [ -z "${built[$header]:-}" ] && cmp -s "$header" "/usr/include/$rel"; then
+        echo "/usr/include/$rel"
+      else
+        echo "$header"
+      fi
+    done <"$facts/headers" >"$facts/headers.debian"
+    mv "$facts/headers.debian" "$facts/headers"
   else
     printf '%s\t%s\n' "$4" "$build_dir/curl-source/tree" >"$facts/source-built"
   fi
@@ -202,6 +218,7 @@ for platform in "${platforms[@]}"; do
   build_provider "$platform" "$prefix"
   echo "platforms: $platform built in $((SECONDS - started)) s: $(binary_of "$platform")"
 done
+printf '%s\n' "${platforms[@]}" >"$build_dir/platforms"
 
 [ "$smoke" = 1 ] || exit 0
 # The smoke tests' HTTPS fake service, from the ordinary build.

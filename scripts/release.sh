@@ -5,8 +5,11 @@
 #   scripts/release.sh --unsigned VERSION    the same without a signature (not for publishing)
 #   scripts/release.sh --verify [--unsigned] verify every release already in dist/
 #   --platforms LIST                         (with VERSION) only these platforms,
-#                                            comma-separated; linux_amd64 and
-#                                            linux_arm64 are always in
+#                                            comma-separated, or "cached": those
+#                                            scripts/platforms.sh builds without
+#                                            a cold cross-built dependency build;
+#                                            linux_amd64 and linux_arm64 are
+#                                            always in
 #
 # The binaries are built and tested by scripts/platforms.sh: fully static
 # (glibc included) for linux_amd64 and linux_arm64, so they run on any Linux
@@ -178,6 +181,8 @@ fi
 [ $# -eq 1 ] || die "usage: $0 [--unsigned] [--platforms LIST] VERSION (e.g. v1.2.3) | --verify [--unsigned]"
 if [ "$platform_list" = all ]; then
   platforms=("${all_platforms[@]}")
+elif [ "$platform_list" = cached ]; then
+  platforms=(cached)
 else
   IFS=, read -ra platforms <<<"$platform_list"
   for p in "${required_platforms[@]}"; do
@@ -199,6 +204,7 @@ fi
 # Builds every platform and smoke-tests each binary before anything is packaged.
 ./scripts/platforms.sh --platforms "$(IFS=,; echo "${platforms[*]}")" "$version"
 build_dir=$(cd "${RELEASE_BUILD_DIR:-build-release}" && pwd)
+mapfile -t platforms <"$build_dir/platforms"
 
 name="terraform-provider-ruvo_$v"
 stage="$build_dir/stage"

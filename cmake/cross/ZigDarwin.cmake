@@ -16,3 +16,5 @@ set(CMAKE_OSX_ARCHITECTURES "" CACHE STRING "")
 set(CMAKE_OSX_DEPLOYMENT_TARGET "" CACHE STRING "")
 set(RUVO_CROSS_SYSROOT "")
 include(${CMAKE_CURRENT_LIST_DIR}/CrossCommon.cmake)
+# The link stubs of the frameworks the libraries call (scripts/lib/cross-recipes.sh).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-F${RUVO_CROSS_PREFIX}/Frameworks")

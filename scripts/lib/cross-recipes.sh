@@ -34,11 +34,20 @@ cross_cmake_build() {  # $1: name, then targets (default: all)
   logged "$name" cmake --build "$work/build-$name" -j"$jobs" "${targets[@]}"
   logged "$name" cmake --install "$work/build-$name"
 }
-# Seconds each library took, for the record in the prefix.
-timed() {  # $1: name, then the command
+# Builds one source package's libraries, recording the seconds it took
+# (.build-times) and which source package each file it installed came from
+# (source-built: "FILE<TAB>TREE", TREE holding that package's debian/
+# changelog and copyright), which the release's notices are made from.
+timed() {  # $1: source package, then the command
   local name=$1 t=$SECONDS; shift
+  installed_files >"$work/before"
   "$@"
+  installed_files | comm -13 "$work/before" - |
+    sed "s|\$|\t$prefix/share/debian-sources/$name|" >>"$prefix/source-built"
   echo "$name $((SECONDS - t)) s" >>"$prefix/.build-times"
+}
+installed_files() {
+  find "$prefix" -type f ! -name source-built ! -name .build-times | sort
 }
 
 # zlib, from its sources directly: the +dfsg tarball lacks files its own
@@ -89,12 +98,9 @@ build_cares() {
 build_abseil() {
   local src=$work/src/abseil flags=()
   if [[ "$platform" == darwin_* ]]; then
-    # The default time zone's name comes from CoreFoundation, which Zig has
-    # no header or stub of: ours declare the six functions called.
-    local framework=$prefix/Frameworks/CoreFoundation.framework
-    mkdir -p "$framework"
-    cp "$root/cmake/cross/darwin/CoreFoundation.tbd" "$framework/"
-    flags+=("-DCoreFoundation=$framework" "-DCMAKE_CXX_FLAGS=-I$root/cmake/cross/darwin")
+    # The default time zone's name comes from CoreFoundation.
+    flags+=("-DCoreFoundation=$prefix/Frameworks/CoreFoundation.framework"
+            "-DCMAKE_CXX_FLAGS=-I$root/cmake/cross/darwin")
     # Debian's patch links every consumer with GNU ld's --push-state, which
     # Apple's linkers refuse; Mach-O needs no libatomic. The per-architecture
     # flags Abseil adds for Apple's universal builds are for one target here.
@@ -105,6 +111,18 @@ build_abseil() {
   cross_cmake abseil "$src" -DABSL_PROPAGATE_CXX_STD=ON -DABSL_BUILD_TESTING=OFF -DABSL_ENABLE_INSTALL=ON \
     "${flags[@]}"
   cross_cmake_build abseil
+}
+
+# Zig has no headers or link stubs of macOS's frameworks: the few calls the
+# libraries make into CoreFoundation and SystemConfiguration are declared in
+# cmake/cross/darwin, whose stubs go into the prefix's Frameworks folder
+# (the darwin toolchain files link with -F there).
+install_darwin_frameworks() {
+  local name
+  for name in CoreFoundation SystemConfiguration; do
+    mkdir -p "$prefix/Frameworks/$name.framework"
+    cp "$root/cmake/cross/darwin/$name.tbd" "$prefix/Frameworks/$name.framework/"
+  done
 }
 
 # RE2's generated Unicode tables are not in the +dfsg tarball: made as
@@ -163,7 +181,13 @@ build_grpc() {
 # (a thread around getaddrinfo), no CA path built in: the provider finds
 # the trust store itself.
 build_curl() {
-  cross_cmake curl "$work/src/curl" -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+  local flags=()
+  if [[ "$platform" == darwin_* ]]; then
+    flags+=("-DCMAKE_C_FLAGS=-I$root/cmake/cross/darwin"
+            "-DCOREFOUNDATION_FRAMEWORK=$prefix/Frameworks/CoreFoundation.framework"
+            "-DSYSTEMCONFIGURATION_FRAMEWORK=$prefix/Frameworks/SystemConfiguration.framework")
+  fi
+  cross_cmake curl "$work/src/curl" "${flags[@]}" -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
     -DOPENSSL_USE_STATIC_LIBS=ON -DZLIB_USE_STATIC_LIBS=ON -DBUILD_CURL_EXE=OFF -DENABLE_MANUAL=OFF \
     -DHTTP_ONLY=ON -DCURL_USE_OPENSSL=ON -DCURL_USE_SCHANNEL=OFF -DCURL_USE_SECTRANSP=OFF \
     -DCURL_WINDOWS_SSPI=OFF -DENABLE_ARES=OFF -DENABLE_THREADED_RESOLVER=ON -DENABLE_UNIX_SOCKETS=OFF \
@@ -208,6 +232,7 @@ CM
 }
 
 cross_build_all() {
+  [[ "$platform" != darwin_* ]] || install_darwin_frameworks
   timed zlib build_zlib
   timed openssl build_openssl
   timed c-ares build_cares

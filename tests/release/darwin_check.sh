@@ -8,7 +8,7 @@
 # dev). tests/release/macho_check.py checks the architecture, minimum macOS
 # 11, that it loads only libSystem and system frameworks, that each imported
 # symbol is in the macOS 11 stubs (Zig's libSystem.11.tbd; CoreFoundation's
-# from cmake/cross/darwin) and, for arm64, that its ad-hoc code signature
+# and SystemConfiguration's from cmake/cross/darwin) and, for arm64, that its ad-hoc code signature
 # verifies; a copy with one changed byte must then fail that check. The
 # version line's format and the stamped version are in the binary.
 set -euo pipefail
@@ -27,7 +27,8 @@ zig=$("$root/scripts/zig.sh" --path)
 libsystem=$(dirname "$zig")/lib/libc/darwin/libSystem.11.tbd
 [ -f "$libsystem" ] || fail "Zig has no macOS 11 libSystem stub at $libsystem"
 /usr/bin/python3 "$root/tests/release/macho_check.py" "$binary" "$arch" --min-os 11.0 \
-  --stub "$libsystem" --stub "$root/cmake/cross/darwin/CoreFoundation.tbd" ||
+  --stub "$libsystem" --stub "$root/cmake/cross/darwin/CoreFoundation.tbd" \
+  --stub "$root/cmake/cross/darwin/SystemConfiguration.tbd" ||
   fail "$binary does not pass the Mach-O checks"
 
 if [ "$arch" = arm64 ]; then

@@ -40,9 +40,13 @@ expect_fail() {  # NAME PATTERN, then a command that must fail saying PATTERN
   if [ "$rc" != 0 ] && grep -q -- "$pattern" "$work/out"; then pass "$label"; else fail "$label (exit $rc): $(cat "$work/out")"; fi
 }
 
-DIST_DIR=$dist RELEASE_BUILD_DIR=$build_dir "$root/scripts/release.sh" --unsigned "v$v" >"$work/release.log" 2>&1 ||
+# The platforms whose cross-built dependencies are not cached are left out
+# (release.sh names them): building those takes longer than a test run has.
+DIST_DIR=$dist RELEASE_BUILD_DIR=$build_dir "$root/scripts/release.sh" --unsigned --platforms cached "v$v" \
+  >"$work/release.log" 2>&1 ||
   { cat "$work/release.log" >&2; echo "FAIL release.sh --unsigned v$v" >&2; exit 1; }
 pass "release.sh --unsigned v$v"
+grep '^platforms: NOT BUILT: ' "$work/release.log" || true
 
 for platform in "${platforms[@]}"; do
   zip=$dist/${name}_$platform.zip sbom=$dist/${name}_$platform.cdx.json
