@@ -139,9 +139,12 @@ fetch_source() {  # $1: source package; leaves the tree in $work/src/$1
     touch "$dl/.complete"
   fi
   (cd "$work/src" && dpkg-source --no-check -x "$dl"/*.dsc "$s" >/dev/null)
-  # What the release's notices take of the package: its version and copyright.
+  # What the release's notices take of the package: its version, its
+  # copyright and the upstream NOTICE files the Apache License asks for.
   mkdir -p "$prefix/share/debian-sources/$s/debian"
   cp "$work/src/$s/debian/changelog" "$work/src/$s/debian/copyright" "$prefix/share/debian-sources/$s/debian/"
+  find "$work/src/$s" -maxdepth 1 -type f -iregex '.*/NOTICE\(\.txt\|\.md\)?' \
+    -exec cp {} "$prefix/share/debian-sources/$s/" \;
 }
 
 # shellcheck source=lib/cross-recipes.sh
