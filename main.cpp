@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/log/local_time.h"
 #include "framework/plugin/serve_provider.h"
 #include "internal/provider/provider.h"
 
@@ -22,8 +23,7 @@ constexpr const char* kRegistryAddress = "registry.terraform.io/ruvo/ruvo";
 // local date and time ("2006/01/02 15:04:05 ").
 void logLine(std::string_view message) {
   std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = framework::log::LocalTimeAt(now).fields;
   char prefix[32];
   std::strftime(prefix, sizeof prefix, "%Y/%m/%d %H:%M:%S ", &local);
   std::string line = prefix;

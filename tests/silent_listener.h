@@ -42,6 +42,7 @@ class SilentListener {
   SilentListener& operator=(const SilentListener&) = delete;
 
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int port() const { return port_; }
   // The first line of every connection so far, without its line end.
   std::vector<std::string> Lines() const {
     std::lock_guard lock(mu_);

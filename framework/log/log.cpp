@@ -9,6 +9,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "framework/log/local_time.h"
+
 namespace framework::log {
 namespace {
 
@@ -44,12 +46,11 @@ std::string Timestamp() {
   const auto micros =
       std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
       1000000;
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const LocalTime local = LocalTimeAt(seconds);
   char text[64];
-  size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local.fields);
   n += std::snprintf(text + n, sizeof text - n, ".%06lld", static_cast<long long>(micros));
-  const long offset = local.tm_gmtoff / 60;
+  const long offset = local.utcOffsetSeconds / 60;
   if (offset == 0) {
     std::snprintf(text + n, sizeof text - n, "Z");
   } else {

@@ -47,10 +47,13 @@ Status CheckRegistryAddress(std::string_view address) {
                "\": expected hostname/namespace/type"};
 }
 
-std::string HandshakeLine(std::string_view socketPath, std::string_view serverCertificate) {
+std::string HandshakeLine(std::string_view network, std::string_view address,
+                          std::string_view serverCertificate) {
   std::string line =
-      std::to_string(kCoreProtocolVersion) + "|" + std::to_string(kAppProtocolVersion) + "|unix|";
-  line.append(socketPath);
+      std::to_string(kCoreProtocolVersion) + "|" + std::to_string(kAppProtocolVersion) + "|";
+  line.append(network);
+  line.push_back('|');
+  line.append(address);
   line.append("|grpc|");
   line.append(serverCertificate);
   line.push_back('\n');

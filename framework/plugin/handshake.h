@@ -39,8 +39,11 @@ Status NegotiateProtocolVersion(const char* clientVersions);
 // three non-empty parts.
 Status CheckRegistryAddress(std::string_view address);
 
-// The handshake line, newline included. `serverCertificate` is the server
-// certificate's DER in unpadded standard base64, empty without TLS.
-std::string HandshakeLine(std::string_view socketPath, std::string_view serverCertificate);
+// The handshake line, newline included. `network` and `address` are the
+// listener's ("unix" and the socket's path, or "tcp" and "127.0.0.1:<port>");
+// `serverCertificate` is the server certificate's DER in unpadded standard
+// base64, empty without TLS.
+std::string HandshakeLine(std::string_view network, std::string_view address,
+                          std::string_view serverCertificate);
 
 }  // namespace framework::plugin

@@ -1,6 +1,6 @@
 // The process that started the plugin (Terraform), told apart by what the
 // operating system offers; only this much of the host watch differs by
-// platform (host_process_posix.cpp).
+// platform (host_process_posix.cpp, host_process_windows.cpp).
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ class HostProcess {
 
  private:
   explicit HostProcess(int64_t id) : id_(id) {}
-  int64_t id_;
+  int64_t id_;  // POSIX: the parent's ID; Windows: a handle on it
 };
 
 }  // namespace framework::plugin

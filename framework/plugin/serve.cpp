@@ -1,17 +1,14 @@
 #include "framework/plugin/serve.h"
 
-#include <absl/synchronization/mutex.h>
 #include <grpc/grpc.h>
 #include <grpcpp/server.h>
 #include <grpcpp/server_builder.h>
-#include <malloc.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +21,9 @@
 #include "framework/plugin/go_plugin_services.h"
 #include "framework/plugin/handshake.h"
 #include "framework/plugin/host_watch.h"
+#include "framework/plugin/listener.h"
+#include "framework/plugin/process_setup.h"
 #include "framework/plugin/serving_thread.h"
-#include "framework/plugin/socket_dir.h"
 #include "framework/plugin/worker_pool.h"
 
 namespace framework::plugin {
@@ -71,13 +69,13 @@ class GrpcRuntime {
 }
 
 // The one way the serving process ends once it has served: the socket
-// directory goes, then the process, whichever thread gets here first.
+// directory (if any) goes, then the process, whichever thread gets here first.
 class Ending {
  public:
-  explicit Ending(SocketDir& socketDir) : socketDir_(socketDir) {}
+  explicit Ending(Listener& listener) : listener_(listener) {}
   [[noreturn]] void Now() {
     std::call_once(once_, [this] {
-      socketDir_.Remove();
+      listener_.Remove();
       EndProcess();
     });
     // Another thread is ending the process.
@@ -85,7 +83,7 @@ class Ending {
   }
 
  private:
-  SocketDir& socketDir_;
+  Listener& listener_;
   std::once_flag once_;
 };
 
@@ -114,17 +112,8 @@ Error Serve(ServedService& provider, const ServeOptions& options) {
                 stderr);
     std::exit(1);
   }
-  std::signal(SIGINT, SIG_IGN);
   const HostProcess host = HostProcess::OfThisProcess();
-
-  // Debian's abseil checks every mutex acquisition for lock-order cycles, a
-  // debugging aid that gRPC's own release builds leave off; it costs each
-  // start and every call.
-  absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
-  // Calls run on several threads (the serving thread, the workers, gRPC's
-  // own), and glibc would give each thread a heap arena of its own, each holding partly used pages.
-  // The calls allocate little and briefly; the per-thread caches serve most of it.
-  mallopt(M_ARENA_MAX, 1);
+  SetUpPluginProcess();
 
   if (Status address = CheckRegistryAddress(options.registryAddress); !address) {
     return Error{address.error()};
@@ -136,8 +125,8 @@ Error Serve(ServedService& provider, const ServeOptions& options) {
   GrpcRuntime grpcRuntime;
   auto transport = MakeServerTransport(std::getenv("PLUGIN_CLIENT_CERT"));
   if (!transport) return Error{transport.error()};
-  auto socketDir = SocketDir::Create(std::getenv("PLUGIN_UNIX_SOCKET_DIR"), std::getenv("TMPDIR"));
-  if (!socketDir) return Error{socketDir.error()};
+  auto listener = Listener::Open(options.network, ListenerSettings::FromEnvironment());
+  if (!listener) return Error{listener.error()};
 
   // Declared before the server so that they outlive it.
   bool shutdownRequested = false;
@@ -145,7 +134,10 @@ Error Serve(ServedService& provider, const ServeOptions& options) {
   WorkerPool workers;
 
   grpc::ServerBuilder builder;
-  builder.AddListeningPort("unix:" + socketDir->socketPath(), transport->credentials);
+  builder.AddListeningPort(listener->grpcAddress(), transport->credentials);
+  // A TCP port is ours alone: with SO_REUSEPORT, gRPC's default on Linux,
+  // another process's server could bind it too and take half its calls.
+  builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
   builder.SetMaxReceiveMessageSize(kMaxMessageBytes);
   builder.SetMaxSendMessageSize(kMaxMessageBytes);
   provider.Register(builder);
@@ -153,13 +145,13 @@ Error Serve(ServedService& provider, const ServeOptions& options) {
   std::unique_ptr<grpc::ServerCompletionQueue> calls = builder.AddCompletionQueue();
   std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
   if (!server) {
-    return Error{"starting the plugin's gRPC server on " + socketDir->socketPath() + " failed"};
+    return Error{"starting the plugin's gRPC server on " + listener->address() + " failed"};
   }
   provider.AwaitCalls({calls.get(), &workers});
   goPlugin.AwaitCalls({calls.get(), &workers});
 
   if (Status written = WriteHandshakeLine(
-          HandshakeLine(socketDir->socketPath(), transport->handshakeCertificate));
+          HandshakeLine(listener->network(), listener->address(), transport->handshakeCertificate));
       !written) {
     StopServing(*server, *calls);
     return Error{written.error()};
@@ -168,7 +160,7 @@ Error Serve(ServedService& provider, const ServeOptions& options) {
   ServingThreadWatch watch(kServingThreadBound, LogHeldServingThread);
   // Terraform gone without a Shutdown (killed, say): the operations under
   // way are stopped as Terraform's stop would, and the plugin ends.
-  Ending ending(*socketDir);
+  Ending ending(*listener);
   HostWatch hostWatch(host, [&provider, &ending] {
     provider.Stop();
     ending.Now();

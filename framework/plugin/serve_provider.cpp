@@ -82,7 +82,7 @@ class ProviderCalls final : public plugin::ServedService {
 
 plugin::Error Serve(const ProviderFactory& factory, const ServeOptions& options) {
   ProviderCalls provider(factory);
-  return plugin::Serve(provider, {options.Address});
+  return plugin::Serve(provider, {options.Address, options.Network});
 }
 
 std::unique_ptr<plugin::ServedService> ServedProvider(const ProviderFactory& factory) {

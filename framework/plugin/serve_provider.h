@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/plugin/listener.h"
 #include "framework/plugin/result.h"
 #include "framework/provider.h"
 
@@ -18,6 +19,8 @@ class ServedService;
 struct ServeOptions {
   // Registry address: hostname/namespace/type.
   std::string Address;
+  // See plugin::ServeOptions.
+  plugin::Network Network = plugin::PlatformNetwork();
 };
 
 // Serves the provider to Terraform until Terraform ends the plugin, then

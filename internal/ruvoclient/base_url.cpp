@@ -1,14 +1,19 @@
 #include "internal/ruvoclient/base_url.h"
 
+#if defined(_WIN32)
+#include <ws2tcpip.h>  // inet_pton
+#else
 #include <arpa/inet.h>
+#endif
 #include <curl/curl.h>
-#include <strings.h>
 
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "internal/ruvoclient/redact.h"
+
+#include "internal/text/ascii_case.h"
 
 namespace ruvo::client {
 namespace {
@@ -30,7 +35,7 @@ Part getPart(CURLU* url, CURLUPart which) {
 // The parser has already turned every IPv4 spelling ("127.1", "0x7f.0.0.1")
 // into dotted decimal and kept IPv6 addresses in brackets.
 bool isLoopbackHost(const std::string& host) {
-  if (strcasecmp(host.c_str(), "localhost") == 0 || strcasecmp(host.c_str(), "localhost.") == 0) {
+  if (text::equalFold(host, "localhost") || text::equalFold(host, "localhost.")) {
     return true;
   }
   in_addr v4{};

@@ -47,11 +47,11 @@ TEST(HandshakeTest, RegistryAddressHasThreeNonEmptyParts) {
   }
 }
 
-TEST(HandshakeTest, LineCarriesVersionsSocketProtocolAndCertificate) {
-  EXPECT_EQ(HandshakeLine("/tmp/plugin-abc/plugin.sock", "MIIBkTCCAT"),
+TEST(HandshakeTest, LineCarriesVersionsListenerProtocolAndCertificate) {
+  EXPECT_EQ(HandshakeLine("unix", "/tmp/plugin-abc/plugin.sock", "MIIBkTCCAT"),
             "1|6|unix|/tmp/plugin-abc/plugin.sock|grpc|MIIBkTCCAT\n");
-  EXPECT_EQ(HandshakeLine("/tmp/p/plugin.sock", ""),
-            "1|6|unix|/tmp/p/plugin.sock|grpc|\n");
+  EXPECT_EQ(HandshakeLine("unix", "/tmp/p/plugin.sock", ""), "1|6|unix|/tmp/p/plugin.sock|grpc|\n");
+  EXPECT_EQ(HandshakeLine("tcp", "127.0.0.1:10123", "MIIB"), "1|6|tcp|127.0.0.1:10123|grpc|MIIB\n");
 }
 
 }  // namespace

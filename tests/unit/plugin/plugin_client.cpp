@@ -61,9 +61,18 @@ std::string CertificatePemFromDer(std::string_view der) {
   return pem;
 }
 
-std::shared_ptr<grpc::Channel> ConnectMutualTLS(
-    const std::string& socketPath, const std::string& serverCertificatePem,
-    const SelfSignedCertificate* client) {
+namespace {
+
+// gRPC's name for the address the handshake announced.
+std::string Target(const Handshake& handshake) {
+  return (handshake.network == "tcp" ? "ipv4:" : "unix:") + handshake.address;
+}
+
+}  // namespace
+
+std::shared_ptr<grpc::Channel> ConnectMutualTLS(const Handshake& handshake,
+                                                const std::string& serverCertificatePem,
+                                                const SelfSignedCertificate* client) {
   grpc::SslCredentialsOptions options;
   options.pem_root_certs = serverCertificatePem;
   if (client != nullptr) {
@@ -72,13 +81,11 @@ std::shared_ptr<grpc::Channel> ConnectMutualTLS(
   }
   grpc::ChannelArguments arguments;
   arguments.SetSslTargetNameOverride("localhost");
-  return grpc::CreateCustomChannel("unix:" + socketPath,
-                                   grpc::SslCredentials(options), arguments);
+  return grpc::CreateCustomChannel(Target(handshake), grpc::SslCredentials(options), arguments);
 }
 
-std::shared_ptr<grpc::Channel> ConnectPlaintext(const std::string& socketPath) {
-  return grpc::CreateChannel("unix:" + socketPath,
-                             grpc::InsecureChannelCredentials());
+std::shared_ptr<grpc::Channel> ConnectPlaintext(const Handshake& handshake) {
+  return grpc::CreateChannel(Target(handshake), grpc::InsecureChannelCredentials());
 }
 
 int HealthStatus(const std::shared_ptr<grpc::Channel>& channel,

@@ -35,10 +35,10 @@ std::string CertificatePemFromDer(std::string_view der);
 // A channel that trusts only `serverCertificatePem` and presents `client`'s
 // certificate, or none when `client` is null; names the server "localhost"
 // as go-plugin's client does.
-std::shared_ptr<grpc::Channel> ConnectMutualTLS(
-    const std::string& socketPath, const std::string& serverCertificatePem,
-    const SelfSignedCertificate* client);
-std::shared_ptr<grpc::Channel> ConnectPlaintext(const std::string& socketPath);
+std::shared_ptr<grpc::Channel> ConnectMutualTLS(const Handshake& handshake,
+                                                const std::string& serverCertificatePem,
+                                                const SelfSignedCertificate* client);
+std::shared_ptr<grpc::Channel> ConnectPlaintext(const Handshake& handshake);
 
 // The status the standard gRPC health service reports for `service`
 // (1 is SERVING), or the failed call's status code negated.

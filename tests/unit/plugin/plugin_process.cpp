@@ -15,7 +15,8 @@
 
 namespace framework::plugin::testing {
 
-PluginProcess::PluginProcess(const Environment& environment, Output output)
+PluginProcess::PluginProcess(const Environment& environment, Output output,
+                             const std::vector<std::string>& arguments)
     : stderrPath_(stderrDir_.path() + "/stderr") {
   int stdoutPipe[2];
   if (pipe2(stdoutPipe, O_CLOEXEC) != 0) return;
@@ -29,7 +30,10 @@ PluginProcess::PluginProcess(const Environment& environment, Output output)
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string program = PLUGIN_FIXTURE_PATH;
-  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> words = arguments;
+  std::vector<char*> argv = {program.data()};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -40,8 +44,7 @@ PluginProcess::PluginProcess(const Environment& environment, Output output)
   }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath_.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv,
-                  envp.data()) != 0) {
+  if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
     pid_ = -1;
   }
   posix_spawn_file_actions_destroy(&actions);

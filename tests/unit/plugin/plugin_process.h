@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/unit/plugin/temp_dir.h"
 
@@ -27,8 +28,10 @@ class PluginProcess {
   // cannot write to.
   enum class Output { Pipe, Unwritable };
 
-  // Starts the fixture with exactly `environment`. Check started().
-  explicit PluginProcess(const Environment& environment, Output output = Output::Pipe);
+  // Starts the fixture with exactly `environment` and `arguments` ("tcp"
+  // makes it listen on TCP). Check started().
+  explicit PluginProcess(const Environment& environment, Output output = Output::Pipe,
+                         const std::vector<std::string>& arguments = {});
   ~PluginProcess();
   PluginProcess(const PluginProcess&) = delete;
   PluginProcess& operator=(const PluginProcess&) = delete;

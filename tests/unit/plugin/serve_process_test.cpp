@@ -9,10 +9,13 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "framework/plugin/certificate.h"
 #include "framework/proto/plugin.grpc.pb.h"
 #include "framework/proto/tfplugin6.grpc.pb.h"
+#include "tests/silent_listener.h"
 #include "tests/unit/plugin/plugin_client.h"
 #include "tests/unit/plugin/plugin_process.h"
 #include "tests/unit/plugin/temp_dir.h"
@@ -118,15 +121,16 @@ class ServeProcessTest : public ::testing::Test {
   // Asks the plugin to end as go-plugin does, dropping the connection after
   // the answer, and checks the plugin ends cleanly and promptly, leaving no
   // socket directory and no further output behind.
-  static void ShutDownCleanly(PluginProcess& plugin,
-                              std::shared_ptr<grpc::Channel> channel,
-                              const std::string& socketPath) {
+  static void ShutDownCleanly(PluginProcess& plugin, std::shared_ptr<grpc::Channel> channel,
+                              const Handshake& handshake) {
     const auto requested = std::chrono::steady_clock::now();
     RequestShutdown(channel);
     channel.reset();
     EXPECT_EQ(plugin.WaitForExit(kTerraformGrace), 0) << plugin.Stderr();
     EXPECT_LT(std::chrono::steady_clock::now() - requested, 200ms);
-    EXPECT_FALSE(fs::exists(fs::path(socketPath).parent_path()));
+    if (handshake.network == "unix") {
+      EXPECT_FALSE(fs::exists(fs::path(handshake.address).parent_path()));
+    }
     EXPECT_EQ(plugin.ReadRest(), "");
   }
 
@@ -162,7 +166,7 @@ TEST_F(ServeProcessTest,
               1);
   }
 
-  auto channel = ConnectMutualTLS(handshake.address, serverPem, &client);
+  auto channel = ConnectMutualTLS(handshake, serverPem, &client);
   ExpectProviderServed(channel);
   EXPECT_EQ(HealthStatus(channel, "plugin"), 1);
   EXPECT_EQ(HealthStatus(channel, ""), 1);
@@ -180,7 +184,7 @@ TEST_F(ServeProcessTest,
       ::plugin::GRPCBroker::NewStub(channel)->StartStream(&brokerContext);
   ASSERT_TRUE(broker->Write(::plugin::ConnInfo()));
 
-  ShutDownCleanly(plugin, std::move(channel), handshake.address);
+  ShutDownCleanly(plugin, std::move(channel), handshake);
   EXPECT_TRUE(fs::is_empty(socketParent.path()));
 
   ::plugin::StdioData data;
@@ -211,16 +215,15 @@ TEST_F(ServeProcessTest, MutualTLSRefusesClientsWithoutTerraformsCertificate) {
   for (const auto& refused : kRefused) {
     SCOPED_TRACE(refused.name);
     std::string description;
-    EXPECT_FALSE(GetProviderSchema(ConnectMutualTLS(handshake.address,
-                                                    serverPem, refused.client),
-                                   &description)
-                     .ok());
+    EXPECT_FALSE(
+        GetProviderSchema(ConnectMutualTLS(handshake, serverPem, refused.client), &description)
+            .ok());
     EXPECT_EQ(description, "");
   }
 
-  auto channel = ConnectMutualTLS(handshake.address, serverPem, &terraform);
+  auto channel = ConnectMutualTLS(handshake, serverPem, &terraform);
   ExpectProviderServed(channel);
-  ShutDownCleanly(plugin, std::move(channel), handshake.address);
+  ShutDownCleanly(plugin, std::move(channel), handshake);
 }
 
 TEST_F(ServeProcessTest, PlaintextWithoutClientCertificate) {
@@ -230,9 +233,9 @@ TEST_F(ServeProcessTest, PlaintextWithoutClientCertificate) {
   EXPECT_EQ(handshake.certificate, "");
   ExpectPrivateSocket(handshake.address, tmpDir_.path());
 
-  auto channel = ConnectPlaintext(handshake.address);
+  auto channel = ConnectPlaintext(handshake);
   ExpectProviderServed(channel);
-  ShutDownCleanly(plugin, std::move(channel), handshake.address);
+  ShutDownCleanly(plugin, std::move(channel), handshake);
   EXPECT_TRUE(fs::is_empty(tmpDir_.path()));
 }
 
@@ -284,6 +287,87 @@ TEST_F(ServeProcessTest, StartFailuresReturnAnErrorAndAnnounceNothing) {
         << plugin.Stderr();
     EXPECT_EQ(plugin.ReadRest(), "");
     EXPECT_TRUE(fs::is_empty(tmpDir_.path()));
+  }
+}
+
+// On TCP, as on Windows: a port of 127.0.0.1 within Terraform's range, and
+// the same mutual TLS.
+TEST_F(ServeProcessTest, OverTCPServesOnALoopbackPortWithinTheRangeUntilShutdown) {
+  const SelfSignedCertificate client = MakeClientCertificate();
+  PluginProcess plugin(TerraformEnvironment(&client), PluginProcess::Output::Pipe, {"tcp"});
+  ASSERT_TRUE(plugin.started());
+  const Handshake handshake = ReadHandshake(plugin);
+  EXPECT_EQ(handshake.network, "tcp");
+  const std::string prefix = "127.0.0.1:";
+  ASSERT_EQ(handshake.address.substr(0, prefix.size()), prefix);
+  const int port = std::stoi(handshake.address.substr(prefix.size()));
+  EXPECT_GE(port, 10000);
+  EXPECT_LE(port, 25000);
+
+  const std::string serverPem =
+      CertificatePemFromDer(DecodeBase64Unpadded(handshake.certificate).value_or(""));
+  ASSERT_FALSE(serverPem.empty());
+  std::string description;
+  EXPECT_FALSE(
+      GetProviderSchema(ConnectMutualTLS(handshake, serverPem, nullptr), &description).ok())
+      << "a client without Terraform's certificate";
+  auto channel = ConnectMutualTLS(handshake, serverPem, &client);
+  ExpectProviderServed(channel);
+  ShutDownCleanly(plugin, std::move(channel), handshake);
+  EXPECT_TRUE(fs::is_empty(tmpDir_.path())) << "no socket directory on TCP";
+}
+
+TEST_F(ServeProcessTest, OverTCPARangeOfOnePortGetsThatPortOrFailsWhileItIsTaken) {
+  std::optional<testsupport::SilentListener> holder(std::in_place);
+  const std::string port = std::to_string(holder->port());
+  auto environment = TerraformEnvironment(nullptr);
+  environment["PLUGIN_MIN_PORT"] = port;
+  environment["PLUGIN_MAX_PORT"] = port;
+  {
+    PluginProcess taken(environment, PluginProcess::Output::Pipe, {"tcp"});
+    ASSERT_TRUE(taken.started());
+    EXPECT_EQ(taken.WaitForExit(kStartTimeout), 1);
+    EXPECT_NE(taken.Stderr().find("no TCP port of 127.0.0.1 from PLUGIN_MIN_PORT to "
+                                  "PLUGIN_MAX_PORT (" +
+                                  port + " to " + port + ") is free"),
+              std::string::npos)
+        << taken.Stderr();
+    EXPECT_EQ(taken.ReadRest(), "");
+  }
+  holder.reset();
+  PluginProcess plugin(environment, PluginProcess::Output::Pipe, {"tcp"});
+  ASSERT_TRUE(plugin.started());
+  const Handshake handshake = ReadHandshake(plugin);
+  EXPECT_EQ(handshake.address, "127.0.0.1:" + port);
+  auto channel = ConnectPlaintext(handshake);
+  ExpectProviderServed(channel);
+  ShutDownCleanly(plugin, std::move(channel), handshake);
+}
+
+TEST_F(ServeProcessTest, OverTCPAMalformedPortRangeIsAStartFailure) {
+  const struct {
+    const char* name;
+    const char* minPort;
+    const char* maxPort;
+    const char* expectedError;
+  } kCases[] = {
+      {"not a number", "ten", "25000", "PLUGIN_MIN_PORT is \"ten\", not a TCP port number"},
+      {"trailing text", "10000", "25000x", "PLUGIN_MAX_PORT is \"25000x\""},
+      {"beyond the last port", "10000", "70000", "PLUGIN_MAX_PORT is \"70000\""},
+      {"negative", "-1", "25000", "PLUGIN_MIN_PORT is \"-1\""},
+      {"inverted", "20000", "10000",
+       "PLUGIN_MIN_PORT (20000) is greater than PLUGIN_MAX_PORT (10000)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto environment = TerraformEnvironment(nullptr);
+    environment["PLUGIN_MIN_PORT"] = c.minPort;
+    environment["PLUGIN_MAX_PORT"] = c.maxPort;
+    PluginProcess plugin(environment, PluginProcess::Output::Pipe, {"tcp"});
+    ASSERT_TRUE(plugin.started());
+    EXPECT_EQ(plugin.WaitForExit(kStartTimeout), 1);
+    EXPECT_NE(plugin.Stderr().find(c.expectedError), std::string::npos) << plugin.Stderr();
+    EXPECT_EQ(plugin.ReadRest(), "");
   }
 }
 
