@@ -139,7 +139,9 @@ void Sample(pid_t root, const Options& options, std::map<pid_t, PluginSample>& p
   }
 }
 
-double Seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
+double Seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
 
 }  // namespace
 
@@ -190,7 +192,7 @@ int main(int argc, char** argv) {
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 
-  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  const auto ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
   long peakKB = 0, anonKB = 0, threads = 0;
   for (const auto& [plugin, sample] : plugins) {
     peakKB = std::max(peakKB, sample.vmhwmKB);

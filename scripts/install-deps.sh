@@ -23,7 +23,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libre2-dev nlohmann-json3-dev libmsgpack-cxx-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   curl unzip zip openssl gnupg python3-jsonschema zlib1g-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format clang-tidy
 )
 release_libraries=(libgrpc++-dev libprotobuf-dev libssl-dev libre2-dev libc-ares-dev zlib1g-dev
                    libmsgpack-cxx-dev libutfcpp-dev)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The test command. Installs the dependencies, builds, and runs the ordinary
-# suite: unit tests and end-to-end tests with the real terraform binary.
+# The test command. Installs the dependencies, builds, checks format and
+# lint, and runs the ordinary suite: unit tests and end-to-end tests with the
+# real terraform binary.
 #
 # The full run adds the passes that rebuild the tree with other flags or
 # compiler, in build directories of their own:
@@ -27,6 +28,9 @@ case "${FULL:-}" in
 esac
 
 ./scripts/build.sh "$@"
+# Format and lint (scripts/lint.sh): what changed since main, or the whole
+# tree in the full run.
+if [ "$full" = 1 ]; then ./scripts/lint.sh --all; else ./scripts/lint.sh; fi
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"
 [ "$full" = 1 ] || exit 0
 ./scripts/sanitizers.sh

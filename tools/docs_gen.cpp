@@ -42,7 +42,7 @@ bool WriteGuides(const fs::path& examples, const fs::path& out) {
   if (!fs::is_directory(guides)) return true;
   bool ok = true;
   for (const auto& entry : fs::directory_iterator(guides)) {
-    const fs::path dir = entry.path();
+    const fs::path& dir = entry.path();
     const std::optional<std::string> page = tools::RenderGuide(
         ReadFileOrEmpty(dir / "guide.md"),
         [&](const std::string& file) { return ReadFile(dir / file); });

@@ -58,12 +58,4 @@ bool Diagnostics::HasError() const {
                      [](const Diagnostic& d) { return d.severity == Severity::Error; });
 }
 
-Diagnostics Diagnostics::Errors() const {
-  Diagnostics errors;
-  for (const Diagnostic& d : entries_) {
-    if (d.severity == Severity::Error) errors.Append(d);
-  }
-  return errors;
-}
-
 }  // namespace framework

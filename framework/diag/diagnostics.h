@@ -61,8 +61,6 @@ class Diagnostics {
   void AddAttributeError(Path path, std::string summary, std::string detail);
 
   bool HasError() const;
-  // The error-severity entries, in order.
-  Diagnostics Errors() const;
 
   bool empty() const { return entries_.empty(); }
   size_t size() const { return entries_.size(); }

@@ -78,7 +78,7 @@ class Logger {
   // credential that a diagnostic or an error may quote. Ignores an empty one.
   void Redact(std::string secret);
 
-  static constexpr size_t kMaxTextBytes = 16 * 1024;
+  static constexpr size_t kMaxTextBytes = size_t{16} * 1024;
 
  private:
   std::string Shown(std::string_view text) const;  // redacted and cut

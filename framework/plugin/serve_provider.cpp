@@ -19,7 +19,7 @@ grpc::Status Logged(
     const typename plugin::detail::HandlerMethod<decltype(Method)>::RequestType* request,
     typename plugin::detail::HandlerMethod<decltype(Method)>::ResponseType* response) {
   proto6::CallLog log(*request);
-  const grpc::Status status = (handlers->*Method)(context, request, response);
+  grpc::Status status = (handlers->*Method)(context, request, response);
   log.Answered(*response);
   return status;
 }

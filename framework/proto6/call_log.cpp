@@ -217,8 +217,7 @@ void CallLog::Answered(const MessageLite& response) {
   const log::Level level = LevelOf(operation_);
   if (log::Enabled(level)) {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
-    const double ms =
-        std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / 1000.0;
+    const double ms = std::chrono::duration<double, std::milli>(elapsed).count();
     log::Write(level, kModule, Describe("Called", "Served"),
                {{"tf_operation", operation_},
                 {"duration_ms", ms},

@@ -1,5 +1,6 @@
 #include "internal/provider/client_log.h"
 
+#include <chrono>
 #include <string_view>
 
 #include "framework/log/log.h"
@@ -14,7 +15,7 @@ constexpr std::string_view kModule = "provider.api";
 // go-plugin's client reads a plugin's log lines through a 64 KiB buffer and
 // takes a longer one for plain text; a body goes out in parts well below
 // that, even if escaping made every byte six.
-constexpr size_t kBodyPartBytes = 8 * 1024;
+constexpr size_t kBodyPartBytes = size_t{8} * 1024;
 
 // The length of the next part of `rest`, not splitting a UTF-8 sequence.
 size_t partLength(std::string_view rest) {
@@ -50,7 +51,7 @@ void logExchange(const client::Exchange& exchange) {
               {"path", exchange.path},
               {"status", exchange.status},
               {"error", exchange.failure},
-              {"duration_ms", exchange.duration.count() / 1000.0},
+              {"duration_ms", std::chrono::duration<double, std::milli>(exchange.duration).count()},
               {"request_bytes", exchange.requestBytes},
               {"response_bytes", exchange.responseBytes}});
   logBody("Ruvo API request body", exchange, exchange.requestBody);

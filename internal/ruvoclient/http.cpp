@@ -131,7 +131,7 @@ Result<HTTPResponse> Client::HTTP::Do(stop::Token ctx, const HTTPRequest& reques
   for (const std::string& line : request.headers) {
     curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
     if (extended == nullptr) return {{}, Error::New("cannot build the request headers")};
-    headers.release();
+    static_cast<void>(headers.release());  // `extended` is the same list, grown
     headers.reset(extended);
   }
 

@@ -2,7 +2,7 @@
 
 namespace ruvo::client::testing {
 
-LocalServer::LocalServer(httplib::Server::Handler handler) {
+LocalServer::LocalServer(const httplib::Server::Handler& handler) {
   auto recordThenHandle = [this, handler](const httplib::Request& req, httplib::Response& res) {
     {
       std::lock_guard lock(mu_);

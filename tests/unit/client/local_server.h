@@ -22,7 +22,7 @@ class LocalServer {
  public:
   // The handler answers every GET, POST and DELETE; requests are recorded
   // before it runs.
-  explicit LocalServer(httplib::Server::Handler handler);
+  explicit LocalServer(const httplib::Server::Handler& handler);
   ~LocalServer();
 
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }

@@ -200,7 +200,7 @@ TEST(PlanModifiers, UseStateForUnknownKeepsOnlyWhatIsUnknownOfAnExistingResource
 
 TEST(PlanModifiers, RequiresReplaceOnlyForAChangeOfAnExistingResource) {
   auto replace = framework::RequiresReplace();
-  auto asks = [&](framework::PlanModifyRequest req) {
+  auto asks = [&](const framework::PlanModifyRequest& req) {
     framework::PlanModifyResponse resp{.plan = req.plan};
     replace->PlanModify(req, resp);
     return resp.requiresReplace;

@@ -469,7 +469,7 @@ inline std::vector<std::string> Summaries(const framework::Diagnostics& diagnost
   return out;
 }
 
-inline framework::ProviderFactory ScriptedProviderFactory(std::shared_ptr<Script> script) {
+inline framework::ProviderFactory ScriptedProviderFactory(const std::shared_ptr<Script>& script) {
   return [script] { return std::make_unique<ScriptedProvider>(script); };
 }
 

@@ -104,7 +104,7 @@ int HealthStatus(const std::shared_ptr<grpc::Channel>& channel,
   std::promise<grpc::Status> done;
   stub.UnaryCall(&context, "/grpc.health.v1.Health/Check", {}, &request,
                  &response,
-                 [&done](grpc::Status status) { done.set_value(status); });
+                 [&done](const grpc::Status& status) { done.set_value(status); });
   const grpc::Status status = done.get_future().get();
   return status.ok() ? response.value() : -status.error_code();
 }

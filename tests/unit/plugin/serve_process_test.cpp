@@ -53,8 +53,7 @@ grpc::Status GetProviderSchema(const std::shared_ptr<grpc::Channel>& channel,
                                std::string* description) {
   auto stub = tfplugin6::Provider::NewStub(channel);
   tfplugin6::GetProviderSchema::Response response;
-  const grpc::Status status =
-      stub->GetProviderSchema(ContextWithDeadline().get(), {}, &response);
+  grpc::Status status = stub->GetProviderSchema(ContextWithDeadline().get(), {}, &response);
   *description = response.provider().block().description();
   return status;
 }

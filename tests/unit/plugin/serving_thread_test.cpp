@@ -1,5 +1,7 @@
 // The serving thread as Serve runs it, in process: a plan whose ModifyPlan
 // blocks holds up every other call, and the watch reports it, once.
+#include "framework/plugin/serving_thread.h"
+
 #include <grpcpp/create_channel.h>
 #include <grpcpp/security/credentials.h>
 #include <grpcpp/security/server_credentials.h>
@@ -19,7 +21,6 @@
 
 #include "framework/plugin/serve_provider.h"
 #include "framework/plugin/served_service.h"
-#include "framework/plugin/serving_thread.h"
 #include "framework/plugin/worker_pool.h"
 #include "framework/proto/tfplugin6.grpc.pb.h"
 #include "framework/values/codec.h"

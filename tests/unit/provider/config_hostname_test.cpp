@@ -172,7 +172,7 @@ TEST(HostnameRule, NullAndUnknownAreNotChecked) {
   }
 }
 
-framework::Config RecordsConfig(Value hostname) {
+framework::Config RecordsConfig(const Value& hostname) {
   framework::SchemaResponse schema;
   NewDNSRecordsDataSource()->Schema({}, schema);
   const Type type = schema.Schema.ObjectType();

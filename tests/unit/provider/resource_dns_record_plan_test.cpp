@@ -34,7 +34,7 @@ class RecordPlan : public ::testing::Test {
   }
 
   // A record the service holds, as a refresh left it in state.
-  Value Held(Attributes values) const {
+  Value Held(const Attributes& values) const {
     Attributes state = {{"id", Value::String("1/100")},
                         {"hostname", Value::String("www.zone.test")},
                         {"dynamic", Value::Bool(false)},
