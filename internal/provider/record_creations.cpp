@@ -94,7 +94,7 @@ client::Result<std::optional<std::string>> RecordCreations::Begin(
       }
     }
   }
-  zone.inFlight.push_back({identity, *zone.listedAt});
+  zone.inFlight.push_back({identity, *zone.listedAt, Clock::now()});
   return {};
 }
 
@@ -126,9 +126,11 @@ RecordCreations::Landed RecordCreations::Finish(stop::Token ctx, int64_t domainI
   zones_[domainID].made.insert(record.ID);
   remember(zones_[domainID], record, landedAt);
   // The settling list came after the create; otherwise a check that had
-  // grown old by the time the create landed is made again.
+  // grown old by the time the create landed, or a slow answer, calls for
+  // another look.
   if (!unknown) {
-    if (landedAt - pending.checkedAt <= freshFor_) return landed;
+    const bool checkedLongAgo = landedAt - pending.checkedAt > freshFor_;
+    if (!checkedLongAgo && landedAt - pending.begunAt <= kSlowAnswer) return landed;
     if (listedSince(ctx, domainID, landedAt, lock)) return landed;  // the record stands anyway
   }
   landed.twins = twinsOf(zones_[domainID], record);
@@ -203,7 +205,7 @@ RecordCreations::Pending RecordCreations::pendingOf(int64_t domainID,
   for (const Pending& pending : zones_[domainID].inFlight) {
     if (pending.identity == identity) return pending;
   }
-  return {identity, Clock::time_point::min()};
+  return {identity, Clock::time_point::min(), Clock::now()};
 }
 
 void RecordCreations::land(Zone& zone, const RecordIdentity& identity) {

@@ -14,9 +14,10 @@
 //
 // The service has no conditional create, so another process can still make
 // the same record between the check and the create. A create whose answer
-// came when its check was older than `freshFor` is checked once more
-// against a list made after it landed; a twin that this process did not
-// make is reported (Landed::twins).
+// came when its check was older than `freshFor`, or that the service took
+// longer than kSlowAnswer to answer (a slow service is when runs overlap),
+// is checked once more against a list made after it landed; a twin that
+// this process did not make is reported (Landed::twins).
 //
 // A record declared without content (a dynamic address) has no value to
 // compare: it is never refused, and its create settles on name and type.
@@ -58,6 +59,7 @@ class RecordCreations {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::seconds kFreshFor{5};
+  static constexpr std::chrono::seconds kSlowAnswer{2};
 
   explicit RecordCreations(std::shared_ptr<const client::Client> api,
                            Clock::duration freshFor = kFreshFor);
@@ -98,6 +100,7 @@ class RecordCreations {
   struct Pending {
     RecordIdentity identity;
     Clock::time_point checkedAt;  // when the picture it was checked against was listed
+    Clock::time_point begunAt;
   };
   struct Zone {
     bool listing = false;  // a list is in flight

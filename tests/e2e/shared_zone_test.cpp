@@ -41,14 +41,17 @@ class SharedZone : public ::testing::Test {
 };
 
 // Both runs checked the zone before either record landed, and Ruvo was slow
-// to answer: each run checks again after its create, and one that sees the
-// other's record says so. The record twice is settled by giving it up in
-// one of the configurations.
-TEST_F(SharedZone, ARecordMadeTwiceAtTheSameTimeIsReported) {
+// to answer (past the few seconds a check holds, or only past a slow
+// answer's two): each run checks again after its create, and one that sees
+// the other's record says so. The record twice is settled by giving it up
+// in one of the configurations.
+class SlowService : public SharedZone, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SlowService, ARecordMadeTwiceAtTheSameTimeIsReported) {
   const std::string record = TXTRecords(1, "1");
   Configure(first, record);
   Configure(second, record);
-  SlowCreates(2, 6000);
+  SlowCreates(2, GetParam());
   ProcessResult a, b;
   std::thread runA([&] { a = Apply(first); });
   WaitForCreates(1);
@@ -80,6 +83,11 @@ TEST_F(SharedZone, ARecordMadeTwiceAtTheSameTimeIsReported) {
     EXPECT_EQ(r.exitCode, 0) << Describe(r);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(CreateTakes, SlowService, ::testing::Values(3000, 6000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "ms";
+                         });
 
 // A run whose picture of the zone has grown old lists the zone again before
 // its next create, and so refuses a record that the other run made
