@@ -36,19 +36,19 @@ std::string alreadyHeld(int64_t domainID, int64_t recordID, const std::string& h
          "record is deleted first), or change one of its values in the same apply.";
 }
 
-std::string twinsText(const RecordIdentity& identity, int64_t domainID, int64_t madeID,
-                      const std::vector<int64_t>& others) {
+}  // namespace
+
+std::string heldTwiceWarning(const RecordIdentity& identity, int64_t domainID, int64_t recordID,
+                             std::string_view ownRole, const std::vector<int64_t>& others) {
   std::string ids;
   for (const int64_t other : others) ids += (ids.empty() ? "" : ", ") + quote(idText(domainID, other));
-  return "Ruvo now holds this record (" + describe(identity) + ") more than once: ID " +
-         quote(idText(domainID, madeID)) + ", made by this run, and " + ids +
-         ", which this run did not make. Another Terraform run or another client created the same "
-         "record at about the same time; Ruvo has no create that refuses a record it already "
-         "holds. Keep one: delete the others, or remove them first from the state of the "
-         "configuration that manages them (terraform state rm).";
+  return "Ruvo holds this record (" + describe(identity) + ") more than once: ID " +
+         quote(idText(domainID, recordID)) + ", " + std::string(ownRole) + ", and " + ids +
+         ". Another Terraform run or another client created the same record, perhaps at the same "
+         "time: Ruvo has no create that refuses a record it already holds. Keep one: delete the "
+         "others, or remove them first from the state of the configuration that manages them "
+         "(terraform state rm).";
 }
-
-}  // namespace
 
 RecordIdentity RecordIdentity::Of(const client::CreateDNSRecordRequest& req) {
   const client::RecordType type(req.RecordType);
@@ -250,7 +250,7 @@ std::optional<std::string> RecordCreations::twinsOf(const Zone& zone,
   }
   if (others.empty()) return std::nullopt;
   std::sort(others.begin(), others.end());
-  return twinsText(identity, made.DomainID, made.ID, others);
+  return heldTwiceWarning(identity, made.DomainID, made.ID, "made by this run", others);
 }
 
 }  // namespace ruvo::provider

@@ -31,6 +31,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -52,8 +53,14 @@ struct RecordIdentity {
   static RecordIdentity Of(const client::DNSRecord& record);
   // Same record: equal names and types, and equal values where `this` has one.
   bool Matches(const RecordIdentity& other) const;
-  bool operator==(const RecordIdentity&) const = default;
+  auto operator<=>(const RecordIdentity&) const = default;
 };
+
+// The warning for a record `recordID` that domain `domainID` holds more
+// than once, the others being `others`; `ownRole` says what the record is
+// to this run ("made by this run").
+std::string heldTwiceWarning(const RecordIdentity& identity, int64_t domainID, int64_t recordID,
+                             std::string_view ownRole, const std::vector<int64_t>& others);
 
 class RecordCreations {
  public:

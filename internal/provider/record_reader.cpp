@@ -1,25 +1,31 @@
 #include "internal/provider/record_reader.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 
 #include "internal/provider/diagnostics.h"
 #include "internal/provider/record_absence.h"
+#include "internal/provider/record_creations.h"
 
 namespace ruvo::provider {
 
 RecordReader::RecordReader(std::shared_ptr<const client::Client> api) : api_(std::move(api)) {}
 
-client::Result<std::optional<client::DNSRecord>> RecordReader::Read(stop::Token ctx,
-                                                                    int64_t domainID,
-                                                                    int64_t recordID) const {
+client::Result<std::optional<client::DNSRecord>> RecordReader::Read(
+    stop::Token ctx, int64_t domainID, int64_t recordID, std::vector<int64_t>* twins) const {
   std::shared_ptr<const Listing> listing =
       listingOf(domainID)->Get(ctx, [&] { return list(ctx, domainID); });
   if (listing == nullptr || (listing->err && isNotFound(listing->err))) {
     return ReadFresh(ctx, domainID, recordID);
   }
   if (listing->err) return {std::nullopt, listing->err};
-  auto found = listing->value.find(recordID);
-  if (found == listing->value.end()) return fetchOne(ctx, domainID, recordID, true);
+  auto found = listing->value.byID.find(recordID);
+  if (found == listing->value.byID.end()) return fetchOne(ctx, domainID, recordID, true);
+  if (auto held = listing->value.twins.find(recordID);
+      twins != nullptr && held != listing->value.twins.end()) {
+    *twins = held->second;
+  }
   return {found->second, {}};
 }
 
@@ -42,8 +48,8 @@ client::Result<std::optional<client::DNSRecord>> RecordReader::fetchOne(stop::To
   std::shared_ptr<const Listing> listing =
       listingOf(domainID)->Get(ctx, [&] { return list(ctx, domainID); });
   if (listing != nullptr && !listing->err) {
-    auto found = listing->value.find(recordID);
-    if (found == listing->value.end()) return {};
+    auto found = listing->value.byID.find(recordID);
+    if (found == listing->value.byID.end()) return {};
     return {found->second, {}};
   }
   return confirmRecordGone(*api_, ctx, domainID, recordID, fetched.err);
@@ -57,8 +63,8 @@ client::Result<std::vector<client::DNSRecord>> RecordReader::Records(stop::Token
   if (listing == nullptr) listing = std::make_shared<const Listing>(list(ctx, domainID));
   if (listing->err) return {{}, listing->err};
   std::vector<client::DNSRecord> records;
-  records.reserve(listing->value.size());
-  for (const auto& [id, record] : listing->value) records.push_back(record);
+  records.reserve(listing->value.byID.size());
+  for (const auto& [id, record] : listing->value.byID) records.push_back(record);
   std::sort(records.begin(), records.end(),
             [](const client::DNSRecord& a, const client::DNSRecord& b) { return a.ID < b.ID; });
   return {std::move(records), {}};
@@ -79,9 +85,21 @@ std::shared_ptr<RecordReader::DomainListing> RecordReader::listingOf(int64_t dom
 RecordReader::Listing RecordReader::list(stop::Token ctx, int64_t domainID) const {
   auto records = api_->ListDNSRecords(ctx, domainID);
   Listing listing{.value = {}, .err = std::move(records.err)};
-  listing.value.reserve(records.value.size());
+  std::map<RecordIdentity, std::vector<int64_t>> byIdentity;
+  for (const client::DNSRecord& record : records.value) {
+    byIdentity[RecordIdentity::Of(record)].push_back(record.ID);
+  }
+  for (const auto& [identity, ids] : byIdentity) {
+    if (ids.size() < 2) continue;
+    for (const int64_t id : ids) {
+      std::vector<int64_t>& others = listing.value.twins[id];
+      std::copy_if(ids.begin(), ids.end(), std::back_inserter(others),
+                   [id](int64_t other) { return other != id; });
+    }
+  }
+  listing.value.byID.reserve(records.value.size());
   for (client::DNSRecord& record : records.value) {
-    listing.value.try_emplace(record.ID, std::move(record));
+    listing.value.byID.try_emplace(record.ID, std::move(record));
   }
   return listing;
 }

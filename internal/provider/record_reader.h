@@ -37,8 +37,11 @@ class RecordReader {
   // The record as the service holds it; no record (and no error) when the
   // service no longer knows it. A failure is the service's or the list's,
   // or a not-found that no list confirms.
+  // When a list answered, `twins` (if given) receives the IDs of the
+  // domain's other records identical to it (same name, type and value).
   client::Result<std::optional<client::DNSRecord>> Read(stop::Token ctx, int64_t domainID,
-                                                        int64_t recordID) const;
+                                                        int64_t recordID,
+                                                        std::vector<int64_t>* twins = nullptr) const;
   // Read from the service itself, never from a list: for a read that must
   // see the effect of something done just before it.
   client::Result<std::optional<client::DNSRecord>> ReadFresh(stop::Token ctx, int64_t domainID,
@@ -53,8 +56,13 @@ class RecordReader {
   void Forget(int64_t domainID) const;
 
  private:
-  // A domain's records by ID, as ListDNSRecords answered.
-  using Listing = client::Result<std::unordered_map<int64_t, client::DNSRecord>>;
+  // A domain's records by ID, as ListDNSRecords answered, and the records
+  // it holds more than once: for each such record, the others.
+  struct ZoneRecords {
+    std::unordered_map<int64_t, client::DNSRecord> byID;
+    std::unordered_map<int64_t, std::vector<int64_t>> twins;
+  };
+  using Listing = client::Result<ZoneRecords>;
   using DomainListing = SharedOnSecondUse<Listing>;
 
   std::shared_ptr<DomainListing> listingOf(int64_t domainID) const;

@@ -2,6 +2,7 @@
 // identifier alone, "<domain ID>/<record ID>".
 #include "internal/provider/diagnostics.h"
 #include "internal/provider/record_absence.h"
+#include "internal/provider/record_creations.h"
 #include "internal/provider/resource_dns_record.h"
 #include "internal/provider/resource_dns_record_id.h"
 #include "internal/provider/resource_dns_record_mapping.h"
@@ -22,8 +23,9 @@ void dnsRecordResource::Read(framework::Context ctx, const framework::resource::
   // it is now, not as a list fetched earlier in this process saw it.
   const RecordReader& reader = *clientProvider->records;
   const bool imported = prior.RecordType.IsNull();
+  std::vector<int64_t> twins;
   auto fetched = imported ? reader.ReadFresh(ctx, id.domainID, id.recordID)
-                          : reader.Read(ctx, id.domainID, id.recordID);
+                          : reader.Read(ctx, id.domainID, id.recordID, &twins);
   if (fetched.err) {
     addServiceError(resp.Diagnostics, "Unable to read Ruvo DNS record", stored->About(fetched.err));
     return;
@@ -31,6 +33,12 @@ void dnsRecordResource::Read(framework::Context ctx, const framework::resource::
   if (!fetched.value) {
     resp.State.RemoveResource();
     return;
+  }
+  if (!twins.empty()) {
+    resp.Diagnostics.AddWarning(
+        "Ruvo DNS record held twice",
+        heldTwiceWarning(RecordIdentity::Of(*fetched.value), id.domainID, id.recordID,
+                         "this resource's", twins));
   }
   const bool dynamicIntent =
       inferDynamicIntentFromState(prior.RecordType, prior.Content, prior.Dynamic);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 
@@ -120,6 +121,33 @@ TEST_F(SharedZone, AnOldPictureOfTheZoneIsListedAgainBeforeACreate) {
     EXPECT_EQ(r.exitCode, 0) << Describe(r);
   }
   EXPECT_EQ(fake.RecordsOf("g-0.zone.test").size(), 1u);
+}
+
+// Twins that no check could see at their create (two fast runs, or a
+// client beside Terraform) show at the next refresh that reads the zone's
+// list.
+TEST_F(SharedZone, ARefreshThatListsTheZoneReportsARecordHeldTwice) {
+  Configure(first, TXTRecords(3, "1"));
+  ASSERT_EQ(Apply(first).exitCode, 0);
+  std::vector<std::string> extras;
+  for (const std::string node : {"f-0", "f-1"}) {
+    const json made = fake.CreateRecord(
+        1, {{"nodeName", node}, {"recordType", "TXT"}, {"content", "v" + node.substr(2) + "-1"}});
+    extras.push_back(std::to_string(made["id"].get<int64_t>()));
+  }
+  ProcessResult planned = Plan(first);
+  EXPECT_EQ(planned.exitCode, 0) << Describe(planned);
+  const std::string said = Unwrapped(planned.out + planned.err);
+  EXPECT_NE(said.find("Warning: Ruvo DNS record held twice"), std::string::npos) << said;
+  EXPECT_TRUE(said.find("\"1/" + extras[0] + "\"") != std::string::npos ||
+              said.find("\"1/" + extras[1] + "\"") != std::string::npos)
+      << said;
+
+  for (const std::string& id : extras) fake.Control("POST", "/_control/delete-record/" + id);
+  planned = Plan(first);
+  EXPECT_EQ(planned.exitCode, 0) << Describe(planned);
+  EXPECT_EQ(Unwrapped(planned.out + planned.err).find("held twice"), std::string::npos);
+  EXPECT_EQ(ServiceRecordIDs(fake, "f-"), StateRecordIDs(first));
 }
 
 }  // namespace

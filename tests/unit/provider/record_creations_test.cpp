@@ -141,6 +141,53 @@ TEST_F(RecordCreationsTest, AnUnknownOutcomeIsSettledByTheZonesList) {
   EXPECT_EQ(fake.Requests(kList), lists);
 }
 
+// An answer that carries a record the zone held before the create is no
+// evidence of it: the create's outcome is unknown, and the list decides.
+TEST_F(RecordCreationsTest, AnAnswerWithARecordHeldBeforeIsNoEvidence) {
+  const auto req = Request("www", "A", "192.0.2.99");
+  ASSERT_FALSE(creations.Begin({}, 1, req).value);
+  auto held = api->GetDNSRecord({}, 1, 100);
+  ASSERT_FALSE(held.err) << held.err.Text();
+  auto landed = creations.Finish({}, 1, req, std::move(held));
+  ASSERT_TRUE(landed.created.err);
+  EXPECT_TRUE(client::IsOutcomeUnknown(landed.created.err));
+  EXPECT_EQ(landed.created.err.Text(),
+            "Ruvo answered POST /dns/1/record without the record: record 1/100, which the domain "
+            "held before this create");
+}
+
+// With a picture that is never fresh, every create lists the zone before
+// and after it: a record made meanwhile by someone else is refused, and a
+// twin made during the create is reported.
+TEST_F(RecordCreationsTest, AnOldPictureIsListedAgainAndALateTwinReported) {
+  RecordCreations eager(api, std::chrono::seconds(0));
+  const auto a = Request("a", "TXT", "x");
+  ASSERT_FALSE(eager.Begin({}, 1, a).value);
+  ASSERT_FALSE(eager.Finish({}, 1, a, api->CreateDNSRecord({}, 1, a)).created.err);
+  EXPECT_EQ(fake.Requests(kList), 2);
+
+  const auto b = Request("b", "TXT", "x");
+  auto elsewhere = api->CreateDNSRecord({}, 1, b);
+  ASSERT_FALSE(elsewhere.err);
+  auto refused = eager.Begin({}, 1, b);
+  ASSERT_TRUE(refused.value.has_value());
+  EXPECT_NE(refused.value->find("ID \"1/" + std::to_string(elsewhere.value.ID) + "\""),
+            std::string::npos)
+      << *refused.value;
+
+  const auto c = Request("c", "TXT", "x");
+  ASSERT_FALSE(eager.Begin({}, 1, c).value);
+  auto twin = api->CreateDNSRecord({}, 1, c);
+  auto landed = eager.Finish({}, 1, c, api->CreateDNSRecord({}, 1, c));
+  ASSERT_FALSE(landed.created.err) << landed.created.err.Text();
+  ASSERT_TRUE(landed.twins.has_value());
+  EXPECT_NE(landed.twins->find("ID \"1/" + std::to_string(landed.created.value.ID) +
+                               "\", made by this run, and \"1/" + std::to_string(twin.value.ID) + "\""),
+            std::string::npos)
+      << *landed.twins;
+  EXPECT_FALSE(eager.Finish({}, 1, a, {{}, client::Error::New("x")}).twins) << "no twins of a failure";
+}
+
 TEST_F(RecordCreationsTest, AFailedListFailsTheCreateAndIsTriedAgainLater) {
   fake.AddFault({{"method", "GET"}, {"pathRegex", "^/dns/1/record$"}, {"status", 500}});
   auto begun = creations.Begin({}, 1, Request("a", "TXT", "x"));

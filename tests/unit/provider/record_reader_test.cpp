@@ -60,6 +60,25 @@ TEST_F(RecordReaderTest, LaterReadsOfADomainShareOneList) {
   EXPECT_EQ(fake.TotalRequests(), 2);
 }
 
+// A read answered from the list names the zone's other records identical
+// to it: same name, type and value, in any written form.
+TEST_F(RecordReaderTest, AListedReadNamesTheRecordsTwins) {
+  auto twin = api->CreateDNSRecord(
+      {}, 1, {.NodeName = "WWW", .RecordType = "a", .Content = "192.0.2.10", .TTL = 300});
+  ASSERT_FALSE(twin.err) << twin.err.Text();
+  ASSERT_FALSE(api->CreateDNSRecord({}, 1, {.NodeName = "www", .RecordType = "A", .Content = "192.0.2.11"}).err);
+  std::vector<int64_t> twins;
+  ASSERT_FALSE(reader.Read({}, 1, 101, &twins).err);  // the lone read: no list, no twins
+  EXPECT_TRUE(twins.empty());
+  auto listed = reader.Read({}, 1, 100, &twins);
+  ASSERT_FALSE(listed.err) << listed.err.Text();
+  EXPECT_EQ(twins, std::vector<int64_t>{twin.value.ID});
+  twins.clear();
+  ASSERT_FALSE(reader.Read({}, 1, 102, &twins).err);
+  EXPECT_TRUE(twins.empty());
+  EXPECT_EQ(fake.Requests(kList), 1);
+}
+
 // A lookup of the whole zone fetches the list at once; the lookups and
 // reads after it are answered from that one list.
 TEST_F(RecordReaderTest, ZoneLookupsShareTheListWithTheReads) {
