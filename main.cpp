@@ -42,8 +42,8 @@ std::string format(const char* pattern) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string_view(argv[1]) == "--version" ||
-                    std::string_view(argv[1]) == "version")) {
+  if (argc == 2 &&
+      (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "version")) {
     std::fputs(format("terraform-provider-ruvo version=%s commit=%s built=%s\n").c_str(), stdout);
     return 0;
   }

@@ -28,8 +28,10 @@ Diagnostics Data::GetAttribute(const Path& path, StringValue& out) const {
                                 path.String() + ": expected a string");
     return diags;
   }
-  if (value->IsUnknown()) out = StringValue::Unknown();
-  else if (value->IsKnown()) out = StringValue::Of(value->AsString());
+  if (value->IsUnknown())
+    out = StringValue::Unknown();
+  else if (value->IsKnown())
+    out = StringValue::Of(value->AsString());
   return diags;
 }
 

@@ -52,8 +52,9 @@ std::shared_ptr<const PlanModifier> UseStateForUnknown() {
 
 std::shared_ptr<const PlanModifier> RequiresReplace() {
   return std::make_shared<RequiresReplaceModifier>(
-      nullptr, "If the value of this attribute changes, Terraform will destroy and recreate the "
-               "resource.");
+      nullptr,
+      "If the value of this attribute changes, Terraform will destroy and recreate the "
+      "resource.");
 }
 
 std::shared_ptr<const PlanModifier> RequiresReplaceIf(RequiresReplaceCondition condition,

@@ -4,12 +4,18 @@ namespace framework {
 
 Type Attribute::ValueType() const {
   switch (kind) {
-    case AttributeKind::String: return Type::String();
-    case AttributeKind::Int64: return Type::Number();
-    case AttributeKind::Float64: return Type::Float64();
-    case AttributeKind::Bool: return Type::Bool();
-    case AttributeKind::SingleNested: return ObjectTypeOf(nested);
-    case AttributeKind::ListNested: return Type::List(ObjectTypeOf(nested));
+    case AttributeKind::String:
+      return Type::String();
+    case AttributeKind::Int64:
+      return Type::Number();
+    case AttributeKind::Float64:
+      return Type::Float64();
+    case AttributeKind::Bool:
+      return Type::Bool();
+    case AttributeKind::SingleNested:
+      return ObjectTypeOf(nested);
+    case AttributeKind::ListNested:
+      return Type::List(ObjectTypeOf(nested));
   }
   return Type::String();
 }

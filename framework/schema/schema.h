@@ -43,13 +43,13 @@ class Default {
 // (framework/context.h): they compute from the request alone.
 struct PlanModifyRequest {
   Path path;
-  Value config;  // the attribute's configured value
-  Value state;   // its prior state value; null when the resource is created
-  Value plan;    // its planned value so far
+  Value config;           // the attribute's configured value
+  Value state;            // its prior state value; null when the resource is created
+  Value plan;             // its planned value so far
   bool creating = false;  // no prior state: the resource is being created
 };
 struct PlanModifyResponse {
-  Value plan;                    // starts as the request's plan
+  Value plan;  // starts as the request's plan
   bool requiresReplace = false;
   Diagnostics diagnostics;
 };

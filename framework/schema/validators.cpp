@@ -91,8 +91,7 @@ class Int64BetweenValidator : public Validator {
   Int64BetweenValidator(int64_t minimum, int64_t maximum) : minimum_(minimum), maximum_(maximum) {}
 
   std::string Description() const override {
-    return "value must be between " + std::to_string(minimum_) + " and " +
-           std::to_string(maximum_);
+    return "value must be between " + std::to_string(minimum_) + " and " + std::to_string(maximum_);
   }
 
   void Validate(const Path& path, const Value& value, Diagnostics& diags) const override {
@@ -142,8 +141,7 @@ std::shared_ptr<const Validator> StringLengthAtLeast(int64_t minimum) {
   return std::make_shared<StringLengthAtLeastValidator>(minimum);
 }
 
-std::shared_ptr<const Validator> StringRegexMatches(std::string_view pattern,
-                                                    std::string message) {
+std::shared_ptr<const Validator> StringRegexMatches(std::string_view pattern, std::string message) {
   return std::make_shared<StringRegexValidator>(pattern, std::move(message));
 }
 

@@ -19,8 +19,7 @@ std::shared_ptr<const Validator> StringLengthAtLeast(int64_t minimum);
 // own), compiled once, when the first known value is validated. `message`
 // serves as the description. A pattern that does not compile is a bug:
 // std::invalid_argument from that validation.
-std::shared_ptr<const Validator> StringRegexMatches(std::string_view pattern,
-                                                    std::string message);
+std::shared_ptr<const Validator> StringRegexMatches(std::string_view pattern, std::string message);
 
 // The number must be at least `minimum`.
 std::shared_ptr<const Validator> Int64AtLeast(int64_t minimum);

@@ -25,9 +25,9 @@ UpgradeResourceStateResponse Server::UpgradeResourceState(const UpgradeResourceS
   Diagnostics decoding;
   resp.upgradedState = DecodeStateJSON(req.rawStateJSON, type->type, decoding);
   if (!resp.upgradedState) {
-    resp.diagnostics.AddError("Unable to Read Previously Saved State for UpgradeResourceState",
-                              "The stored state does not fit the resource's schema: " +
-                                  decoding[0].detail);
+    resp.diagnostics.AddError(
+        "Unable to Read Previously Saved State for UpgradeResourceState",
+        "The stored state does not fit the resource's schema: " + decoding[0].detail);
   }
   return resp;
 }

@@ -82,7 +82,9 @@ std::optional<F> ReadField(const Value& value, Diagnostics& diags);
 namespace detail {
 
 template <typename T>
-concept Model = requires { T::kFields; };
+concept Model = requires {
+  T::kFields;
+};
 
 template <typename T>
 inline constexpr bool kIsVector = false;
@@ -226,8 +228,9 @@ bool ReadFields(const Value& object, M& out, const Path& path, Diagnostics& diag
   bool ok = true;
   std::apply(
       [&](const auto&... field) {
-        ((ok = ReadValue(object.Attributes()[object.type().AttributeIndex(field.name)],
-                         out.*(field.member), [&] { return path.Attribute(field.name); }, diags) &&
+        ((ok = ReadValue(
+                   object.Attributes()[object.type().AttributeIndex(field.name)],
+                   out.*(field.member), [&] { return path.Attribute(field.name); }, diags) &&
                ok),
          ...);
       },
@@ -297,8 +300,9 @@ bool WriteFields(const M& model, const Type& type, Value& out, const Path& path,
         (
             [&] {
               const int index = type.AttributeIndex(field.name);
-              ok = WriteValue(model.*(field.member), types[index].second, attributes[index],
-                              [&] { return path.Attribute(field.name); }, diags) &&
+              ok = WriteValue(
+                       model.*(field.member), types[index].second, attributes[index],
+                       [&] { return path.Attribute(field.name); }, diags) &&
                    ok;
             }(),
             ...);

@@ -1,17 +1,16 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <limits>
+#include <msgpack.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <msgpack.hpp>
-#include <nlohmann/json.hpp>
 
 #include "framework/values/codec.h"
 #include "framework/values/decode_path.h"
@@ -172,8 +171,10 @@ std::optional<std::string> CheckStructure(std::string_view bytes) {
 
 // Terraform writes str; bin is accepted as the same bytes.
 std::optional<std::string_view> TextOf(const msgpack::object& object) {
-  if (object.type == msgpack::type::STR) return std::string_view(object.via.str.ptr, object.via.str.size);
-  if (object.type == msgpack::type::BIN) return std::string_view(object.via.bin.ptr, object.via.bin.size);
+  if (object.type == msgpack::type::STR)
+    return std::string_view(object.via.str.ptr, object.via.str.size);
+  if (object.type == msgpack::type::BIN)
+    return std::string_view(object.via.bin.ptr, object.via.bin.size);
   return std::nullopt;
 }
 
@@ -199,13 +200,17 @@ class Decoder {
           return Value::String(std::string(*text));
         }
         return Fail("string required");
-      case Kind::Number: return DecodeNumber(object);
-      case Kind::Float64: return DecodeFloat(object);
+      case Kind::Number:
+        return DecodeNumber(object);
+      case Kind::Float64:
+        return DecodeFloat(object);
       case Kind::Bool:
         if (object.type != msgpack::type::BOOLEAN) return Fail("bool required");
         return Value::Bool(object.via.boolean);
-      case Kind::List: return DecodeList(object, type);
-      case Kind::Object: return DecodeObject(object, type);
+      case Kind::List:
+        return DecodeList(object, type);
+      case Kind::Object:
+        return DecodeObject(object, type);
     }
     return Fail("unsupported type");
   }
@@ -214,10 +219,16 @@ class Decoder {
   std::optional<Value> DecodeNumber(const msgpack::object& object) {
     Integer number;
     switch (object.type) {
-      case msgpack::type::POSITIVE_INTEGER: number = IntegerFromUnsigned(object.via.u64); break;
-      case msgpack::type::NEGATIVE_INTEGER: number = {object.via.i64, {}}; break;
+      case msgpack::type::POSITIVE_INTEGER:
+        number = IntegerFromUnsigned(object.via.u64);
+        break;
+      case msgpack::type::NEGATIVE_INTEGER:
+        number = {object.via.i64, {}};
+        break;
       case msgpack::type::FLOAT32:
-      case msgpack::type::FLOAT64: number = IntegerFromDouble(object.via.f64); break;
+      case msgpack::type::FLOAT64:
+        number = IntegerFromDouble(object.via.f64);
+        break;
       default: {
         std::optional<std::string_view> text = TextOf(object);
         if (!text) return Fail("number required");
@@ -231,10 +242,16 @@ class Decoder {
   std::optional<Value> DecodeFloat(const msgpack::object& object) {
     Float number;
     switch (object.type) {
-      case msgpack::type::POSITIVE_INTEGER: number = {static_cast<double>(object.via.u64), {}}; break;
-      case msgpack::type::NEGATIVE_INTEGER: number = {static_cast<double>(object.via.i64), {}}; break;
+      case msgpack::type::POSITIVE_INTEGER:
+        number = {static_cast<double>(object.via.u64), {}};
+        break;
+      case msgpack::type::NEGATIVE_INTEGER:
+        number = {static_cast<double>(object.via.i64), {}};
+        break;
       case msgpack::type::FLOAT32:
-      case msgpack::type::FLOAT64: number = FloatFromDouble(object.via.f64); break;
+      case msgpack::type::FLOAT64:
+        number = FloatFromDouble(object.via.f64);
+        break;
       default: {
         std::optional<std::string_view> text = TextOf(object);
         if (!text) return Fail("number required");
@@ -326,8 +343,12 @@ void Encode(const Value& value, msgpack::packer<StringSink>& packer) {
       packer.pack_str_body(text.data(), static_cast<uint32_t>(text.size()));
       return;
     }
-    case Kind::Number: packer.pack_int64(value.AsNumber()); return;
-    case Kind::Float64: PackFloat64(value.AsFloat64(), packer); return;
+    case Kind::Number:
+      packer.pack_int64(value.AsNumber());
+      return;
+    case Kind::Float64:
+      PackFloat64(value.AsFloat64(), packer);
+      return;
     case Kind::Bool:
       if (value.AsBool()) {
         packer.pack_true();

@@ -1,10 +1,9 @@
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "framework/values/codec.h"
 #include "framework/values/decode_path.h"
@@ -95,12 +94,15 @@ class StateDecoder {
         if (!json.is_string()) return Fail("string required");
         return Value::String(json.get<std::string>());
       case Kind::Number:
-      case Kind::Float64: return DecodeNumber(json, type);
+      case Kind::Float64:
+        return DecodeNumber(json, type);
       case Kind::Bool:
         if (!json.is_boolean()) return Fail("bool required");
         return Value::Bool(json.get<bool>());
-      case Kind::List: return DecodeList(json, type);
-      case Kind::Object: return DecodeObject(json, type);
+      case Kind::List:
+        return DecodeList(json, type);
+      case Kind::Object:
+        return DecodeObject(json, type);
     }
     return Fail("unsupported type");
   }
@@ -115,9 +117,9 @@ class StateDecoder {
         json.is_binary() ? Json(std::string(json.get_binary().begin(), json.get_binary().end()))
                          : json);
     Diagnostics reason;
-    std::optional<Value> number = DecodeMsgpack(
-        std::string_view(reinterpret_cast<const char*>(packed.data()), packed.size()),
-        type, reason);
+    std::optional<Value> number =
+        DecodeMsgpack(std::string_view(reinterpret_cast<const char*>(packed.data()), packed.size()),
+                      type, reason);
     if (!number) return Fail(reason[0].detail);
     return number;
   }

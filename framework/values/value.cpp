@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace framework {
 
@@ -44,9 +43,9 @@ const Type::Attributes& Type::attributes() const {
 
 int Type::AttributeIndex(std::string_view name) const {
   const Attributes& attrs = attributes();
-  auto it = std::lower_bound(
-      attrs.begin(), attrs.end(), name,
-      [](const auto& entry, std::string_view key) { return entry.first < key; });
+  auto it =
+      std::lower_bound(attrs.begin(), attrs.end(), name,
+                       [](const auto& entry, std::string_view key) { return entry.first < key; });
   if (it == attrs.end() || it->first != name) return -1;
   return static_cast<int>(it - attrs.begin());
 }
@@ -55,11 +54,15 @@ namespace {
 
 nlohmann::json TypeJSON(const Type& type) {
   switch (type.kind()) {
-    case Kind::String: return "string";
+    case Kind::String:
+      return "string";
     case Kind::Number:
-    case Kind::Float64: return "number";
-    case Kind::Bool: return "bool";
-    case Kind::List: return nlohmann::json::array({"list", TypeJSON(type.element())});
+    case Kind::Float64:
+      return "number";
+    case Kind::Bool:
+      return "bool";
+    case Kind::List:
+      return nlohmann::json::array({"list", TypeJSON(type.element())});
     case Kind::Object: {
       nlohmann::json attrs = nlohmann::json::object();
       for (const auto& [name, attrType] : type.attributes()) attrs[name] = TypeJSON(attrType);
@@ -176,12 +179,17 @@ bool Value::operator==(const Value& other) const {
   if (state_ != other.state_ || !(type_ == other.type_)) return false;
   if (state_ != State::Known) return true;
   switch (type_.kind()) {
-    case Kind::String: return AsString() == other.AsString();
-    case Kind::Number: return number_ == other.number_;
-    case Kind::Float64: return float_ == other.float_;
-    case Kind::Bool: return flag_ == other.flag_;
+    case Kind::String:
+      return AsString() == other.AsString();
+    case Kind::Number:
+      return number_ == other.number_;
+    case Kind::Float64:
+      return float_ == other.float_;
+    case Kind::Bool:
+      return flag_ == other.flag_;
     case Kind::List:
-    case Kind::Object: return payload_->items == other.payload_->items;
+    case Kind::Object:
+      return payload_->items == other.payload_->items;
   }
   return false;
 }

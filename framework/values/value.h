@@ -63,9 +63,7 @@ class Value {
   Value() : Value(Type::String(), State::Null) {}
 
   static Value Null(Type type) { return Value(std::move(type), State::Null); }
-  static Value Unknown(Type type) {
-    return Value(std::move(type), State::Unknown);
-  }
+  static Value Unknown(Type type) { return Value(std::move(type), State::Unknown); }
   static Value String(std::string text);
   static Value Number(int64_t number);
   // A finite number (NaN and infinities are a programming error, thrown as
@@ -91,7 +89,7 @@ class Value {
   int64_t AsNumber() const;
   double AsFloat64() const;
   bool AsBool() const;
-  const std::vector<Value>& Elements() const;  // list elements
+  const std::vector<Value>& Elements() const;    // list elements
   const std::vector<Value>& Attributes() const;  // object attributes, by type order
 
   // The named attribute of an object, or nullptr when the type lacks it or
