@@ -20,18 +20,16 @@ std::string environment(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
-// The file's text when it holds at least one PEM certificate, else empty.
-std::string readCertificates(const fs::path& file) {
+std::string readFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return text.find(kPEMCertificate) == std::string::npos ? std::string() : text;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> splitFolders(const std::string& list) {
+std::vector<std::string> splitFolders(const std::string& list, char separator) {
   std::vector<std::string> folders;
   size_t start = 0;
   while (start <= list.size()) {
-    const size_t end = std::min(list.find(':', start), list.size());
+    const size_t end = std::min(list.find(separator, start), list.size());
     if (end > start) folders.push_back(list.substr(start, end - start));
     start = end + 1;
   }
@@ -45,8 +43,12 @@ class Collector {
     std::error_code ec;
     const fs::path real = fs::canonical(file, ec);
     if (ec || !fs::is_regular_file(real, ec) || !seen_.insert(real).second) return false;
-    const std::string text = readCertificates(real);
-    if (text.empty()) return false;
+    return AddText(readFile(real));
+  }
+
+  // Adds PEM text; whether it held any certificate.
+  bool AddText(const std::string& text) {
+    if (text.find(kPEMCertificate) == std::string::npos) return false;
     store_.pem += text;
     if (store_.pem.back() != '\n') store_.pem += '\n';
     return true;
@@ -86,20 +88,10 @@ Error nothingFound(const std::vector<std::string>& lookedAt) {
 }  // namespace
 
 TrustSources SystemTrustSources() {
-  return {
-      .certFile = environment("SSL_CERT_FILE"),
-      .certDirs = environment("SSL_CERT_DIR"),
-      .bundleFiles =
-          {
-              "/etc/ssl/certs/ca-certificates.crt",                 // Debian, Ubuntu, Alpine
-              "/etc/pki/tls/certs/ca-bundle.crt",                   // Fedora, RHEL, Amazon Linux
-              "/etc/ssl/ca-bundle.pem",                             // SUSE
-              "/etc/pki/tls/cacert.pem",                            // OpenELEC
-              "/etc/pki/ca-trust/extracted/pem/tls-ca-bundle.pem",  // CentOS, RHEL 7+
-              "/etc/ssl/cert.pem",                                  // Alpine, BSDs
-          },
-      .bundleDirs = {"/etc/ssl/certs", "/etc/pki/tls/certs"},
-  };
+  TrustSources sources = PlatformTrustSources();
+  sources.certFile = environment("SSL_CERT_FILE");
+  sources.certDirs = environment("SSL_CERT_DIR");
+  return sources;
 }
 
 Result<TrustStore> LoadTrustStore(const TrustSources& sources) {
@@ -113,12 +105,21 @@ Result<TrustStore> LoadTrustStore(const TrustSources& sources) {
     }
     if (!sources.certDirs.empty()) {
       lookedAt.push_back("SSL_CERT_DIR=" + inQuotes(sources.certDirs));
-      for (const std::string& folder : splitFolders(sources.certDirs)) {
+      for (const std::string& folder : splitFolders(sources.certDirs, sources.certDirsSeparator)) {
         if (collector.AddFolder(folder)) collector.Record(folder);
       }
     }
   } else {
     lookedAt.push_back("SSL_CERT_FILE and SSL_CERT_DIR (unset)");
+    if (sources.readSystemStore) {
+      lookedAt.push_back(sources.systemStoreName);
+      const Result<std::string> system = sources.readSystemStore();
+      if (system.err) lookedAt.back() += " (" + system.err.Text() + ")";
+      if (!system.err && collector.AddText(system.value)) {
+        collector.Record(sources.systemStoreName);
+        return {collector.Take(), {}};
+      }
+    }
     for (const std::string& file : sources.bundleFiles) {
       lookedAt.push_back(file);
       if (collector.AddFile(file)) {

@@ -133,6 +133,59 @@ TEST(TrustStore, TheEnvironmentsVariablesComeFirstAndAlone) {
   EXPECT_EQ(both.value.pem, certificate("mine") + certificate("one"));
 }
 
+// Windows keeps its roots in a store of its own, not in a file.
+TEST(TrustStore, TheSystemsStoreComesAfterTheVariablesAndBeforeAnyFile) {
+  Root root;
+  root.File("/etc/ssl/certs/ca-certificates.crt", certificate("bundle"));
+  root.File("/opt/ca/mine.pem", certificate("mine"));
+  int reads = 0;
+  auto withStore = [&](Result<std::string> held, std::string certFile = "") {
+    TrustSources sources = root.Sources(std::move(certFile));
+    sources.systemStoreName = "the test store";
+    sources.readSystemStore = [&reads, held] {
+      ++reads;
+      return held;
+    };
+    return sources;
+  };
+
+  const Result<TrustStore> store = LoadTrustStore(withStore({certificate("store"), {}}));
+  ASSERT_FALSE(store.err) << store.err.Text();
+  EXPECT_EQ(store.value.pem, certificate("store"));
+  EXPECT_EQ(store.value.origins, std::vector<std::string>{"the test store"});
+
+  reads = 0;
+  const Result<TrustStore> file =
+      LoadTrustStore(withStore({certificate("store"), {}}, root("/opt/ca/mine.pem")));
+  ASSERT_FALSE(file.err) << file.err.Text();
+  EXPECT_EQ(file.value.pem, certificate("mine"));
+  EXPECT_EQ(reads, 0) << "SSL_CERT_FILE alone, the store unread";
+
+  for (const Result<std::string>& unusable :
+       {Result<std::string>{"", {}}, Result<std::string>{{}, Error::New("cannot be opened")}}) {
+    const Result<TrustStore> fallback = LoadTrustStore(withStore(unusable));
+    ASSERT_FALSE(fallback.err) << fallback.err.Text();
+    EXPECT_EQ(fallback.value.pem, certificate("bundle"));
+  }
+
+  root.File("/etc/ssl/certs/ca-certificates.crt", "");
+  const Result<TrustStore> none = LoadTrustStore(withStore({{}, Error::New("cannot be opened")}));
+  ASSERT_TRUE(none.err);
+  EXPECT_NE(none.err.Text().find("the test store (cannot be opened)"), std::string::npos)
+      << none.err.Text();
+}
+
+TEST(TrustStore, SSLCertDirSplitsAtThePlatformsSeparator) {
+  Root root;
+  root.File("/opt/a/one.pem", certificate("one"));
+  root.File("/opt/b/two.pem", certificate("two"));
+  TrustSources sources = root.Sources("", root("/opt/a") + ";" + root("/opt/b"));
+  sources.certDirsSeparator = ';';
+  const Result<TrustStore> dirs = LoadTrustStore(sources);
+  ASSERT_FALSE(dirs.err) << dirs.err.Text();
+  EXPECT_EQ(dirs.value.pem, certificate("one") + certificate("two"));
+}
+
 TEST(TrustStore, FindingNothingNamesEveryPlaceAndTheVariable) {
   Root root;
   root.File("/etc/ssl/certs/ca-certificates.crt", "");  // present, but empty
