@@ -18,8 +18,7 @@ DWORD parentProcessID() {
   entry.dwSize = sizeof entry;
   const DWORD self = GetCurrentProcessId();
   DWORD parent = 0;
-  for (BOOL more = Process32First(snapshot, &entry); more;
-       more = Process32Next(snapshot, &entry)) {
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
     if (entry.th32ProcessID == self) {
       parent = entry.th32ParentProcessID;
       break;

@@ -1,5 +1,3 @@
-#include "framework/plugin/socket_dir.h"
-
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -7,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include "framework/plugin/socket_dir.h"
 
 namespace framework::plugin {
 namespace {

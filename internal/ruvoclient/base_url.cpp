@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "internal/ruvoclient/redact.h"
-
 #include "internal/text/ascii_case.h"
 
 namespace ruvo::client {

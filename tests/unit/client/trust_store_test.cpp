@@ -139,7 +139,7 @@ TEST(TrustStore, TheSystemsStoreComesAfterTheVariablesAndBeforeAnyFile) {
   root.File("/etc/ssl/certs/ca-certificates.crt", certificate("bundle"));
   root.File("/opt/ca/mine.pem", certificate("mine"));
   int reads = 0;
-  auto withStore = [&](Result<std::string> held, std::string certFile = "") {
+  auto withStore = [&](const Result<std::string>& held, std::string certFile = "") {
     TrustSources sources = root.Sources(std::move(certFile));
     sources.systemStoreName = "the test store";
     sources.readSystemStore = [&reads, held] {
