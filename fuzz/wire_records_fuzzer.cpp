@@ -22,8 +22,8 @@ using namespace ruvo::client;
 // for, unless 0), the domain asked for, a type and a name.
 bool AnswersRecord(const DNSRecord& record, int64_t domainID, int64_t recordID) {
   const bool named = !record.NodeName.empty() || !record.Hostname.empty();
-  return record.ID > 0 && (recordID == 0 || record.ID == recordID) &&
-         record.DomainID == domainID && !record.RecordType.empty() && named;
+  return record.ID > 0 && (recordID == 0 || record.ID == recordID) && record.DomainID == domainID &&
+         !record.RecordType.empty() && named;
 }
 
 template <typename Response>
@@ -64,8 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Error checked = checkRecordAnswer(one.Record, read, shown);
     FUZZ_CHECK(checked ? IsWithoutRecord(checked) : AnswersRecord(one.Record, 1, 5));
     const DNSRecordRequest written{.NodeName = "www", .RecordType = "TXT"};
-    if (!checkRecordAnswer(one.Record, {.request = "POST /dns/1/record", .domainID = 1, .written = &written}, shown)) {
-      FUZZ_CHECK(AnswersRecord(one.Record, 1, 0) && one.Record.RecordType.find_first_not_of(" ") != std::string::npos);
+    if (!checkRecordAnswer(one.Record,
+                           {.request = "POST /dns/1/record", .domainID = 1, .written = &written},
+                           shown)) {
+      FUZZ_CHECK(AnswersRecord(one.Record, 1, 0) &&
+                 one.Record.RecordType.find_first_not_of(" ") != std::string::npos);
     }
     const std::string before = one.Record.Content;
     normalizeDNSRecord(one.Record);

@@ -41,7 +41,9 @@ std::string alreadyHeld(int64_t domainID, int64_t recordID, const std::string& h
 std::string heldTwiceWarning(const RecordIdentity& identity, int64_t domainID, int64_t recordID,
                              std::string_view ownRole, const std::vector<int64_t>& others) {
   std::string ids;
-  for (const int64_t other : others) ids += (ids.empty() ? "" : ", ") + quote(idText(domainID, other));
+  for (const int64_t other : others) {
+    ids += (ids.empty() ? "" : ", ") + quote(idText(domainID, other));
+  }
   return "Ruvo holds this record (" + describe(identity) + ") more than once: ID " +
          quote(idText(domainID, recordID)) + ", " + std::string(ownRole) + ", and " + ids +
          ". Another Terraform run or another client created the same record, perhaps at the same "

@@ -110,7 +110,7 @@ class RecordCreations {
     Clock::time_point begunAt;
   };
   struct Zone {
-    bool listing = false;  // a list is in flight
+    bool listing = false;                       // a list is in flight
     std::optional<Clock::time_point> listedAt;  // start of the last list
     std::unordered_map<int64_t, Known> records;
     std::unordered_map<int64_t, Clock::time_point> deleted;  // by this process

@@ -39,9 +39,9 @@ class RecordReader {
   // or a not-found that no list confirms.
   // When a list answered, `twins` (if given) receives the IDs of the
   // domain's other records identical to it (same name, type and value).
-  client::Result<std::optional<client::DNSRecord>> Read(stop::Token ctx, int64_t domainID,
-                                                        int64_t recordID,
-                                                        std::vector<int64_t>* twins = nullptr) const;
+  client::Result<std::optional<client::DNSRecord>> Read(
+      stop::Token ctx, int64_t domainID, int64_t recordID,
+      std::vector<int64_t>* twins = nullptr) const;
   // Read from the service itself, never from a list: for a read that must
   // see the effect of something done just before it.
   client::Result<std::optional<client::DNSRecord>> ReadFresh(stop::Token ctx, int64_t domainID,

@@ -35,10 +35,9 @@ void dnsRecordResource::Read(framework::Context ctx, const framework::resource::
     return;
   }
   if (!twins.empty()) {
-    resp.Diagnostics.AddWarning(
-        "Ruvo DNS record held twice",
-        heldTwiceWarning(RecordIdentity::Of(*fetched.value), id.domainID, id.recordID,
-                         "this resource's", twins));
+    resp.Diagnostics.AddWarning("Ruvo DNS record held twice",
+                                heldTwiceWarning(RecordIdentity::Of(*fetched.value), id.domainID,
+                                                 id.recordID, "this resource's", twins));
   }
   const bool dynamicIntent =
       inferDynamicIntentFromState(prior.RecordType, prior.Content, prior.Dynamic);

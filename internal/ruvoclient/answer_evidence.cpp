@@ -20,9 +20,8 @@ std::string idText(int64_t domainID, int64_t recordID) {
 }
 
 Error withoutRecord(std::string_view request, std::string_view what, std::string_view detail) {
-  return Error::WithoutRecord(Error::New("Ruvo answered " + std::string(request) +
-                                         " without the " + std::string(what) + ": " +
-                                         std::string(detail)));
+  return Error::WithoutRecord(Error::New("Ruvo answered " + std::string(request) + " without the " +
+                                         std::string(what) + ": " + std::string(detail)));
 }
 
 bool holdsNothingOfARecord(const DNSRecord& record) {
@@ -33,7 +32,8 @@ bool holdsNothingOfARecord(const DNSRecord& record) {
 // The members that name a record, as the record has them.
 std::string identityText(const DNSRecord& record) {
   std::string text = "type " + quote(record.RecordType);
-  if (!record.NodeName.empty() || record.Hostname.empty()) text += ", node name " + quote(record.NodeName);
+  if (!record.NodeName.empty() || record.Hostname.empty())
+    text += ", node name " + quote(record.NodeName);
   if (!record.Hostname.empty()) text += ", hostname " + quote(record.Hostname);
   return text;
 }
@@ -67,8 +67,8 @@ std::optional<std::string> mismatch(const DNSRecord& record, const RecordAsked& 
                                     std::string_view body) {
   if (holdsNothingOfARecord(record)) return std::string(body);
   if (record.ID <= 0) {
-    return "a record without an ID (ID " + std::to_string(record.ID) + ", " +
-           identityText(record) + ")";
+    return "a record without an ID (ID " + std::to_string(record.ID) + ", " + identityText(record) +
+           ")";
   }
   if (record.DomainID != asked.domainID) {
     return recordText(record) + ", of another domain than " + std::to_string(asked.domainID);
@@ -119,7 +119,8 @@ Error checkRecordList(const std::vector<DNSRecord>& records, bool listed, const 
                       std::string_view body) {
   if (!listed) return withoutRecord(asked.request, "record list", body);
   for (size_t i = 0; i < records.size(); ++i) {
-    if (std::optional<std::string> why = mismatch(records[i], asked, "an entry of no record member")) {
+    if (std::optional<std::string> why =
+            mismatch(records[i], asked, "an entry of no record member")) {
       return withoutRecord(asked.request, "record at entry " + std::to_string(i), *why);
     }
   }
@@ -135,7 +136,8 @@ Error checkDomainAnswer(const Domain& domain, std::string_view request, int64_t 
                              quote(domain.Name) + "), in place of " + std::to_string(domainID));
   }
   if (text::trimSpace(domain.Name).empty()) {
-    return withoutRecord(request, "domain", "domain " + std::to_string(domain.ID) + " without a name");
+    return withoutRecord(request, "domain",
+                         "domain " + std::to_string(domain.ID) + " without a name");
   }
   return {};
 }

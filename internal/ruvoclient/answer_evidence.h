@@ -31,7 +31,7 @@ inline constexpr std::string_view kEmptyBody = "an empty body";
 struct RecordAsked {
   std::string_view request;  // method and path, "GET /dns/1/record/5"
   int64_t domainID = 0;
-  int64_t recordID = 0;                      // 0: a new record, any positive ID
+  int64_t recordID = 0;                       // 0: a new record, any positive ID
   const DNSRecordRequest* written = nullptr;  // a write's fields
 };
 

@@ -101,9 +101,9 @@ Result<DNSRecord> Client::CreateDNSRecord(stop::Token ctx, int64_t domainID,
       doRequest(ctx, "POST", path, &body, &target, Repeatable::IfNotActedUpon);
   if (sent.err) return {{}, sent.err};
   const std::string request = "POST " + path;
-  if (Error err = checkRecordAnswer(
-          response.Record, {.request = request, .domainID = domainID, .written = &req},
-          target.body)) {
+  if (Error err = checkRecordAnswer(response.Record,
+                                    {.request = request, .domainID = domainID, .written = &req},
+                                    target.body)) {
     return {{}, Error::OutcomeUnknown(std::move(err))};
   }
   normalizeDNSRecord(response.Record);
@@ -119,20 +119,17 @@ Result<DNSRecord> Client::UpdateDNSRecord(stop::Token ctx, int64_t domainID, int
   const Result<void> sent = doRequest(ctx, "POST", path, &body, &target);
   if (sent.err) return {{}, sent.err};
   const std::string request = "POST " + path;
-  if (Error err = checkRecordAnswer(response.Record,
-                                    {.request = request,
-                                     .domainID = domainID,
-                                     .recordID = recordID,
-                                     .written = &req},
-                                    target.body)) {
+  if (Error err = checkRecordAnswer(
+          response.Record,
+          {.request = request, .domainID = domainID, .recordID = recordID, .written = &req},
+          target.body)) {
     return {{}, err};
   }
   normalizeDNSRecord(response.Record);
   return {std::move(response.Record), {}};
 }
 
-Result<void> Client::DeleteDNSRecord(stop::Token ctx, int64_t domainID,
-                                     int64_t recordID) const {
+Result<void> Client::DeleteDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID) const {
   return doRequest(ctx, "DELETE", recordPath(domainID, recordID), nullptr, nullptr);
 }
 

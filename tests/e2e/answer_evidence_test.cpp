@@ -34,7 +34,10 @@ const std::vector<Shape> kNoRecord = {
 
 json Answering(const std::string& method, const std::string& path, const Shape& shape,
                const std::string& mode = "after") {
-  return {{"mode", mode}, {"method", method}, {"pathRegex", path}, {"status", shape.status},
+  return {{"mode", mode},
+          {"method", method},
+          {"pathRegex", path},
+          {"status", shape.status},
           {"body", shape.body}};
 }
 
@@ -66,7 +69,8 @@ TEST_F(AnswersWithoutTheRecord, ARefreshWithoutTheRecordKeepsADynamicRecordAndIt
   ExpectApplied();
   const int64_t id = IDOf("home.zone.test");
   ASSERT_GT(id, 0);
-  fake.UpdateRecord(1, id, {{"nodeName", "home"}, {"recordType", "A"}, {"ipv4Address", "203.0.113.77"}});
+  fake.UpdateRecord(1, id,
+                    {{"nodeName", "home"}, {"recordType", "A"}, {"ipv4Address", "203.0.113.77"}});
   const json before = ws.State()["values"];
   const std::string path = "/dns/1/record/" + std::to_string(id);
 
@@ -102,11 +106,13 @@ TEST_F(AnswersWithoutTheRecord, AListOfEntriesWithoutTheirRecordsKeepsState) {
   for (const json& record : fake.Records()) {
     entries.push_back({{"id", record["id"]}, {"domainId", record["domainId"]}});
   }
-  const Shape idsOnly{"IDs only", 200, json{{"statusCode", 200}, {"dnsRecords", entries}}.dump(), ""};
+  const Shape idsOnly{"IDs only", 200, json{{"statusCode", 200}, {"dnsRecords", entries}}.dump(),
+                      ""};
   fake.Fault(Answering("GET", kRecordsPath, idsOnly));
   ProcessResult refreshed = RefreshOnly();
-  ExpectFailedWith(refreshed, {"Ruvo answered GET /dns/1/record without the record at entry 0: record 1/",
-                               "without a record type, node name or hostname"});
+  ExpectFailedWith(refreshed,
+                   {"Ruvo answered GET /dns/1/record without the record at entry 0: record 1/",
+                    "without a record type, node name or hostname"});
   EXPECT_EQ(ws.State()["values"], before);
 
   ExpectNoChanges();
@@ -129,8 +135,8 @@ TEST_F(AnswersWithoutTheRecord, ACreateAnsweredWithoutItsRecordKeepsTheOneItMade
   shapes.push_back({"another record", 201, other.dump(), "record 1/100"});
   // The zone may hold the answer's record at the same name and type (round
   // robin); held before the create, it cannot be the one made.
-  const json partner = fake.CreateRecord(
-      1, {{"nodeName", "u-0"}, {"recordType", "TXT"}, {"content", "unmanaged"}});
+  const json partner =
+      fake.CreateRecord(1, {{"nodeName", "u-0"}, {"recordType", "TXT"}, {"content", "unmanaged"}});
   const std::string partnerID = "1/" + std::to_string(partner["id"].get<int64_t>());
   Configure(TXTRecords(1, "1", "zone.test", "u"));
   fake.Fault(Answering("POST", kRecordsPath, {"partner", 201, partner.dump(), ""}));
@@ -165,9 +171,10 @@ TEST_F(AnswersWithoutTheRecord, ACreateAnsweredWithoutItsRecordKeepsTheOneItMade
 TEST_F(AnswersWithoutTheRecord, ACreateAnsweredWithoutARecordThatDidNotLandFails) {
   Configure(TXTRecords(1, "1"));
   fake.Fault(Answering("POST", kRecordsPath, kNoRecord[0], "before"));
-  ExpectFailedWith(Apply(ws), {"Unable to create Ruvo DNS record",
-                               "Ruvo answered POST /dns/1/record without the record: an empty object",
-                               "was not found among the records of root domain \"zone.test\""});
+  ExpectFailedWith(Apply(ws),
+                   {"Unable to create Ruvo DNS record",
+                    "Ruvo answered POST /dns/1/record without the record: an empty object",
+                    "was not found among the records of root domain \"zone.test\""});
   EXPECT_TRUE(StateRecordIDs(ws).empty());
   EXPECT_TRUE(Made().empty());
 

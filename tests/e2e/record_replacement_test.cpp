@@ -16,7 +16,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kCreateBeforeDestroy = "  lifecycle {\n    create_before_destroy = true\n  }\n";
+constexpr const char* kCreateBeforeDestroy =
+    "  lifecycle {\n    create_before_destroy = true\n  }\n";
 
 struct Kind {
   std::string name;
@@ -28,8 +29,8 @@ struct Kind {
 class RecordReplacement : public WorkspaceTest, public ::testing::WithParamInterface<Kind> {
  protected:
   void ConfigureRecord(const std::string& lifecycle) const {
-    Configure(RecordBlock("r", "hostname = \"" + GetParam().hostname + "\"\n" +
-                                   GetParam().attributes + lifecycle));
+    Configure(RecordBlock(
+        "r", "hostname = \"" + GetParam().hostname + "\"\n" + GetParam().attributes + lifecycle));
   }
   std::string StateID() const { return ws.Resource("ruvo_dns_record.r")["id"]; }
   // The service holds exactly the record that state names.
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         Kind{"TXT", "t.zone.test", "  record_type = \"TXT\"\n  content = \"v=1\"\n"},
         Kind{"A", "a.zone.test", "  record_type = \"A\"\n  content = \"192.0.2.44\"\n"},
         Kind{"AAAA", "aaaa.zone.test", "  record_type = \"AAAA\"\n  content = \"2001:db8::44\"\n"},
-        Kind{"CNAME", "alias.zone.test", "  record_type = \"CNAME\"\n  content = \"www.zone.test\"\n"},
+        Kind{"CNAME", "alias.zone.test",
+             "  record_type = \"CNAME\"\n  content = \"www.zone.test\"\n"},
         Kind{"MX", "m.zone.test", "  record_type = \"MX\"\n  content = \"10 mail.zone.test.\"\n"},
         Kind{"DynamicA", "home.zone.test", "  record_type = \"A\"\n", true}),
     [](const ::testing::TestParamInfo<Kind>& info) { return info.param.name; });
@@ -94,9 +96,10 @@ using TriggeredReplacement = WorkspaceTest;
 TEST_F(TriggeredReplacement, UnderCreateBeforeDestroyKeepsTheRecord) {
   auto configure = [this](const std::string& trigger) {
     Configure("resource \"terraform_data\" \"trigger\" {\n  input = \"" + trigger + "\"\n}\n" +
-              RecordBlock("r", "hostname = \"t.zone.test\"\n  record_type = \"TXT\"\n"
-                               "  content = \"v=1\"\n  lifecycle {\n    create_before_destroy = true\n"
-                               "    replace_triggered_by = [terraform_data.trigger]\n  }\n"));
+              RecordBlock("r",
+                          "hostname = \"t.zone.test\"\n  record_type = \"TXT\"\n"
+                          "  content = \"v=1\"\n  lifecycle {\n    create_before_destroy = true\n"
+                          "    replace_triggered_by = [terraform_data.trigger]\n  }\n"));
   };
   configure("1");
   ExpectApplied();

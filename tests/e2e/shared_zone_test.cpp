@@ -24,8 +24,8 @@ class SharedZone : public ::testing::Test {
   }
   // Holds back the next `count` creates by `ms` before Ruvo stores them.
   void SlowCreates(int count, int ms) const {
-    fake.Fault({{"method", "POST"}, {"pathRegex", "^/dns/1/record$"}, {"delayMs", ms},
-                {"count", count}});
+    fake.Fault(
+        {{"method", "POST"}, {"pathRegex", "^/dns/1/record$"}, {"delayMs", ms}, {"count", count}});
   }
   void WaitForCreates(int n) const {
     for (int i = 0; i < 300 && fake.Requests("POST", kCreatePath) < n; ++i) {
@@ -96,11 +96,13 @@ INSTANTIATE_TEST_SUITE_P(CreateTakes, SlowService, ::testing::Values(3000, 6000)
 TEST_F(SharedZone, AnOldPictureOfTheZoneIsListedAgainBeforeACreate) {
   Configure(first, TXTRecords(1, "1"));
   // The second run's own record first, slow; the shared one after it.
-  Configure(second, RecordBlock("g-0", "hostname = \"g-0.zone.test\"\n  record_type = \"TXT\"\n"
-                                       "  content = \"g\"\n") +
-                        RecordBlock("f-0", "hostname = \"f-0.zone.test\"\n  record_type = \"TXT\"\n"
-                                           "  content = \"v0-1\"\n"
-                                           "  depends_on = [ruvo_dns_record.g-0]\n"));
+  Configure(second, RecordBlock("g-0",
+                                "hostname = \"g-0.zone.test\"\n  record_type = \"TXT\"\n"
+                                "  content = \"g\"\n") +
+                        RecordBlock("f-0",
+                                    "hostname = \"f-0.zone.test\"\n  record_type = \"TXT\"\n"
+                                    "  content = \"v0-1\"\n"
+                                    "  depends_on = [ruvo_dns_record.g-0]\n"));
   SlowCreates(1, 6000);
   ProcessResult b;
   std::thread runB([&] { b = Apply(second); });
@@ -114,8 +116,9 @@ TEST_F(SharedZone, AnOldPictureOfTheZoneIsListedAgainBeforeACreate) {
   EXPECT_NE(err.find("ID \"" + IDOf("f-0.zone.test") + "\""), std::string::npos) << err;
   EXPECT_EQ(fake.RecordsOf("f-0.zone.test").size(), 1u);
 
-  Configure(second, RecordBlock("g-0", "hostname = \"g-0.zone.test\"\n  record_type = \"TXT\"\n"
-                                       "  content = \"g\"\n"));
+  Configure(second, RecordBlock("g-0",
+                                "hostname = \"g-0.zone.test\"\n  record_type = \"TXT\"\n"
+                                "  content = \"g\"\n"));
   for (const Workspace* ws : {&first, &second}) {
     ProcessResult r = Plan(*ws);
     EXPECT_EQ(r.exitCode, 0) << Describe(r);

@@ -2,9 +2,9 @@
 // malformed answer shape, for every operation that reads a record or a
 // domain from its answer, is an error of its own and never a zero-valued
 // record or an empty list.
-#include <mutex>
-
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 #include "internal/ruvoclient/client.h"
 #include "tests/unit/client/local_server.h"
@@ -23,7 +23,8 @@ class Answering {
           res.status = status_;
           if (!body_.empty()) res.set_content(body_, "application/json");
         }),
-        client_(Client::New("k", {WithBaseURL(server_.url()), WithRetryBudget({.maxRetries = 0})})) {}
+        client_(
+            Client::New("k", {WithBaseURL(server_.url()), WithRetryBudget({.maxRetries = 0})})) {}
 
   void Answer(std::string body, int status = 200) {
     std::lock_guard lock(mu_);
@@ -101,7 +102,8 @@ TEST(AnswerEvidence, ARecordAnswerWithoutTheRecordIsAnError) {
       {"null", "JSON null"},
       {"{}", "an empty object"},
       {R"({"statusCode":200})", R"(an object of "statusCode")"},
-      {R"({"statusCode":200,"message":"Record updated."})", R"(an object of "statusCode", "message")"},
+      {R"({"statusCode":200,"message":"Record updated."})",
+       R"(an object of "statusCode", "message")"},
       {R"({"statusCode":201,"a":1,"b":2,"c":3,"d":4,"e":5,"f":6})", "and 2 more"},
       {R"({"id":0,"domainId":1,"nodeName":"www","recordType":"TXT"})", "without an ID (ID 0"},
       {R"({"id":-5,"domainId":1,"nodeName":"www","recordType":"TXT"})", "without an ID (ID -5"},
@@ -111,7 +113,8 @@ TEST(AnswerEvidence, ARecordAnswerWithoutTheRecordIsAnError) {
        "record 1/5001"},
       {R"({"id":5,"domainId":1})", "without a record type, node name or hostname"},
       {R"({"id":5,"domainId":1,"nodeName":"www"})", "without a record type"},
-      {R"({"id":5,"domainId":1,"recordType":"TXT","nodeName":" "})", "without a node name or hostname"},
+      {R"({"id":5,"domainId":1,"recordType":"TXT","nodeName":" "})",
+       "without a node name or hostname"},
   };
   Answering service;
   for (const Operation& op : kRecordOperations) {
@@ -158,13 +161,15 @@ TEST(AnswerEvidence, AListWithoutItsRecordsOrWithAnEntryThatIsNoRecordIsAnError)
       {"", "without the record list: an empty body"},
       {"{}", "without the record list: an empty object"},
       {"null", "without the record list: JSON null"},
-      {R"({"statusCode":200,"dnsRecords":null})", R"(without the record list: an object of "statusCode", "dnsRecords")"},
+      {R"({"statusCode":200,"dnsRecords":null})",
+       R"(without the record list: an object of "statusCode", "dnsRecords")"},
       {R"({"dnsRecords":[{}]})", "without the record at entry 0: an entry of no record member"},
       {R"({"dnsRecords":[)" + good + R"(,{"id":6,"domainId":1}]})",
        "without the record at entry 1: record 1/6 without a record type, node name or hostname"},
       {R"({"dnsRecords":[)" + good + R"(,{"id":0,"domainId":1,"nodeName":"a","recordType":"A"}]})",
        "entry 1: a record without an ID"},
-      {R"({"dnsRecords":[{"id":7,"domainId":3,"nodeName":"a","recordType":"A"}]})", "of another domain"},
+      {R"({"dnsRecords":[{"id":7,"domainId":3,"nodeName":"a","recordType":"A"}]})",
+       "of another domain"},
   };
   Answering service;
   for (const auto& [body, what] : shapes) {

@@ -135,15 +135,18 @@ TEST(DoRequest, OutcomeFollowsStatusBodyAndEnvelope) {
       {"2xx id too large", 200, R"({"id":9223372036854775808})", unanswered(kDecodeFailure)},
       {"404 plain text", 404, "not here\n", plain("ruvo API returned status 404: not here")},
       {"500 empty body", 500, "", unanswered("ruvo API returned status 500: ")},
-      {"502 html", 502, "  <html>bad gateway</html>\n", unanswered("ruvo API returned status 502: <html>bad gateway</html>")},
-      {"500 JSON array", 500, R"([{"exception":{}}])", unanswered("ruvo API returned status 500: [{\"exception\":{}}]")},
+      {"502 html", 502, "  <html>bad gateway</html>\n",
+       unanswered("ruvo API returned status 502: <html>bad gateway</html>")},
+      {"500 JSON array", 500, R"([{"exception":{}}])",
+       unanswered("ruvo API returned status 500: [{\"exception\":{}}]")},
       {"503 nested exception", 503,
        R"({"exception":{"statusCode":503,"type":"Unavailable","message":"later"}})",
        apiError(503, "Unavailable", "later")},
       {"400 nested exception, target never decoded", 400,
        R"({"id":"x","exception":{"statusCode":400,"type":"Validation Exception","message":"IPv4Address is required."}})",
        apiError(400, "Validation Exception", "IPv4Address is required.")},
-      {"404 top-level envelope", 404, R"({"statusCode":404,"type":"Not Found","message":"Domain not found."})",
+      {"404 top-level envelope", 404,
+       R"({"statusCode":404,"type":"Not Found","message":"Domain not found."})",
        apiError(404, "Not Found", "Domain not found.")},
       {"404 top-level envelope without type", 404, R"({"statusCode":404,"message":"gone"})",
        plain(R"(ruvo API returned status 404: {"statusCode":404,"message":"gone"})")},
@@ -196,7 +199,8 @@ TEST(DoRequest, SendsOnlyItsOwnHeadersAndABodyOnlyForWrites) {
   ScriptedServer scripted;
   auto client = clientFor(scripted.server().url());
   // Both the domain and the record asked for below.
-  scripted.Answer(200, R"({"id":1,"name":"zone.test","domainId":1,"recordType":"TXT","hostname":"zone.test"})");
+  scripted.Answer(
+      200, R"({"id":1,"name":"zone.test","domainId":1,"recordType":"TXT","hostname":"zone.test"})");
 
   ASSERT_FALSE(client->GetDomainByID({}, 1).err);
   ASSERT_FALSE(client->DeleteDNSRecord({}, 1, 2).err);
@@ -354,8 +358,9 @@ TEST(DoRequest, AStoppedCallerSendsNothing) {
 TEST(DoRequest, AStopCancelsReadsButNotWritesInFlight) {
   LocalServer slow([](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    res.set_content(R"({"id":9,"domainId":1,"recordType":"TXT","hostname":"zone.test","content":"v"})",
-                    "application/json");
+    res.set_content(
+        R"({"id":9,"domainId":1,"recordType":"TXT","hostname":"zone.test","content":"v"})",
+        "application/json");
   });
   auto client = clientFor(slow.url());
   const DNSRecordRequest req{.RecordType = "TXT", .Content = "v"};

@@ -181,11 +181,13 @@ TEST_F(RecordCreationsTest, AnOldPictureIsListedAgainAndALateTwinReported) {
   auto landed = eager.Finish({}, 1, c, api->CreateDNSRecord({}, 1, c));
   ASSERT_FALSE(landed.created.err) << landed.created.err.Text();
   ASSERT_TRUE(landed.twins.has_value());
-  EXPECT_NE(landed.twins->find("ID \"1/" + std::to_string(landed.created.value.ID) +
-                               "\", made by this run, and \"1/" + std::to_string(twin.value.ID) + "\""),
-            std::string::npos)
+  EXPECT_NE(
+      landed.twins->find("ID \"1/" + std::to_string(landed.created.value.ID) +
+                         "\", made by this run, and \"1/" + std::to_string(twin.value.ID) + "\""),
+      std::string::npos)
       << *landed.twins;
-  EXPECT_FALSE(eager.Finish({}, 1, a, {{}, client::Error::New("x")}).twins) << "no twins of a failure";
+  EXPECT_FALSE(eager.Finish({}, 1, a, {{}, client::Error::New("x")}).twins)
+      << "no twins of a failure";
 }
 
 TEST_F(RecordCreationsTest, AFailedListFailsTheCreateAndIsTriedAgainLater) {

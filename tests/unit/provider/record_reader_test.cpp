@@ -66,7 +66,9 @@ TEST_F(RecordReaderTest, AListedReadNamesTheRecordsTwins) {
   auto twin = api->CreateDNSRecord(
       {}, 1, {.NodeName = "WWW", .RecordType = "a", .Content = "192.0.2.10", .TTL = 300});
   ASSERT_FALSE(twin.err) << twin.err.Text();
-  ASSERT_FALSE(api->CreateDNSRecord({}, 1, {.NodeName = "www", .RecordType = "A", .Content = "192.0.2.11"}).err);
+  ASSERT_FALSE(
+      api->CreateDNSRecord({}, 1, {.NodeName = "www", .RecordType = "A", .Content = "192.0.2.11"})
+          .err);
   std::vector<int64_t> twins;
   ASSERT_FALSE(reader.Read({}, 1, 101, &twins).err);  // the lone read: no list, no twins
   EXPECT_TRUE(twins.empty());
