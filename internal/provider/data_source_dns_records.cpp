@@ -4,10 +4,10 @@
 #include <tuple>
 
 #include "internal/provider/config_hostname.h"
-#include "internal/provider/data_source_domain.h"
-#include "internal/provider/data_source_domains.h"
 #include "internal/provider/diagnostics.h"
-#include "internal/provider/mappers.h"
+#include "internal/provider/domain/data_source_domain.h"
+#include "internal/provider/domain/data_source_domains.h"
+#include "internal/provider/domain/domain_object.h"
 #include "internal/provider/resource_dns_record_mapping.h"
 
 namespace ruvo::provider {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/data_source.h"
-#include "internal/provider/provider_data.h"
+#include "internal/provider/configuration/provider_data.h"
 
 namespace ruvo::provider {
 

@@ -9,8 +9,8 @@
 #include <tuple>
 
 #include "framework/ephemeral_resource.h"
-#include "internal/provider/mappers.h"
-#include "internal/provider/provider_data.h"
+#include "internal/provider/configuration/provider_data.h"
+#include "internal/provider/domain/domain_object.h"
 
 namespace ruvo::provider {
 

@@ -2,17 +2,17 @@
 
 #include <cstdlib>
 
-#include "internal/provider/client_log.h"
-#include "internal/provider/client_settings.h"
+#include "internal/provider/configuration/client_log.h"
+#include "internal/provider/configuration/client_settings.h"
+#include "internal/provider/configuration/provider_data.h"
 #include "internal/provider/data_source_dns_records.h"
-#include "internal/provider/data_source_domain.h"
-#include "internal/provider/data_source_domains.h"
+#include "internal/provider/domain/data_source_domain.h"
+#include "internal/provider/domain/data_source_domains.h"
 #include "internal/provider/ephemeral_resource_domain.h"
-#include "internal/provider/function_parse_record_id.h"
-#include "internal/provider/function_record_id.h"
-#include "internal/provider/provider_data.h"
+#include "internal/provider/functions/function_parse_record_id.h"
+#include "internal/provider/functions/function_record_id.h"
+#include "internal/provider/quote.h"
 #include "internal/provider/resource_dns_record.h"
-#include "internal/provider/text.h"
 #include "internal/ruvoclient/base_url.h"
 #include "internal/text/trim.h"
 

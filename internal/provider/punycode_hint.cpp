@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "internal/provider/text.h"
+#include "internal/provider/quote.h"
 #include "internal/text/punycode.h"
 
 namespace ruvo::provider {

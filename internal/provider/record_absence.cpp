@@ -4,7 +4,7 @@
 #include <string>
 
 #include "internal/provider/diagnostics.h"
-#include "internal/provider/text.h"
+#include "internal/provider/quote.h"
 
 namespace ruvo::provider {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "internal/provider/quote.h"
 #include "internal/provider/resource_dns_record_mapping.h"
 #include "internal/provider/resource_dns_record_stable.h"
-#include "internal/provider/text.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 

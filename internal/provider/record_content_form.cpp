@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "internal/provider/text.h"
+#include "internal/provider/quote.h"
 #include "internal/text/ascii_case.h"
 
 namespace ruvo::provider {

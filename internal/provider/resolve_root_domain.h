@@ -8,7 +8,7 @@
 
 #include "framework/diag/diagnostics.h"
 #include "framework/resource.h"
-#include "internal/provider/provider_data.h"
+#include "internal/provider/configuration/provider_data.h"
 #include "internal/ruvoclient/client.h"
 
 namespace ruvo::provider {

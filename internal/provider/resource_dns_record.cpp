@@ -3,10 +3,10 @@
 #include "framework/schema/plan_modifiers.h"
 #include "framework/schema/validators.h"
 #include "internal/provider/config_hostname.h"
+#include "internal/provider/quote.h"
 #include "internal/provider/resource_dns_record_consistency.h"
 #include "internal/provider/resource_dns_record_plan.h"
 #include "internal/provider/resource_dns_record_rules.h"
-#include "internal/provider/text.h"
 
 namespace ruvo::provider {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "framework/resource.h"
-#include "internal/provider/provider_data.h"
+#include "internal/provider/configuration/provider_data.h"
 #include "internal/provider/resource_dns_record_id.h"
 #include "internal/provider/resource_dns_record_model.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "internal/provider/quote.h"
 #include "internal/provider/resource_dns_record_mapping.h"
-#include "internal/provider/text.h"
 #include "internal/ruvoclient/record_type.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"

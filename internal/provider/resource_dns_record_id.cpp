@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "internal/provider/text.h"
+#include "internal/provider/quote.h"
 #include "internal/text/trim.h"
 
 namespace ruvo::provider {

@@ -4,7 +4,7 @@
 
 #include "framework/values/value.h"
 #include "internal/provider/config_hostname.h"
-#include "internal/provider/text.h"
+#include "internal/provider/quote.h"
 #include "internal/text/trim.h"
 
 namespace ruvo::provider {

@@ -9,8 +9,8 @@
 #include <type_traits>
 
 #include "internal/provider/diagnostics.h"
+#include "internal/provider/domain/domain_object.h"
 #include "internal/provider/ip_address.h"
-#include "internal/provider/mappers.h"
 #include "internal/provider/resolve_root_domain.h"
 #include "internal/provider/resource_dns_record.h"
 #include "internal/provider/resource_dns_record_consistency.h"

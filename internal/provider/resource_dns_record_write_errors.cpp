@@ -3,7 +3,7 @@
 #include <array>
 
 #include "internal/provider/diagnostics.h"
-#include "internal/provider/text.h"
+#include "internal/provider/quote.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 

@@ -2,7 +2,7 @@
 // environment; a value out of range is an error on its setting that names
 // the range, whether configured (known only at apply, it never met the
 // schema's validators) or from a variable.
-#include "internal/provider/client_settings.h"
+#include "internal/provider/configuration/client_settings.h"
 
 #include <cstdlib>
 #include <string>

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "internal/provider/configuration/provider_data.h"
 #include "internal/provider/data_source_dns_records.h"
-#include "internal/provider/data_source_domain.h"
-#include "internal/provider/data_source_domains.h"
-#include "internal/provider/mappers.h"
-#include "internal/provider/provider_data.h"
+#include "internal/provider/domain/data_source_domain.h"
+#include "internal/provider/domain/data_source_domains.h"
+#include "internal/provider/domain/domain_object.h"
 #include "tests/unit/values/typed_value_printer.h"
 
 namespace ruvo::provider {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "framework/function.h"
-#include "internal/provider/function_parse_record_id.h"
-#include "internal/provider/function_record_id.h"
+#include "internal/provider/functions/function_parse_record_id.h"
+#include "internal/provider/functions/function_record_id.h"
 
 namespace ruvo::provider {
 namespace {

@@ -11,10 +11,10 @@
 
 #include "framework/data_source.h"
 #include "framework/resource.h"
+#include "internal/provider/configuration/provider_data.h"
 #include "internal/provider/data_source_dns_records.h"
-#include "internal/provider/data_source_domain.h"
-#include "internal/provider/data_source_domains.h"
-#include "internal/provider/provider_data.h"
+#include "internal/provider/domain/data_source_domain.h"
+#include "internal/provider/domain/data_source_domains.h"
 #include "internal/provider/resource_dns_record.h"
 
 namespace ruvo::provider {

@@ -1,4 +1,4 @@
-#include "internal/provider/text.h"
+#include "internal/provider/quote.h"
 
 #include <gtest/gtest.h>
 

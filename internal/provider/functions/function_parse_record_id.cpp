@@ -1,4 +1,4 @@
-#include "internal/provider/function_parse_record_id.h"
+#include "internal/provider/functions/function_parse_record_id.h"
 
 #include <optional>
 #include <tuple>

@@ -1,8 +1,8 @@
-#include "internal/provider/data_source_domain.h"
+#include "internal/provider/domain/data_source_domain.h"
 
 #include "internal/provider/config_hostname.h"
-#include "internal/provider/data_source_domains.h"
 #include "internal/provider/diagnostics.h"
+#include "internal/provider/domain/data_source_domains.h"
 #include "internal/provider/resolve_root_domain.h"
 
 namespace ruvo::provider {

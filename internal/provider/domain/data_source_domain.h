@@ -8,8 +8,8 @@
 
 #include "framework/data_source.h"
 #include "framework/schema/schema.h"
-#include "internal/provider/mappers.h"
-#include "internal/provider/provider_data.h"
+#include "internal/provider/configuration/provider_data.h"
+#include "internal/provider/domain/domain_object.h"
 
 namespace ruvo::provider {
 

@@ -1,4 +1,4 @@
-#include "internal/provider/provider_data.h"
+#include "internal/provider/configuration/provider_data.h"
 
 #include <any>
 #include <utility>

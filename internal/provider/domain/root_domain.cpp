@@ -1,4 +1,4 @@
-#include "internal/provider/root_domain_resolver.h"
+#include "internal/provider/domain/root_domain.h"
 
 #include "internal/text/ascii_case.h"
 

@@ -1,4 +1,4 @@
-#include "internal/provider/client_log.h"
+#include "internal/provider/configuration/client_log.h"
 
 #include <chrono>
 #include <string_view>

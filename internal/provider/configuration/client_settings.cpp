@@ -1,4 +1,4 @@
-#include "internal/provider/client_settings.h"
+#include "internal/provider/configuration/client_settings.h"
 
 #include <charconv>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "framework/schema/validators.h"
-#include "internal/provider/text.h"
+#include "internal/provider/quote.h"
 #include "internal/text/trim.h"
 
 namespace ruvo::provider {

@@ -1,4 +1,4 @@
-#include "internal/provider/mappers.h"
+#include "internal/provider/domain/domain_object.h"
 
 #include <string>
 

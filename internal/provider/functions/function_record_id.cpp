@@ -1,4 +1,4 @@
-#include "internal/provider/function_record_id.h"
+#include "internal/provider/functions/function_record_id.h"
 
 #include <string>
 

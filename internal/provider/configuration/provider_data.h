@@ -11,9 +11,9 @@
 #include "framework/diag/diagnostics.h"
 #include "framework/ephemeral_resource.h"
 #include "framework/resource.h"
+#include "internal/provider/domain/root_domain.h"
 #include "internal/provider/record_creations.h"
 #include "internal/provider/record_reader.h"
-#include "internal/provider/root_domain_resolver.h"
 #include "internal/ruvoclient/client.h"
 
 namespace ruvo::provider {

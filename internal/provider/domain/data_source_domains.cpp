@@ -1,4 +1,4 @@
-#include "internal/provider/data_source_domains.h"
+#include "internal/provider/domain/data_source_domains.h"
 
 #include <algorithm>
 
