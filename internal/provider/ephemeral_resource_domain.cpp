@@ -1,8 +1,8 @@
 #include "internal/provider/ephemeral_resource_domain.h"
 
 #include "internal/provider/config_hostname.h"
-#include "internal/provider/domain/data_source_domain.h"
-#include "internal/provider/domain/data_source_domains.h"
+#include "internal/provider/domain/configured_domain.h"
+#include "internal/provider/domain/domain_object.h"
 
 namespace ruvo::provider {
 

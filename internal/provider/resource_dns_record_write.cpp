@@ -9,9 +9,8 @@
 #include <type_traits>
 
 #include "internal/provider/diagnostics.h"
-#include "internal/provider/domain/domain_object.h"
+#include "internal/provider/domain/root_domain.h"
 #include "internal/provider/ip_address.h"
-#include "internal/provider/resolve_root_domain.h"
 #include "internal/provider/resource_dns_record.h"
 #include "internal/provider/resource_dns_record_consistency.h"
 #include "internal/provider/resource_dns_record_id.h"
@@ -19,6 +18,7 @@
 #include "internal/provider/resource_dns_record_rules.h"
 #include "internal/provider/resource_dns_record_stable.h"
 #include "internal/provider/resource_dns_record_write_errors.h"
+#include "internal/provider/string_value.h"
 #include "internal/text/trim.h"
 
 namespace ruvo::provider {
@@ -118,7 +118,7 @@ void dnsRecordResource::Create(framework::Context ctx,
   const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
   if (api == nullptr) return;
 
-  auto root = resolveRootDomain(ctx, *clientProvider, plan.Hostname.Get(), resp.Diagnostics);
+  auto root = resolveRootDomain(ctx, *clientProvider->rootDomains, plan.Hostname.Get(), resp.Diagnostics);
   if (!root) return;
   if (!checkNodeNameMatchesHostname(plan, root->Name, resp.Diagnostics)) return;
 
@@ -193,7 +193,7 @@ void dnsRecordResource::Update(framework::Context ctx,
   std::string domainName = stringFromOptional(plan.DomainName);
   if (domainName.empty()) domainName = stringFromOptional(prior.DomainName);
   if (domainName.empty()) {
-    auto root = resolveRootDomain(ctx, *clientProvider, plan.Hostname.Get(), resp.Diagnostics);
+    auto root = resolveRootDomain(ctx, *clientProvider->rootDomains, plan.Hostname.Get(), resp.Diagnostics);
     if (!root) return;
     domainName = root->Name;
   }

@@ -74,10 +74,9 @@ std::optional<client::Option> clientLogOption(const std::string& apiKey) {
   if (!log::Enabled(log::Level::Error)) return std::nullopt;
   log::Redact(apiKey);
   if (!log::Enabled(log::Level::Debug)) return std::nullopt;
-  return client::WithObserver(
-      {.onExchange = logExchange,
-       .onRetry = logRetry,
-       .wantsBodies = log::Enabled(log::Level::Trace)});
+  return client::WithObserver({.onExchange = logExchange,
+                               .onRetry = logRetry,
+                               .wantsBodies = log::Enabled(log::Level::Trace)});
 }
 
 }  // namespace ruvo::provider

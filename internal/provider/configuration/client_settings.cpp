@@ -71,9 +71,9 @@ std::string_view variableText(const char* variable) {
 
 void invalidVariable(const char* attribute, const char* variable, const std::string& expected,
                      std::string_view got, framework::Diagnostics& diags) {
-  diags.AddAttributeError(framework::Path::Root(attribute), "Invalid environment variable",
-                          std::string(variable) + " must be " + expected + ", got " + quote(got) +
-                              ".");
+  diags.AddAttributeError(
+      framework::Path::Root(attribute), "Invalid environment variable",
+      std::string(variable) + " must be " + expected + ", got " + quote(got) + ".");
 }
 
 // The configured value, else the environment's; nothing when neither sets
@@ -93,10 +93,10 @@ std::optional<int64_t> valueOf(const WholeSetting& s, const framework::Int64Valu
   const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
   if (ec != std::errc() || end != raw.data() + raw.size() || value < s.minimum ||
       value > s.maximum) {
-    invalidVariable(s.attribute, s.variable,
-                    "a whole number between " + std::to_string(s.minimum) + " and " +
-                        std::to_string(s.maximum),
-                    raw, diags);
+    invalidVariable(
+        s.attribute, s.variable,
+        "a whole number between " + std::to_string(s.minimum) + " and " + std::to_string(s.maximum),
+        raw, diags);
     failed = true;
     return std::nullopt;
   }
@@ -142,14 +142,14 @@ framework::Attributes clientSettingsAttributes() {
                     "made it (429, or a connection that was refused). Defaults to " +
                         std::to_string(defaults.maxRetries) + "; 0 turns retries off.")},
       {kRetryTimeout.attribute,
-       wholeSetting(kRetryTimeout,
-                    "Seconds after a request's first attempt within which its retries must "
-                    "start; no request waits longer for Ruvo. When Ruvo asks for a longer wait "
-                    "(Retry-After), the request fails at once, naming the wait. Defaults to " +
-                        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                           defaults.maxElapsed)
-                                           .count()) +
-                        ".")},
+       wholeSetting(
+           kRetryTimeout,
+           "Seconds after a request's first attempt within which its retries must "
+           "start; no request waits longer for Ruvo. When Ruvo asks for a longer wait "
+           "(Retry-After), the request fails at once, naming the wait. Defaults to " +
+               std::to_string(
+                   std::chrono::duration_cast<std::chrono::seconds>(defaults.maxElapsed).count()) +
+               ".")},
       {kRequestsPerSecond,
        framework::Attribute{
            .kind = framework::AttributeKind::Float64,
@@ -168,7 +168,8 @@ std::optional<std::vector<client::Option>> clientSettingsOptions(const clientSet
                                                                  framework::Diagnostics& diags) {
   bool failed = false;
   const std::optional<int64_t> retries = valueOf(kMaxRetries, settings.MaxRetries, diags, failed);
-  const std::optional<int64_t> timeout = valueOf(kRetryTimeout, settings.RetryTimeout, diags, failed);
+  const std::optional<int64_t> timeout =
+      valueOf(kRetryTimeout, settings.RetryTimeout, diags, failed);
   const std::optional<double> rate = requestsPerSecondOf(settings.RequestsPerSecond, diags, failed);
   if (failed) return std::nullopt;
 

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "framework/data_source.h"
 #include "framework/schema/schema.h"
@@ -31,30 +29,5 @@ class domainDataSource : public configuredDataSource {
 };
 
 std::unique_ptr<framework::DataSource> NewDomainDataSource();
-
-// Where ruvo_domain and ruvo_dns_records start: the configured hostname, the
-// client, and the root domain the service resolves for the hostname.
-struct configuredRootDomain {
-  std::string hostname;
-  const client::Client* api;
-  client::RootDomain root;
-};
-
-// Reads the configured "hostname" (which must be known) and resolves its
-// root domain; on failure adds the diagnostic and returns nothing.
-std::optional<configuredRootDomain> resolveConfiguredRootDomain(
-    framework::Context ctx, const framework::Config& config,
-    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags);
-
-// The domain of the configured "hostname", as ruvo_domain shows it: the
-// root domain the service resolves, read in full. On failure adds the
-// diagnostic and returns nothing.
-struct configuredDomain {
-  std::string hostname;
-  client::Domain domain;
-};
-std::optional<configuredDomain> readConfiguredDomain(
-    framework::Context ctx, const framework::Config& config,
-    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags);
 
 }  // namespace ruvo::provider

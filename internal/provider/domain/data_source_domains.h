@@ -1,5 +1,4 @@
-// The data source ruvo_domains: every domain the API key can see, sorted,
-// and the domain object's schema attributes shared with ruvo_domain.
+// The data source ruvo_domains: every domain the API key can see, sorted.
 #pragma once
 
 #include <memory>
@@ -10,14 +9,6 @@
 #include "internal/provider/domain/domain_object.h"
 
 namespace ruvo::provider {
-
-// The "ttl" and "updated_on" attributes, shared by the domain object and the
-// records of ruvo_dns_records.
-framework::Attribute ttlAttribute();
-framework::Attribute updatedOnAttribute();
-
-// The seventeen attributes of the domain object, built afresh per call.
-framework::Attributes domainAttributes();
 
 // Ascending by name (byte order), then by ID.
 void sortDomains(std::vector<client::Domain>& domains);

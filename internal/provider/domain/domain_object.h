@@ -1,19 +1,24 @@
-// Mapping of what the service returns into typed values: texts, and the
-// domain object shared by the domain data sources.
+// The domain object that ruvo_domain, ruvo_domains and the ephemeral
+// ruvo_domain show: its schema attributes, its model, and the mapping of the
+// service's domain into it.
 #pragma once
 
-#include <string_view>
 #include <tuple>
 
+#include "framework/schema/schema.h"
 #include "framework/values/model.h"
 #include "framework/values/typed.h"
 #include "internal/ruvoclient/client.h"
 
 namespace ruvo::provider {
 
-// Null for the empty text; otherwise known and holding `text` unchanged, so
-// a text of blanks stays known.
-framework::StringValue mapString(std::string_view text);
+// The "ttl" and "updated_on" attributes, shared by the domain object and the
+// records of ruvo_dns_records.
+framework::Attribute ttlAttribute();
+framework::Attribute updatedOnAttribute();
+
+// The seventeen attributes of the domain object, built afresh per call.
+framework::Attributes domainAttributes();
 
 // One domain as the domain data sources show it (the nested object of
 // domainAttributes()); every value is null or known.

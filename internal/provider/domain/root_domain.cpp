@@ -1,8 +1,21 @@
 #include "internal/provider/domain/root_domain.h"
 
+#include <utility>
+
+#include "internal/provider/diagnostics.h"
 #include "internal/text/ascii_case.h"
 
 namespace ruvo::provider {
+namespace {
+
+std::optional<client::RootDomain> rootDomainOrError(client::Result<client::RootDomain> root,
+                                                    framework::Diagnostics& diags) {
+  if (!root.err) return std::move(root.value);
+  addServiceError(diags, "Unable to resolve Ruvo domain from hostname", root.err);
+  return std::nullopt;
+}
+
+}  // namespace
 
 RootDomainResolver::RootDomainResolver(std::shared_ptr<const client::Client> api)
     : api_(std::move(api)) {}
@@ -38,6 +51,20 @@ std::optional<client::RootDomain> rootDomainFromList(const std::vector<client::D
   }
   if (best == nullptr || ambiguous) return std::nullopt;
   return client::RootDomain{.ID = best->ID, .Name = best->Name};
+}
+
+std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
+                                                    const client::Client& api,
+                                                    std::string_view hostname,
+                                                    framework::Diagnostics& diags) {
+  return rootDomainOrError(api.GetRootDomain(ctx, hostname), diags);
+}
+
+std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
+                                                    const RootDomainResolver& resolver,
+                                                    std::string_view hostname,
+                                                    framework::Diagnostics& diags) {
+  return rootDomainOrError(resolver.Resolve(ctx, hostname), diags);
 }
 
 }  // namespace ruvo::provider

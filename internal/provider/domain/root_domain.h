@@ -1,3 +1,7 @@
+// The root domain (zone) of a hostname, as the provider's operations need
+// it: the service's answer, or the "Unable to resolve Ruvo domain from
+// hostname" error.
+//
 // Root domain lookups with few requests. Each new record needs the root
 // domain (zone) of its hostname; asked one by one, that is a request per
 // record. So the first lookup asks the service (GetRootDomain), and once a
@@ -19,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/diag/diagnostics.h"
+#include "framework/resource.h"
 #include "internal/provider/shared_on_second_use.h"
 #include "internal/ruvoclient/client.h"
 #include "stop/stop_token.h"
@@ -41,5 +47,17 @@ class RootDomainResolver {
 // one does.
 std::optional<client::RootDomain> rootDomainFromList(const std::vector<client::Domain>& domains,
                                                      std::string_view hostname);
+
+// The root domain of `hostname`, or nothing with the error added. The data
+// sources and the ephemeral resource ask the service each time (`api`); new
+// records, many to an apply, ask the provider's shared `resolver`.
+std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
+                                                    const client::Client& api,
+                                                    std::string_view hostname,
+                                                    framework::Diagnostics& diags);
+std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
+                                                    const RootDomainResolver& resolver,
+                                                    std::string_view hostname,
+                                                    framework::Diagnostics& diags);
 
 }  // namespace ruvo::provider

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "internal/provider/domain/domain_object.h"
+#include "internal/provider/string_value.h"
 #include "tests/unit/values/typed_value_printer.h"
 
 namespace ruvo::provider {

@@ -1,0 +1,41 @@
+#include "internal/provider/domain/configured_domain.h"
+
+#include <utility>
+
+#include "internal/provider/config_hostname.h"
+#include "internal/provider/diagnostics.h"
+#include "internal/provider/domain/root_domain.h"
+
+namespace ruvo::provider {
+
+std::optional<configuredRootDomain> resolveConfiguredRootDomain(
+    framework::Context ctx, const framework::Config& config,
+    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags) {
+  const std::optional<framework::StringValue> hostname = hostnameFromConfig(ctx, config, diags);
+  if (!hostname) return std::nullopt;
+  if (!hostname->IsKnown()) {
+    diags.AddAttributeError(framework::Path::Root("hostname"), "Invalid hostname",
+                            "The hostname must be known and non-null.");
+    return std::nullopt;
+  }
+  const client::Client* api = clientOf(clientProvider, diags);
+  if (api == nullptr) return std::nullopt;
+  auto root = resolveRootDomain(ctx, *api, hostname->Get(), diags);
+  if (!root) return std::nullopt;
+  return configuredRootDomain{hostname->Get(), api, std::move(*root)};
+}
+
+std::optional<configuredDomain> readConfiguredDomain(
+    framework::Context ctx, const framework::Config& config,
+    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags) {
+  auto target = resolveConfiguredRootDomain(ctx, config, clientProvider, diags);
+  if (!target) return std::nullopt;
+  auto domain = target->api->GetDomainByID(ctx, target->root.ID);
+  if (domain.err) {
+    addServiceError(diags, "Unable to get Ruvo domain", domain.err);
+    return std::nullopt;
+  }
+  return configuredDomain{std::move(target->hostname), std::move(domain.value)};
+}
+
+}  // namespace ruvo::provider

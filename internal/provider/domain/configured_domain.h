@@ -1,0 +1,43 @@
+// The domain of a configuration's "hostname", where ruvo_domain,
+// ruvo_dns_records and the ephemeral ruvo_domain start: the hostname read
+// and checked, the client, and the root domain the service resolves for it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/data.h"
+#include "framework/diag/diagnostics.h"
+#include "framework/resource.h"
+#include "internal/provider/configuration/provider_data.h"
+#include "internal/ruvoclient/client.h"
+
+namespace ruvo::provider {
+
+// The configured hostname, the client, and the root domain the service
+// resolves for the hostname.
+struct configuredRootDomain {
+  std::string hostname;
+  const client::Client* api;
+  client::RootDomain root;
+};
+
+// Reads the configured "hostname" (which must be known) and resolves its
+// root domain; on failure adds the diagnostic and returns nothing.
+std::optional<configuredRootDomain> resolveConfiguredRootDomain(
+    framework::Context ctx, const framework::Config& config,
+    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags);
+
+// The domain of the configured "hostname", as ruvo_domain shows it: the
+// root domain the service resolves, read in full. On failure adds the
+// diagnostic and returns nothing.
+struct configuredDomain {
+  std::string hostname;
+  client::Domain domain;
+};
+std::optional<configuredDomain> readConfiguredDomain(
+    framework::Context ctx, const framework::Config& config,
+    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags);
+
+}  // namespace ruvo::provider
