@@ -48,7 +48,9 @@ TEST_F(HostGone, ThePluginEndsWithinSecondsOfTerraformsDeath) {
   Configure(TXTRecords(2, "1"));
   ExpectApplied();
   // Every read of the zone's records answers only after a minute.
-  fake.Fault({{"method", "GET"}, {"pathRegex", "^/dns/1/record(/[0-9]+)?$"}, {"delayMs", 60000},
+  fake.Fault({{"method", "GET"},
+              {"pathRegex", "^/dns/1/record(/[0-9]+)?$"},
+              {"delayMs", 60000},
               {"count", 10}});
   fake.Control("POST", "/_control/reset-log");
 

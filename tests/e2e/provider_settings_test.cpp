@@ -19,7 +19,8 @@ class ProviderSettings : public WorkspaceTest {
   }
   int ServiceRequests() const {
     int count = 0;
-    for (const auto& entry : fake.Log()) count += entry["path"].get<std::string>().rfind("/dns", 0) == 0;
+    for (const auto& entry : fake.Log())
+      count += entry["path"].get<std::string>().rfind("/dns", 0) == 0;
     return count;
   }
 };
