@@ -137,7 +137,7 @@ TEST(ServingThread, ABlockedModifyPlanHoldsUpOtherCallsAndIsReportedOnce) {
     return std::make_pair(status, response);
   });
 
-  ASSERT_TRUE(reports.AwaitOne(5s)) << "a plan blocked for seconds went unreported";
+  EXPECT_TRUE(reports.AwaitOne(5s)) << "a plan blocked for seconds went unreported";
   tfplugin6::GetProviderSchema::Response schema;
   EXPECT_EQ(stub->GetProviderSchema(Within(3 * kBound).get(), {}, &schema).error_code(),
             grpc::StatusCode::DEADLINE_EXCEEDED)
