@@ -118,7 +118,8 @@ void dnsRecordResource::Create(framework::Context ctx,
   const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
   if (api == nullptr) return;
 
-  auto root = resolveRootDomain(ctx, *clientProvider->rootDomains, plan.Hostname.Get(), resp.Diagnostics);
+  auto root =
+      resolveRootDomain(ctx, *clientProvider->rootDomains, plan.Hostname.Get(), resp.Diagnostics);
   if (!root) return;
   if (!checkNodeNameMatchesHostname(plan, root->Name, resp.Diagnostics)) return;
 
@@ -193,7 +194,8 @@ void dnsRecordResource::Update(framework::Context ctx,
   std::string domainName = stringFromOptional(plan.DomainName);
   if (domainName.empty()) domainName = stringFromOptional(prior.DomainName);
   if (domainName.empty()) {
-    auto root = resolveRootDomain(ctx, *clientProvider->rootDomains, plan.Hostname.Get(), resp.Diagnostics);
+    auto root =
+      resolveRootDomain(ctx, *clientProvider->rootDomains, plan.Hostname.Get(), resp.Diagnostics);
     if (!root) return;
     domainName = root->Name;
   }

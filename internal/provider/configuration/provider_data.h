@@ -12,8 +12,8 @@
 #include "framework/ephemeral_resource.h"
 #include "framework/resource.h"
 #include "internal/provider/domain/root_domain.h"
-#include "internal/provider/record_creations.h"
-#include "internal/provider/record_reader.h"
+#include "internal/provider/zone_view/record_creations.h"
+#include "internal/provider/zone_view/record_reader.h"
 #include "internal/ruvoclient/client.h"
 
 namespace ruvo::provider {

@@ -1,6 +1,6 @@
 // RecordCreations against the fake service. Its default data: zone.test
 // (domain 1) holds records 100 (www, A 192.0.2.10), 101 (MX) and 102 (SRV).
-#include "internal/provider/record_creations.h"
+#include "internal/provider/zone_view/record_creations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // RecordReader against the fake service, counting the requests it makes.
 // The fake's default data: zone.test (domain 1) holds records 100 (www, A
 // 192.0.2.10), 101 (MX) and 102 (SRV).
-#include "internal/provider/record_reader.h"
+#include "internal/provider/zone_view/record_reader.h"
 
 #include <gtest/gtest.h>
 

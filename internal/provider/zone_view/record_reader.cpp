@@ -1,12 +1,12 @@
-#include "internal/provider/record_reader.h"
+#include "internal/provider/zone_view/record_reader.h"
 
 #include <algorithm>
 #include <iterator>
 #include <map>
 
 #include "internal/provider/diagnostics.h"
-#include "internal/provider/record_absence.h"
-#include "internal/provider/record_creations.h"
+#include "internal/provider/zone_view/record_absence.h"
+#include "internal/provider/zone_view/record_creations.h"
 
 namespace ruvo::provider {
 

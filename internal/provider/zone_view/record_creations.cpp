@@ -1,4 +1,4 @@
-#include "internal/provider/record_creations.h"
+#include "internal/provider/zone_view/record_creations.h"
 
 #include <algorithm>
 

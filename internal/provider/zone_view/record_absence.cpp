@@ -1,4 +1,4 @@
-#include "internal/provider/record_absence.h"
+#include "internal/provider/zone_view/record_absence.h"
 
 #include <algorithm>
 #include <string>
