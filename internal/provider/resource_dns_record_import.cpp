@@ -25,7 +25,7 @@ std::optional<DNSRecordID> recordNamed(framework::Context ctx, const providerDat
                     client::Error::Wrap(subject, root.err));
     return std::nullopt;
   }
-  auto zone = data.records->Records(ctx, root.value.ID);
+  auto zone = data.zones->Records(ctx, root.value.ID);
   if (zone.err) {
     addServiceError(
         diags, "Unable to list Ruvo DNS records",

@@ -5,7 +5,6 @@
 #include "internal/provider/resource_dns_record_id.h"
 #include "internal/provider/resource_dns_record_mapping.h"
 #include "internal/provider/resource_dns_record_stable.h"
-#include "internal/provider/zone_view/record_absence.h"
 #include "internal/provider/zone_view/record_creations.h"
 
 namespace ruvo::provider {
@@ -21,11 +20,11 @@ void dnsRecordResource::Read(framework::Context ctx, const framework::resource::
 
   // A state of only an ID was just imported: the user expects the record as
   // it is now, not as a list fetched earlier in this process saw it.
-  const RecordReader& reader = *clientProvider->records;
+  const ZoneView& zones = *clientProvider->zones;
   const bool imported = prior.RecordType.IsNull();
   std::vector<int64_t> twins;
-  auto fetched = imported ? reader.ReadFresh(ctx, id.domainID, id.recordID)
-                          : reader.Read(ctx, id.domainID, id.recordID, &twins);
+  auto fetched = imported ? zones.ReadFresh(ctx, id.domainID, id.recordID)
+                          : zones.Read(ctx, id.domainID, id.recordID, &twins);
   if (fetched.err) {
     addServiceError(resp.Diagnostics, "Unable to read Ruvo DNS record", stored->About(fetched.err));
     return;
@@ -55,22 +54,10 @@ void dnsRecordResource::Delete(framework::Context ctx,
   if (resp.Diagnostics.HasError()) return;
   const std::optional<StoredRecord> stored = storedRecord(prior, resp.Diagnostics);
   if (!stored) return;
-  const client::Client& api = *stored->api;
   const DNSRecordID& id = stored->id;
-
-  client::Result<void> deleted = api.DeleteDNSRecord(ctx, id.domainID, id.recordID);
-  clientProvider->records->Forget(id.domainID);
-  clientProvider->creations->Deleted(id.domainID, id.recordID);
-  if (deleted.err && isNotFound(deleted.err)) {
-    // Gone already, perhaps by an earlier attempt whose answer was lost;
-    // but only a list can tell that from a base_url that finds nothing.
-    auto gone = confirmRecordGone(api, ctx, id.domainID, id.recordID, deleted.err);
-    if (!gone.err && !gone.value) return;
-    // Still listed, the not-found stands as the failure; unconfirmed, why.
-    if (gone.err) deleted.err = std::move(gone.err);
-  }
-  if (!deleted.err) return;
-  addServiceError(resp.Diagnostics, "Unable to delete Ruvo DNS record", stored->About(deleted.err));
+  const client::Error deleted = clientProvider->zones->Delete(ctx, id.domainID, id.recordID);
+  if (!deleted) return;
+  addServiceError(resp.Diagnostics, "Unable to delete Ruvo DNS record", stored->About(deleted));
 }
 
 }  // namespace ruvo::provider

@@ -115,8 +115,7 @@ void dnsRecordResource::Create(framework::Context ctx,
   dnsRecordResourceModel plan;
   resp.Diagnostics.Append(req.Plan.Get(plan));
   if (resp.Diagnostics.HasError()) return;
-  const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
-  if (api == nullptr) return;
+  if (clientOf(clientProvider, resp.Diagnostics) == nullptr) return;
 
   auto root =
       resolveRootDomain(ctx, *clientProvider->rootDomains, plan.Hostname.Get(), resp.Diagnostics);
@@ -140,30 +139,25 @@ void dnsRecordResource::Create(framework::Context ctx,
   createReq = normalizeDNSRecordCreateRequestForType(createReq);
   if (!validateRequest(createReq, type, *dynamicIntent, false, resp.Diagnostics)) return;
 
-  RecordCreations& creations = *clientProvider->creations;
-  const client::Result<std::optional<std::string>> begun =
-      creations.Begin(ctx, root->ID, createReq);
-  if (begun.err) {
-    addServiceError(resp.Diagnostics, "Unable to create Ruvo DNS record", begun.err);
+  ZoneView::Created landed = clientProvider->zones->Create(
+      ctx, root->ID, createReq,
+      [&](const client::Error& err) -> std::optional<client::CreateDNSRecordRequest> {
+        if (!*dynamicIntent || !isUnsupportedEmptyContentError(err)) return std::nullopt;
+        std::optional<client::CreateDNSRecordRequest> retryReq =
+            applyDynamicBootstrapFallback(ctx, root->ID, createReq, resp.Diagnostics);
+        // A configured group, even an empty one, is what state must hold.
+        if (retryReq && plan.Group.IsKnown()) retryReq->Group = createReq.Group;
+        return retryReq;
+      });
+  if (landed.unchecked) {
+    addServiceError(resp.Diagnostics, "Unable to create Ruvo DNS record", landed.unchecked);
     return;
   }
-  if (begun.value) {
-    resp.Diagnostics.AddError("Ruvo DNS record already exists", *begun.value);
+  if (landed.refused) {
+    resp.Diagnostics.AddError("Ruvo DNS record already exists", *landed.refused);
     return;
   }
-
-  auto created = api->CreateDNSRecord(ctx, root->ID, createReq);
-  if (created.err && *dynamicIntent && isUnsupportedEmptyContentError(created.err)) {
-    if (std::optional<client::CreateDNSRecordRequest> retryReq =
-            applyDynamicBootstrapFallback(ctx, root->ID, createReq, resp.Diagnostics)) {
-      // A configured group, even an empty one, is what state must hold.
-      if (plan.Group.IsKnown()) retryReq->Group = createReq.Group;
-      created = api->CreateDNSRecord(ctx, root->ID, *retryReq);
-    }
-  }
-  RecordCreations::Landed landed = creations.Finish(ctx, root->ID, createReq, std::move(created));
-  created = std::move(landed.created);
-  clientProvider->records->Forget(root->ID);
+  client::Result<client::DNSRecord>& created = landed.created;
   if (landed.twins) resp.Diagnostics.AddWarning("Ruvo DNS record held twice", *landed.twins);
   if (created.err) {
     addDNSRecordCreateDiagnostic(createReq, *root, plan.Hostname.Get(), created.err,
@@ -188,14 +182,13 @@ void dnsRecordResource::Update(framework::Context ctx,
   if (resp.Diagnostics.HasError()) return;
   const std::optional<StoredRecord> stored = storedRecord(prior, resp.Diagnostics);
   if (!stored) return;
-  const client::Client* api = stored->api;
   const DNSRecordID& id = stored->id;
 
   std::string domainName = stringFromOptional(plan.DomainName);
   if (domainName.empty()) domainName = stringFromOptional(prior.DomainName);
   if (domainName.empty()) {
     auto root =
-      resolveRootDomain(ctx, *clientProvider->rootDomains, plan.Hostname.Get(), resp.Diagnostics);
+        resolveRootDomain(ctx, *clientProvider->rootDomains, plan.Hostname.Get(), resp.Diagnostics);
     if (!root) return;
     domainName = root->Name;
   }
@@ -221,41 +214,41 @@ void dnsRecordResource::Update(framework::Context ctx,
     return;
   }
 
-  auto updated = api->UpdateDNSRecord(ctx, id.domainID, id.recordID, updateReq);
-  if (updated.err && *dynamicIntent && isUnsupportedEmptyContentError(updated.err)) {
-    if (std::optional<std::string> address =
-            dynamicUpdateAddress(ctx, id, updateReq, resp.Diagnostics)) {
-      updateReq.Content = std::move(address);
-      updated = api->UpdateDNSRecord(ctx, id.domainID, id.recordID, updateReq);
-    }
-  }
-  clientProvider->records->Forget(id.domainID);
-  const bool acceptedWithoutRecord = updated.err && client::IsWithoutRecord(updated.err);
-  if (updated.err && !acceptedWithoutRecord) {
-    addDNSRecordWriteDiagnostic("update", type, updateReq.Content, stored->About(updated.err),
+  ZoneView::Updated updated = clientProvider->zones->Update(
+      ctx, id.domainID, id.recordID, updateReq,
+      [&](const client::Error& err) -> std::optional<client::UpdateDNSRecordRequest> {
+        if (!*dynamicIntent || !isUnsupportedEmptyContentError(err)) return std::nullopt;
+        std::optional<std::string> address =
+            dynamicUpdateAddress(ctx, id, updateReq, resp.Diagnostics);
+        if (!address) return std::nullopt;
+        client::UpdateDNSRecordRequest retryReq = updateReq;
+        retryReq.Content = std::move(address);
+        return retryReq;
+      });
+  updateReq = std::move(updated.sent);
+  const client::Error& answerErr = updated.answer.err;
+  if (answerErr && !client::IsWithoutRecord(answerErr)) {
+    addDNSRecordWriteDiagnostic("update", type, updateReq.Content, stored->About(answerErr),
                                 resp.Diagnostics);
     return;
   }
 
-  std::optional<client::DNSRecord> written;
-  if (!acceptedWithoutRecord) written = std::move(updated.value);
-  if (!written) {
+  const client::DNSRecord* written = &updated.answer.value;
+  if (answerErr) {
     // Ruvo accepted the update but its answer does not show the record. The
-    // write is done: its read-back finishes even when Terraform is
-    // stopping, and its failure does not undo the update.
-    auto fetched = api->GetDNSRecord(stop::Token(), id.domainID, id.recordID);
+    // write is done, and the failure to read it back does not undo it.
+    const client::Result<client::DNSRecord>& fetched = *updated.readBack;
     if (fetched.err) {
       resp.Diagnostics.AddWarning(
           "Ruvo DNS record updated but not read back",
-          stored->About(updated.err).Text() + "\n" + stored->About(fetched.err).Text() +
+          stored->About(answerErr).Text() + "\n" + stored->About(fetched.err).Text() +
               "\n\nRuvo accepted the update, so the state holds the values written; the next "
               "refresh reads the record as Ruvo holds it.");
       resp.Diagnostics.Append(resp.State.Set(writtenState(plan, prior, updateReq, *dynamicIntent)));
       return;
     }
-    written = std::move(fetched.value);
+    written = &fetched.value;
   }
-  clientProvider->creations->Updated(*written);
   dnsRecordResourceModel nextState = mapDNSRecordToState(*written, *dynamicIntent);
   nextState.ID = prior.ID;
   keepEquivalentValues(plan, nextState);

@@ -10,8 +10,7 @@ namespace ruvo::provider {
 providerData::providerData(std::shared_ptr<const client::Client> api,
                            std::vector<std::string> unknown)
     : client(std::move(api)),
-      records(std::make_unique<const RecordReader>(client)),
-      creations(std::make_unique<RecordCreations>(client)),
+      zones(std::make_unique<ZoneView>(client)),
       rootDomains(std::make_unique<const RootDomainResolver>(client)),
       unknownAttributes(std::move(unknown)) {}
 

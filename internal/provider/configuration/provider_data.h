@@ -12,25 +12,23 @@
 #include "framework/ephemeral_resource.h"
 #include "framework/resource.h"
 #include "internal/provider/domain/root_domain.h"
-#include "internal/provider/zone_view/record_creations.h"
-#include "internal/provider/zone_view/record_reader.h"
+#include "internal/provider/zone_view/zone_view.h"
 #include "internal/ruvoclient/client.h"
 
 namespace ruvo::provider {
 
 // Handed by the provider's Configure to every resource, data source and
 // ephemeral resource instance; shared by all of them for the life of the
-// process. The client is immutable; `records`, `creations` and
-// `rootDomains` keep what operations share, each thread-safe behind its own
-// lock.
+// process. The client is immutable; `zones` (every record read and write
+// goes through it) and `rootDomains` keep what operations share, each
+// thread-safe.
 struct providerData {
   // A null `api` goes with the attributes that kept it from being built.
   explicit providerData(std::shared_ptr<const client::Client> api,
                         std::vector<std::string> unknownAttributes = {});
 
   std::shared_ptr<const client::Client> client;
-  std::unique_ptr<const RecordReader> records;
-  std::unique_ptr<RecordCreations> creations;
+  std::unique_ptr<ZoneView> zones;
   std::unique_ptr<const RootDomainResolver> rootDomains;
   // The provider block's attributes whose values are not known until apply
   // (during a plan that creates what they come from). While there are any,

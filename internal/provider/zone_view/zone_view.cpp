@@ -1,0 +1,82 @@
+#include "internal/provider/zone_view/zone_view.h"
+
+#include <utility>
+
+#include "internal/provider/diagnostics.h"
+#include "internal/provider/zone_view/record_absence.h"
+
+namespace ruvo::provider {
+
+ZoneView::ZoneView(std::shared_ptr<const client::Client> api)
+    : api_(std::move(api)), reads_(api_), creations_(api_) {}
+
+client::Result<std::optional<client::DNSRecord>> ZoneView::Read(stop::Token ctx, int64_t domainID,
+                                                                int64_t recordID,
+                                                                std::vector<int64_t>* twins) const {
+  return reads_.Read(ctx, domainID, recordID, twins);
+}
+
+client::Result<std::optional<client::DNSRecord>> ZoneView::ReadFresh(stop::Token ctx,
+                                                                     int64_t domainID,
+                                                                     int64_t recordID) const {
+  return reads_.ReadFresh(ctx, domainID, recordID);
+}
+
+client::Result<std::vector<client::DNSRecord>> ZoneView::Records(stop::Token ctx,
+                                                                 int64_t domainID) const {
+  return reads_.Records(ctx, domainID);
+}
+
+ZoneView::Created ZoneView::Create(stop::Token ctx, int64_t domainID,
+                                   const client::CreateDNSRecordRequest& req,
+                                   const Retry<client::CreateDNSRecordRequest>& retry) {
+  client::Result<std::optional<std::string>> begun = creations_.Begin(ctx, domainID, req);
+  if (begun.err) return {.unchecked = std::move(begun.err)};
+  if (begun.value) return {.refused = std::move(begun.value)};
+
+  client::Result<client::DNSRecord> created = api_->CreateDNSRecord(ctx, domainID, req);
+  if (created.err) {
+    if (std::optional<client::CreateDNSRecordRequest> again = retry(created.err)) {
+      created = api_->CreateDNSRecord(ctx, domainID, *again);
+    }
+  }
+  RecordCreations::Landed landed = creations_.Finish(ctx, domainID, req, std::move(created));
+  reads_.Forget(domainID);
+  return {.created = std::move(landed.created), .twins = std::move(landed.twins)};
+}
+
+ZoneView::Updated ZoneView::Update(stop::Token ctx, int64_t domainID, int64_t recordID,
+                                   const client::UpdateDNSRecordRequest& req,
+                                   const Retry<client::UpdateDNSRecordRequest>& retry) {
+  Updated updated{.sent = req, .answer = api_->UpdateDNSRecord(ctx, domainID, recordID, req)};
+  if (updated.answer.err) {
+    if (std::optional<client::UpdateDNSRecordRequest> again = retry(updated.answer.err)) {
+      updated.sent = std::move(*again);
+      updated.answer = api_->UpdateDNSRecord(ctx, domainID, recordID, updated.sent);
+    }
+  }
+  reads_.Forget(domainID);
+  if (!updated.answer.err) {
+    creations_.Updated(updated.answer.value);
+  } else if (client::IsWithoutRecord(updated.answer.err)) {
+    updated.readBack = api_->GetDNSRecord(stop::Token(), domainID, recordID);
+    if (!updated.readBack->err) creations_.Updated(updated.readBack->value);
+  }
+  return updated;
+}
+
+client::Error ZoneView::Delete(stop::Token ctx, int64_t domainID, int64_t recordID) {
+  client::Result<void> deleted = api_->DeleteDNSRecord(ctx, domainID, recordID);
+  reads_.Forget(domainID);
+  creations_.Deleted(domainID, recordID);
+  if (!deleted.err || !isNotFound(deleted.err)) return std::move(deleted.err);
+  // Gone already, perhaps by an earlier attempt whose answer was lost; but
+  // only a list can tell that from a base_url that finds nothing.
+  auto gone = confirmRecordGone(*api_, ctx, domainID, recordID, deleted.err);
+  if (!gone.err && !gone.value) return {};
+  // Still listed, the not-found stands as the failure; unconfirmed, why.
+  if (gone.err) return std::move(gone.err);
+  return std::move(deleted.err);
+}
+
+}  // namespace ruvo::provider
