@@ -14,6 +14,7 @@
 
 #include "framework/values/codec.h"
 #include "framework/values/decode_path.h"
+#include "framework/values/float_from_chars.h"
 
 namespace framework {
 namespace {
@@ -121,7 +122,7 @@ Float FloatFromText(std::string_view text) {
   if (IntegerFromText(text).error == kBadNumberText) return {0, kBadNumberText};
   const std::string_view digits = text.substr(!text.empty() && text[0] == '+' ? 1 : 0);
   double value = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  const auto [end, ec] = FloatFromChars(digits.data(), digits.data() + digits.size(), value);
   if (ec == std::errc::result_out_of_range) {
     // strtod tells overflow (infinity) from underflow (as good as zero);
     // the C locale's decimal point is the one this text uses.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "framework/schema/validators.h"
+#include "framework/values/float_from_chars.h"
 #include "internal/provider/quote.h"
 #include "internal/text/trim.h"
 
@@ -116,7 +117,7 @@ std::optional<double> requestsPerSecondOf(const framework::Float64Value& configu
   const std::string_view raw = variableText(kRequestsPerSecondVariable);
   if (raw.empty()) return std::nullopt;
   double value = 0;
-  const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
+  const auto [end, ec] = framework::FloatFromChars(raw.data(), raw.data() + raw.size(), value);
   if (ec != std::errc() || end != raw.data() + raw.size() || !std::isfinite(value) ||
       value < kMinRequestsPerSecond) {
     invalidVariable(kRequestsPerSecond, kRequestsPerSecondVariable,

@@ -31,6 +31,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,7 +54,12 @@ struct RecordIdentity {
   static RecordIdentity Of(const client::DNSRecord& record);
   // Same record: equal names and types, and equal values where `this` has one.
   bool Matches(const RecordIdentity& other) const;
-  auto operator<=>(const RecordIdentity&) const = default;
+  bool operator==(const RecordIdentity&) const = default;
+  // Spelled out: the macOS toolchain's libc++ has no <=> for std::optional.
+  bool operator<(const RecordIdentity& other) const {
+    return std::tie(nodeName, recordType, value) <
+           std::tie(other.nodeName, other.recordType, other.value);
+  }
 };
 
 // The warning for a record `recordID` that domain `domainID` holds more
