@@ -2,7 +2,7 @@
 // normalisation of a returned record, and the record identifier.
 #include <benchmark/benchmark.h>
 
-#include "internal/provider/resource_dns_record_id.h"
+#include "internal/provider/dns_record/record_id.h"
 #include "internal/ruvoclient/normalize.h"
 #include "internal/ruvoclient/payload.h"
 

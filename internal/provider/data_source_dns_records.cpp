@@ -5,9 +5,9 @@
 
 #include "internal/provider/config_hostname.h"
 #include "internal/provider/diagnostics.h"
+#include "internal/provider/dns_record/mapping.h"
 #include "internal/provider/domain/configured_domain.h"
 #include "internal/provider/domain/domain_object.h"
-#include "internal/provider/resource_dns_record_mapping.h"
 #include "internal/provider/string_value.h"
 
 namespace ruvo::provider {

@@ -5,7 +5,7 @@
 
 #include "framework/values/model.h"
 #include "framework/values/typed.h"
-#include "internal/provider/resource_dns_record_id.h"
+#include "internal/provider/dns_record/record_id.h"
 
 namespace ruvo::provider {
 namespace {

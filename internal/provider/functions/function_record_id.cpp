@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "internal/provider/resource_dns_record_id.h"
+#include "internal/provider/dns_record/record_id.h"
 
 namespace ruvo::provider {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "internal/provider/dns_record/stable_values.h"
 #include "internal/provider/quote.h"
-#include "internal/provider/resource_dns_record_stable.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 

@@ -8,8 +8,8 @@
 
 #include "framework/data_source.h"
 #include "internal/provider/data_source_dns_records.h"
+#include "internal/provider/dns_record/resource.h"
 #include "internal/provider/domain/data_source_domain.h"
-#include "internal/provider/resource_dns_record.h"
 #include "tests/unit/values/typed_value_printer.h"
 
 namespace ruvo::provider {

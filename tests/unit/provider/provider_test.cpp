@@ -13,9 +13,9 @@
 #include "framework/resource.h"
 #include "internal/provider/configuration/provider_data.h"
 #include "internal/provider/data_source_dns_records.h"
+#include "internal/provider/dns_record/resource.h"
 #include "internal/provider/domain/data_source_domain.h"
 #include "internal/provider/domain/data_source_domains.h"
-#include "internal/provider/resource_dns_record.h"
 
 namespace ruvo::provider {
 namespace {

@@ -1,4 +1,4 @@
-#include "internal/provider/record_by_name.h"
+#include "internal/provider/dns_record/record_by_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "internal/provider/resource_dns_record_consistency.h"
+#include "internal/provider/dns_record/consistency.h"
 
 #include <gtest/gtest.h>
 

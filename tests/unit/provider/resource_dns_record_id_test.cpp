@@ -1,4 +1,4 @@
-#include "internal/provider/resource_dns_record_id.h"
+#include "internal/provider/dns_record/record_id.h"
 
 #include <gtest/gtest.h>
 

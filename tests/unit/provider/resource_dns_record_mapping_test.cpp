@@ -1,4 +1,4 @@
-#include "internal/provider/resource_dns_record_mapping.h"
+#include "internal/provider/dns_record/mapping.h"
 
 #include <gtest/gtest.h>
 

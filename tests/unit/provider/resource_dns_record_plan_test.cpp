@@ -6,8 +6,8 @@
 #include <string>
 
 #include "framework/server/server.h"
+#include "internal/provider/dns_record/resource.h"
 #include "internal/provider/provider.h"
-#include "internal/provider/resource_dns_record.h"
 
 namespace ruvo::provider {
 namespace {

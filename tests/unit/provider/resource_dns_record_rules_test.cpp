@@ -1,4 +1,4 @@
-#include "internal/provider/resource_dns_record_rules.h"
+#include "internal/provider/dns_record/rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "internal/provider/resource_dns_record_stable.h"
+#include "internal/provider/dns_record/stable_values.h"
 
 #include <gtest/gtest.h>
 

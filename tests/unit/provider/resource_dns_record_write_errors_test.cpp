@@ -1,4 +1,4 @@
-#include "internal/provider/resource_dns_record_write_errors.h"
+#include "internal/provider/dns_record/write_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // the canonical "<domain ID>/<record ID>"; the refresh Terraform runs next
 // fills in the rest. Nothing is written to the service.
 #include "internal/provider/diagnostics.h"
+#include "internal/provider/dns_record/import_id.h"
+#include "internal/provider/dns_record/record_by_name.h"
+#include "internal/provider/dns_record/record_id.h"
+#include "internal/provider/dns_record/resource.h"
 #include "internal/provider/quote.h"
-#include "internal/provider/record_by_name.h"
-#include "internal/provider/resource_dns_record.h"
-#include "internal/provider/resource_dns_record_id.h"
-#include "internal/provider/resource_dns_record_import_id.h"
 
 namespace ruvo::provider {
 namespace {

@@ -1,13 +1,13 @@
-#include "internal/provider/resource_dns_record_plan.h"
+#include "internal/provider/dns_record/modify_plan.h"
 
 #include <optional>
 
 #include "framework/schema/plan_modifiers.h"
-#include "internal/provider/resource_dns_record.h"
-#include "internal/provider/resource_dns_record_consistency.h"
-#include "internal/provider/resource_dns_record_mapping.h"
-#include "internal/provider/resource_dns_record_rules.h"
-#include "internal/provider/resource_dns_record_stable.h"
+#include "internal/provider/dns_record/consistency.h"
+#include "internal/provider/dns_record/mapping.h"
+#include "internal/provider/dns_record/resource.h"
+#include "internal/provider/dns_record/rules.h"
+#include "internal/provider/dns_record/stable_values.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 

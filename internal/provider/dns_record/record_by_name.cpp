@@ -1,11 +1,11 @@
-#include "internal/provider/record_by_name.h"
+#include "internal/provider/dns_record/record_by_name.h"
 
 #include <algorithm>
 #include <string>
 
+#include "internal/provider/dns_record/mapping.h"
+#include "internal/provider/dns_record/stable_values.h"
 #include "internal/provider/quote.h"
-#include "internal/provider/resource_dns_record_mapping.h"
-#include "internal/provider/resource_dns_record_stable.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 

@@ -1,7 +1,7 @@
-#include "internal/provider/resource_dns_record_stable.h"
+#include "internal/provider/dns_record/stable_values.h"
 
-#include "internal/provider/record_content_form.h"
-#include "internal/provider/resource_dns_record_mapping.h"
+#include "internal/provider/dns_record/content_form.h"
+#include "internal/provider/dns_record/mapping.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 

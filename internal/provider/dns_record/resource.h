@@ -12,8 +12,8 @@
 
 #include "framework/resource.h"
 #include "internal/provider/configuration/provider_data.h"
-#include "internal/provider/resource_dns_record_id.h"
-#include "internal/provider/resource_dns_record_model.h"
+#include "internal/provider/dns_record/model.h"
+#include "internal/provider/dns_record/record_id.h"
 
 namespace ruvo::provider {
 

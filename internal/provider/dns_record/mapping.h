@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "framework/values/typed.h"
-#include "internal/provider/resource_dns_record_model.h"
+#include "internal/provider/dns_record/model.h"
 #include "internal/ruvoclient/client.h"
 #include "internal/ruvoclient/record_type.h"
 

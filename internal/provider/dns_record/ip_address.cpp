@@ -1,4 +1,4 @@
-#include "internal/provider/ip_address.h"
+#include "internal/provider/dns_record/ip_address.h"
 
 #include <cstddef>
 #include <vector>

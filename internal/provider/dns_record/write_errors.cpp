@@ -1,4 +1,4 @@
-#include "internal/provider/resource_dns_record_write_errors.h"
+#include "internal/provider/dns_record/write_errors.h"
 
 #include <array>
 
@@ -62,10 +62,12 @@ void addDNSRecordCreateDiagnostic(const client::CreateDNSRecordRequest& req,
   diagnostics.AddError(
       diagnosticSummary("Unable to create Ruvo DNS record", err),
       err.Text() +
-          "\n\nThe request may have reached Ruvo with no answer that shows what it did, and the record "
+          "\n\nThe request may have reached Ruvo with no answer that shows what it did, and the "
+          "record "
           "for hostname " +
-          quote(hostname) + " was not found among the records of root domain " +
-          quote(root.Name) + " (domain ID " + domainID + ") afterwards. If Ruvo holds it after "
+          quote(hostname) + " was not found among the records of root domain " + quote(root.Name) +
+          " (domain ID " + domainID +
+          ") afterwards. If Ruvo holds it after "
           "all, the next apply does not create it a second time: it fails naming the record's "
           "ID, to import it by (terraform import <address of this resource> " +
           domainID + "/<record ID>).");

@@ -1,9 +1,9 @@
-#include "internal/provider/resource_dns_record_rules.h"
+#include "internal/provider/dns_record/rules.h"
 
-#include "internal/provider/ip_address.h"
+#include "internal/provider/dns_record/content_form.h"
+#include "internal/provider/dns_record/ip_address.h"
+#include "internal/provider/dns_record/mapping.h"
 #include "internal/provider/quote.h"
-#include "internal/provider/record_content_form.h"
-#include "internal/provider/resource_dns_record_mapping.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 

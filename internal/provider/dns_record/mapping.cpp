@@ -1,6 +1,6 @@
-#include "internal/provider/resource_dns_record_mapping.h"
+#include "internal/provider/dns_record/mapping.h"
 
-#include "internal/provider/ip_address.h"
+#include "internal/provider/dns_record/ip_address.h"
 #include "internal/provider/string_value.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"

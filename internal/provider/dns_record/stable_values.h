@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "internal/provider/resource_dns_record_model.h"
+#include "internal/provider/dns_record/model.h"
 #include "internal/ruvoclient/record_type.h"
 
 namespace ruvo::provider {

@@ -1,12 +1,12 @@
-#include "internal/provider/resource_dns_record.h"
+#include "internal/provider/dns_record/resource.h"
 
 #include "framework/schema/plan_modifiers.h"
 #include "framework/schema/validators.h"
 #include "internal/provider/config_hostname.h"
+#include "internal/provider/dns_record/consistency.h"
+#include "internal/provider/dns_record/modify_plan.h"
+#include "internal/provider/dns_record/rules.h"
 #include "internal/provider/quote.h"
-#include "internal/provider/resource_dns_record_consistency.h"
-#include "internal/provider/resource_dns_record_plan.h"
-#include "internal/provider/resource_dns_record_rules.h"
 
 namespace ruvo::provider {
 
@@ -40,8 +40,7 @@ void dnsRecordResource::Schema(framework::Context, framework::SchemaResponse& re
   };
   Attribute ttl = optionalComputed(AttributeKind::Int64, "DNS TTL in seconds.");
   ttl.validators = {framework::Int64AtLeast(0)};
-  Attribute hostname =
-      hostnameAttribute("Fully-qualified hostname under the target root domain.");
+  Attribute hostname = hostnameAttribute("Fully-qualified hostname under the target root domain.");
   hostname.planModifiers = {hostnameChangeReplaces()};
   Attribute enabled =
       optionalComputed(AttributeKind::Bool, "Whether this DNS record is enabled/active.");
@@ -52,11 +51,10 @@ void dnsRecordResource::Schema(framework::Context, framework::SchemaResponse& re
       .attributes = {
           {"id", computedString("Resource identifier in domain_id/record_id format.")},
           {"hostname", hostname},
-          {"record_type",
-           Attribute{.kind = AttributeKind::String,
-                     .required = true,
-                     .description = "DNS record type (A, AAAA, CNAME, TXT, etc.).",
-                     .validators = {framework::StringLengthAtLeast(1)}}},
+          {"record_type", Attribute{.kind = AttributeKind::String,
+                                    .required = true,
+                                    .description = "DNS record type (A, AAAA, CNAME, TXT, etc.).",
+                                    .validators = {framework::StringLengthAtLeast(1)}}},
           {"content", optionalComputed(AttributeKind::String,
                                        "Record content/value for static records. Omit for A/AAAA "
                                        "dynamic intent.")},
@@ -66,8 +64,8 @@ void dnsRecordResource::Schema(framework::Context, framework::SchemaResponse& re
           {"ttl", ttl},
           {"enabled", enabled},
           {"group", optionalComputed(AttributeKind::String, "Ruvo group value for this record.")},
-          {"host", optionalComputed(AttributeKind::String,
-                                    "Host field for supported Ruvo record types.")},
+          {"host",
+           optionalComputed(AttributeKind::String, "Host field for supported Ruvo record types.")},
           {"node_name",
            optionalComputed(AttributeKind::String, "Node/label portion of the record.")},
           {"domain_id", Attribute{.kind = AttributeKind::Int64,

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "framework/diag/diagnostics.h"
-#include "internal/provider/resource_dns_record_id.h"
-#include "internal/provider/resource_dns_record_import_id.h"
+#include "internal/provider/dns_record/import_id.h"
+#include "internal/provider/dns_record/record_id.h"
 #include "internal/ruvoclient/client.h"
 
 namespace ruvo::provider {

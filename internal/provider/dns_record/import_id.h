@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "framework/diag/diagnostics.h"
-#include "internal/provider/resource_dns_record_id.h"
+#include "internal/provider/dns_record/record_id.h"
 #include "internal/ruvoclient/record_type.h"
 
 namespace ruvo::provider {

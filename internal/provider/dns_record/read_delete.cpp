@@ -1,10 +1,10 @@
 // Read (refresh) and Delete of ruvo_dns_record: both start from the resource
 // identifier alone, "<domain ID>/<record ID>".
 #include "internal/provider/diagnostics.h"
-#include "internal/provider/resource_dns_record.h"
-#include "internal/provider/resource_dns_record_id.h"
-#include "internal/provider/resource_dns_record_mapping.h"
-#include "internal/provider/resource_dns_record_stable.h"
+#include "internal/provider/dns_record/mapping.h"
+#include "internal/provider/dns_record/record_id.h"
+#include "internal/provider/dns_record/resource.h"
+#include "internal/provider/dns_record/stable_values.h"
 #include "internal/provider/zone_view/record_creations.h"
 
 namespace ruvo::provider {

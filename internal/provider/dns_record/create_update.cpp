@@ -9,15 +9,15 @@
 #include <type_traits>
 
 #include "internal/provider/diagnostics.h"
+#include "internal/provider/dns_record/consistency.h"
+#include "internal/provider/dns_record/ip_address.h"
+#include "internal/provider/dns_record/mapping.h"
+#include "internal/provider/dns_record/record_id.h"
+#include "internal/provider/dns_record/resource.h"
+#include "internal/provider/dns_record/rules.h"
+#include "internal/provider/dns_record/stable_values.h"
+#include "internal/provider/dns_record/write_errors.h"
 #include "internal/provider/domain/root_domain.h"
-#include "internal/provider/ip_address.h"
-#include "internal/provider/resource_dns_record.h"
-#include "internal/provider/resource_dns_record_consistency.h"
-#include "internal/provider/resource_dns_record_id.h"
-#include "internal/provider/resource_dns_record_mapping.h"
-#include "internal/provider/resource_dns_record_rules.h"
-#include "internal/provider/resource_dns_record_stable.h"
-#include "internal/provider/resource_dns_record_write_errors.h"
 #include "internal/provider/string_value.h"
 #include "internal/text/trim.h"
 

@@ -1,9 +1,9 @@
-#include "internal/provider/resource_dns_record_consistency.h"
+#include "internal/provider/dns_record/consistency.h"
 
 #include <string>
 
+#include "internal/provider/dns_record/mapping.h"
 #include "internal/provider/quote.h"
-#include "internal/provider/resource_dns_record_mapping.h"
 #include "internal/ruvoclient/record_type.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
@@ -31,7 +31,8 @@ bool checkNodeNameMatchesHostname(const dnsRecordResourceModel& config,
     agrees = text::equalFold(hostname, named);
   } else {
     named = node + ".<root domain>";
-    agrees = node.empty() || (hostname.size() > node.size() + 1 && startsWithFold(hostname, node + "."));
+    agrees =
+        node.empty() || (hostname.size() > node.size() + 1 && startsWithFold(hostname, node + "."));
   }
   if (agrees) return true;
   diags.AddAttributeError(
@@ -61,8 +62,8 @@ bool checkCNAMEHostMatchesContent(const dnsRecordResourceModel& config,
   return false;
 }
 
-bool checkGroupNotCleared(const dnsRecordResourceModel& config,
-                          const dnsRecordResourceModel& prior, framework::Diagnostics& diags) {
+bool checkGroupNotCleared(const dnsRecordResourceModel& config, const dnsRecordResourceModel& prior,
+                          framework::Diagnostics& diags) {
   if (!config.Group.IsKnown() || !text::trimSpace(config.Group.Get()).empty()) return true;
   if (!prior.Group.IsKnown() || text::trimSpace(prior.Group.Get()).empty()) return true;
   diags.AddAttributeError(

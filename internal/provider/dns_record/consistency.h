@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "framework/diag/diagnostics.h"
-#include "internal/provider/resource_dns_record_model.h"
+#include "internal/provider/dns_record/model.h"
 
 namespace ruvo::provider {
 
@@ -32,7 +32,7 @@ bool checkCNAMEHostMatchesContent(const dnsRecordResourceModel& config,
 
 // The service keeps a record's group when a write leaves it empty, so a
 // configured empty group cannot replace a prior non-empty one.
-bool checkGroupNotCleared(const dnsRecordResourceModel& config,
-                          const dnsRecordResourceModel& prior, framework::Diagnostics& diags);
+bool checkGroupNotCleared(const dnsRecordResourceModel& config, const dnsRecordResourceModel& prior,
+                          framework::Diagnostics& diags);
 
 }  // namespace ruvo::provider
