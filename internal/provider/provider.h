@@ -1,5 +1,5 @@
 // The provider `ruvo`: its schema, its configuration into the provider data
-// that its types share (provider_data.h), and the resource, data source and
+// that its types share (configuration/provider_data.h), and the resource, data source and
 // ephemeral resource types and the functions it offers.
 #pragma once
 

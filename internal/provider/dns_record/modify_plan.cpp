@@ -1,25 +1,20 @@
-#include "internal/provider/dns_record/modify_plan.h"
-
+// ModifyPlan of ruvo_dns_record, planning beyond the framework's rules:
+// what a change of the configuration does to the values the service
+// derives, so that a plan shows what the apply will really do.
 #include <optional>
 
-#include "framework/schema/plan_modifiers.h"
 #include "internal/provider/dns_record/consistency.h"
+#include "internal/provider/dns_record/hostname_replaces.h"
 #include "internal/provider/dns_record/mapping.h"
 #include "internal/provider/dns_record/resource.h"
 #include "internal/provider/dns_record/rules.h"
 #include "internal/provider/dns_record/stable_values.h"
-#include "internal/text/ascii_case.h"
-#include "internal/text/trim.h"
 
 namespace ruvo::provider {
 namespace {
 
 using framework::BoolValue;
 using framework::StringValue;
-
-bool sameHostname(std::string_view a, std::string_view b) {
-  return text::equalFold(text::trimSpace(a), text::trimSpace(b));
-}
 
 // "dynamic" follows the configuration: an A or AAAA record without content
 // is dynamic unless configured otherwise, every other record static. A
@@ -121,15 +116,6 @@ framework::Value planUpdatedOn(const framework::Value& planned, const framework:
 }
 
 }  // namespace
-
-std::shared_ptr<const framework::PlanModifier> hostnameChangeReplaces() {
-  return framework::RequiresReplaceIf(
-      [](const framework::PlanModifyRequest& req) {
-        return !req.state.IsKnown() || !req.plan.IsKnown() ||
-               !sameHostname(req.state.AsString(), req.plan.AsString());
-      },
-      "A new hostname, other than in letter case, replaces the record.");
-}
 
 void dnsRecordResource::ModifyPlan(framework::Context,
                                    const framework::resource::ModifyPlanRequest& req,

@@ -4,7 +4,7 @@
 #include "framework/schema/validators.h"
 #include "internal/provider/config_hostname.h"
 #include "internal/provider/dns_record/consistency.h"
-#include "internal/provider/dns_record/modify_plan.h"
+#include "internal/provider/dns_record/hostname_replaces.h"
 #include "internal/provider/dns_record/rules.h"
 #include "internal/provider/quote.h"
 

@@ -40,7 +40,7 @@ std::optional<bool> resolveDynamicIntent(const client::RecordType& recordType,
 // Whether `content` suits the record type; otherwise appends one error
 // diagnostic and returns false. Content that is not known yet passes. MX,
 // SRV, CAA, NS and PTR content must have its type's DNS form
-// (record_content_form.h); the refusal says what is wrong and shows the
+// (content_form.h); the refusal says what is wrong and shows the
 // form with an example.
 bool validateDNSRecordContentForTypeWithKnowledge(const client::RecordType& recordType,
                                                   const std::optional<std::string>& content,

@@ -22,7 +22,7 @@ namespace ruvo::provider {
 // and parentheses gone, canonical address text, a CNAME target, which is
 // `host` when given, without its final dot), a CNAME target lower-cased,
 // and content in the DNS form of its type (MX, SRV, CAA, NS, PTR) as that
-// form's canonical text (record_content_form.h); nothing for no content.
+// form's canonical text (content_form.h); nothing for no content.
 std::optional<std::string> comparableContent(const client::RecordType& type,
                                              std::string_view content, std::string_view host);
 

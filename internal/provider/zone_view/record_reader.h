@@ -9,9 +9,10 @@
 // The list only answers with what it holds, or with its own failure; a
 // record it lacks, or a list the service reports as not found, is asked for
 // by itself. A record leaves state only when the service says it is gone
-// and a list the service answered lacks it (record_absence.h). A write of this process makes what
-// it knows of the domain stale (Forget): no read that starts after the write is answered from a
-// list fetched before it.
+// and a list the service answered lacks it (record_absence.h). Each write
+// that the zone view sends makes what it knows of the domain stale
+// (Forget): no read that starts after the write is answered from a list
+// fetched before it.
 //
 // Thread-safe: reads and writes of any records may run at the same time;
 // reads that need the same list wait for the one fetch.
