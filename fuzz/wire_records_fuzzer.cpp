@@ -44,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (parsed.err) return 0;
   const JSON& json = parsed.value;
 
-  Decode<listDomainsResponse>(json);
-  Decode<getDomainResponse>(json);
-  Decode<getRootResponse>(json);
+  Decode<ListDomainsResponse>(json);
+  Decode<GetDomainResponse>(json);
+  Decode<GetRootResponse>(json);
 
   const std::string shown = describeBody(json);
   FUZZ_CHECK(!shown.empty());
-  listDNSRecordsResponse list;
+  ListDNSRecordsResponse list;
   if (!decodeObject(json, list).err) {
     const RecordAsked zone{.request = "GET /dns/1/record", .domainID = 1};
     if (!checkRecordList(list.DNSRecords, list.Listed, zone, shown)) {
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (DNSRecord& record : list.DNSRecords) normalizeDNSRecord(record);
   }
-  getDNSRecordResponse one;
+  GetDNSRecordResponse one;
   if (!decodeObject(json, one).err) {
     const RecordAsked read{.request = "GET /dns/1/record/5", .domainID = 1, .recordID = 5};
     const Error checked = checkRecordAnswer(one.Record, read, shown);

@@ -97,7 +97,7 @@ LiveProvider::LiveProvider() {
   baseURL_ = "http://127.0.0.1:" + line->substr(colon + 1);
 
   server_ = std::make_unique<framework::proto6::ProviderService>(ruvo::provider::New("bench"));
-  ruvo::provider::ruvoProvider provider("bench");
+  ruvo::provider::RuvoProvider provider("bench");
   framework::SchemaResponse schema;
   provider.Schema(stop::Token(), schema);
   const framework::Type providerType = schema.Schema.ObjectType();

@@ -20,10 +20,10 @@ void sortDNSRecords(std::vector<client::DNSRecord>& records) {
             });
 }
 
-dnsRecordStateItem mapDNSRecordItem(const client::DNSRecord& record) {
+DNSRecordStateItem mapDNSRecordItem(const client::DNSRecord& record) {
   using framework::BoolValue;
   using framework::Int64Value;
-  return dnsRecordStateItem{
+  return DNSRecordStateItem{
       .ID = Int64Value::Of(record.ID),
       .DomainID = Int64Value::Of(record.DomainID),
       .DomainName = mapString(record.DomainName),
@@ -43,15 +43,15 @@ dnsRecordStateItem mapDNSRecordItem(const client::DNSRecord& record) {
 }
 
 std::unique_ptr<framework::DataSource> NewDNSRecordsDataSource() {
-  return std::make_unique<dnsRecordsDataSource>();
+  return std::make_unique<DNSRecordsDataSource>();
 }
 
-void dnsRecordsDataSource::Metadata(framework::Context, const framework::MetadataRequest& req,
+void DNSRecordsDataSource::Metadata(framework::Context, const framework::MetadataRequest& req,
                                     framework::MetadataResponse& resp) {
   resp.TypeName = req.ProviderTypeName + "_dns_records";
 }
 
-void dnsRecordsDataSource::Schema(framework::Context, framework::SchemaResponse& resp) {
+void DNSRecordsDataSource::Schema(framework::Context, framework::SchemaResponse& resp) {
   using framework::Attribute;
   using framework::AttributeKind;
   auto computed = [](AttributeKind kind, const char* description) {
@@ -93,7 +93,7 @@ void dnsRecordsDataSource::Schema(framework::Context, framework::SchemaResponse&
       }};
 }
 
-void dnsRecordsDataSource::Read(framework::Context ctx,
+void DNSRecordsDataSource::Read(framework::Context ctx,
                                 const framework::datasource::ReadRequest& req,
                                 framework::datasource::ReadResponse& resp) {
   auto target = resolveConfiguredRootDomain(ctx, req.Config, clientProvider, resp.Diagnostics);
@@ -106,7 +106,7 @@ void dnsRecordsDataSource::Read(framework::Context ctx,
   }
   sortDNSRecords(records.value);
 
-  dnsRecordsDataSourceModel state{
+  DNSRecordsDataSourceModel state{
       .Hostname = framework::StringValue::Of(target->hostname),
       .DomainID = framework::Int64Value::Of(target->root.ID),
       .DomainName = framework::StringValue::Of(target->root.Name),

@@ -10,7 +10,7 @@
 
 namespace ruvo::provider {
 
-struct dnsRecordStateItem {
+struct DNSRecordStateItem {
   framework::Int64Value ID;
   framework::Int64Value DomainID;
   framework::StringValue DomainName;
@@ -24,7 +24,7 @@ struct dnsRecordStateItem {
   framework::StringValue Group;
   framework::StringValue Host;
 
-  using M = dnsRecordStateItem;
+  using M = DNSRecordStateItem;
   static constexpr auto kFields = std::make_tuple(
       framework::Bind("id", &M::ID), framework::Bind("domain_id", &M::DomainID),
       framework::Bind("domain_name", &M::DomainName), framework::Bind("node_name", &M::NodeName),
@@ -34,13 +34,13 @@ struct dnsRecordStateItem {
       framework::Bind("group", &M::Group), framework::Bind("host", &M::Host));
 };
 
-struct dnsRecordsDataSourceModel {
+struct DNSRecordsDataSourceModel {
   framework::StringValue Hostname;
   framework::Int64Value DomainID;
   framework::StringValue DomainName;
-  std::vector<dnsRecordStateItem> Records;
+  std::vector<DNSRecordStateItem> Records;
 
-  using M = dnsRecordsDataSourceModel;
+  using M = DNSRecordsDataSourceModel;
   static constexpr auto kFields = std::make_tuple(
       framework::Bind("hostname", &M::Hostname), framework::Bind("domain_id", &M::DomainID),
       framework::Bind("domain_name", &M::DomainName), framework::Bind("records", &M::Records));
@@ -51,9 +51,9 @@ void sortDNSRecords(std::vector<client::DNSRecord>& records);
 
 // The record as the data source lists it: its texts as the service reports
 // them, its content in the form ruvo_dns_record keeps in state.
-dnsRecordStateItem mapDNSRecordItem(const client::DNSRecord& record);
+DNSRecordStateItem mapDNSRecordItem(const client::DNSRecord& record);
 
-class dnsRecordsDataSource : public configuredDataSource {
+class DNSRecordsDataSource : public ConfiguredDataSource {
  public:
   void Metadata(framework::Context ctx, const framework::MetadataRequest& req,
                 framework::MetadataResponse& resp) override;

@@ -7,15 +7,15 @@
 namespace ruvo::provider {
 
 std::unique_ptr<framework::EphemeralResource> NewDomainEphemeralResource() {
-  return std::make_unique<domainEphemeralResource>();
+  return std::make_unique<DomainEphemeralResource>();
 }
 
-void domainEphemeralResource::Metadata(framework::Context, const framework::MetadataRequest& req,
+void DomainEphemeralResource::Metadata(framework::Context, const framework::MetadataRequest& req,
                                        framework::MetadataResponse& resp) {
   resp.TypeName = req.ProviderTypeName + "_domain";
 }
 
-void domainEphemeralResource::Schema(framework::Context, framework::SchemaResponse& resp) {
+void DomainEphemeralResource::Schema(framework::Context, framework::SchemaResponse& resp) {
   framework::Attributes attributes = {
       {"hostname", hostnameAttribute("Fully-qualified hostname, such as www.example.com.")}};
   for (framework::NamedAttribute& attribute : domainAttributes()) {
@@ -28,12 +28,12 @@ void domainEphemeralResource::Schema(framework::Context, framework::SchemaRespon
       .attributes = std::move(attributes)};
 }
 
-void domainEphemeralResource::Open(framework::Context ctx,
+void DomainEphemeralResource::Open(framework::Context ctx,
                                    const framework::ephemeral::OpenRequest& req,
                                    framework::ephemeral::OpenResponse& resp) {
   auto found = readConfiguredDomain(ctx, req.Config, clientProvider, resp.Diagnostics);
   if (!found) return;
-  domainEphemeralResourceModel result{mapDomain(std::move(found->domain))};
+  DomainEphemeralResourceModel result{mapDomain(std::move(found->domain))};
   result.Hostname = framework::StringValue::Of(found->hostname);
   resp.Diagnostics.Append(resp.Result.Set(result));
 }

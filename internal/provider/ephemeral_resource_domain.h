@@ -14,15 +14,15 @@
 
 namespace ruvo::provider {
 
-struct domainEphemeralResourceModel : domainModel {
+struct DomainEphemeralResourceModel : DomainModel {
   framework::StringValue Hostname;
 
   static constexpr auto kFields = std::tuple_cat(
-      std::make_tuple(framework::Bind("hostname", &domainEphemeralResourceModel::Hostname)),
-      domainModel::kFields);
+      std::make_tuple(framework::Bind("hostname", &DomainEphemeralResourceModel::Hostname)),
+      DomainModel::kFields);
 };
 
-class domainEphemeralResource : public configuredEphemeralResource {
+class DomainEphemeralResource : public ConfiguredEphemeralResource {
  public:
   void Metadata(framework::Context ctx, const framework::MetadataRequest& req,
                 framework::MetadataResponse& resp) override;

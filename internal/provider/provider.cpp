@@ -77,12 +77,12 @@ framework::Attributes withClientSettings(framework::Attributes attributes) {
 
 }  // namespace
 
-void ruvoProvider::Metadata(framework::Context, framework::provider::MetadataResponse& resp) {
+void RuvoProvider::Metadata(framework::Context, framework::provider::MetadataResponse& resp) {
   resp.TypeName = "ruvo";
   resp.Version = version_;
 }
 
-void ruvoProvider::Schema(framework::Context, framework::SchemaResponse& resp) {
+void RuvoProvider::Schema(framework::Context, framework::SchemaResponse& resp) {
   using framework::Attribute;
   using framework::AttributeKind;
   resp.Schema = framework::Schema{
@@ -102,9 +102,9 @@ void ruvoProvider::Schema(framework::Context, framework::SchemaResponse& resp) {
       })};
 }
 
-void ruvoProvider::Configure(framework::Context, const framework::provider::ConfigureRequest& req,
+void RuvoProvider::Configure(framework::Context, const framework::provider::ConfigureRequest& req,
                              framework::provider::ConfigureResponse& resp) {
-  ruvoProviderModel config;
+  RuvoProviderModel config;
   resp.Diagnostics.Append(req.Config.Get(config));
   if (resp.Diagnostics.HasError()) return;
 
@@ -131,7 +131,7 @@ void ruvoProvider::Configure(framework::Context, const framework::provider::Conf
        {std::pair{"api_key", &config.APIKey}, std::pair{"base_url", &config.BaseURL}}) {
     if (value->IsUnknown()) unknown.emplace_back(name);
   }
-  auto shared = std::make_shared<const providerData>(
+  auto shared = std::make_shared<const ProviderData>(
       unknown.empty() ? newRuvoClient(apiKey, config.BaseURL, std::move(*settings)) : nullptr,
       std::move(unknown));
   resp.DataSourceData = shared;
@@ -139,25 +139,25 @@ void ruvoProvider::Configure(framework::Context, const framework::provider::Conf
   resp.EphemeralResourceData = shared;
 }
 
-std::vector<framework::DataSourceFactory> ruvoProvider::DataSources(framework::Context) {
+std::vector<framework::DataSourceFactory> RuvoProvider::DataSources(framework::Context) {
   return {NewDomainsDataSource, NewDomainDataSource, NewDNSRecordsDataSource};
 }
 
-std::vector<framework::ResourceFactory> ruvoProvider::Resources(framework::Context) {
+std::vector<framework::ResourceFactory> RuvoProvider::Resources(framework::Context) {
   return {NewDNSRecordResource};
 }
 
-std::vector<framework::EphemeralResourceFactory> ruvoProvider::EphemeralResources(
+std::vector<framework::EphemeralResourceFactory> RuvoProvider::EphemeralResources(
     framework::Context) {
   return {NewDomainEphemeralResource};
 }
 
-std::vector<framework::FunctionFactory> ruvoProvider::Functions(framework::Context) {
+std::vector<framework::FunctionFactory> RuvoProvider::Functions(framework::Context) {
   return {NewRecordIDFunction, NewParseRecordIDFunction};
 }
 
 framework::ProviderFactory New(std::string version) {
-  return [version = std::move(version)] { return std::make_unique<ruvoProvider>(version); };
+  return [version = std::move(version)] { return std::make_unique<RuvoProvider>(version); };
 }
 
 std::string resolveAPIKey(const framework::StringValue& configValue, const std::string& envValue) {

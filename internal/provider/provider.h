@@ -13,7 +13,7 @@
 
 namespace ruvo::provider {
 
-struct ruvoProviderModel {
+struct RuvoProviderModel {
   framework::StringValue APIKey;
   framework::StringValue BaseURL;
   framework::Int64Value MaxRetries;
@@ -21,16 +21,16 @@ struct ruvoProviderModel {
   framework::Float64Value RequestsPerSecond;
 
   static constexpr auto kFields = std::make_tuple(
-      framework::Bind("api_key", &ruvoProviderModel::APIKey),
-      framework::Bind("base_url", &ruvoProviderModel::BaseURL),
-      framework::Bind("max_retries", &ruvoProviderModel::MaxRetries),
-      framework::Bind("retry_timeout", &ruvoProviderModel::RetryTimeout),
-      framework::Bind("requests_per_second", &ruvoProviderModel::RequestsPerSecond));
+      framework::Bind("api_key", &RuvoProviderModel::APIKey),
+      framework::Bind("base_url", &RuvoProviderModel::BaseURL),
+      framework::Bind("max_retries", &RuvoProviderModel::MaxRetries),
+      framework::Bind("retry_timeout", &RuvoProviderModel::RetryTimeout),
+      framework::Bind("requests_per_second", &RuvoProviderModel::RequestsPerSecond));
 };
 
-class ruvoProvider : public framework::Provider {
+class RuvoProvider : public framework::Provider {
  public:
-  explicit ruvoProvider(std::string version) : version_(std::move(version)) {}
+  explicit RuvoProvider(std::string version) : version_(std::move(version)) {}
 
   void Metadata(framework::Context ctx, framework::provider::MetadataResponse& resp) override;
   void Schema(framework::Context ctx, framework::SchemaResponse& resp) override;

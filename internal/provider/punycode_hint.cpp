@@ -10,9 +10,9 @@
 namespace ruvo::provider {
 namespace {
 
-class punycodeHintValidator : public framework::Validator {
+class PunycodeHintValidator : public framework::Validator {
  public:
-  explicit punycodeHintValidator(std::shared_ptr<const framework::Validator> pattern)
+  explicit PunycodeHintValidator(std::shared_ptr<const framework::Validator> pattern)
       : pattern_(std::move(pattern)) {}
 
   std::string Description() const override { return pattern_->Description(); }
@@ -57,7 +57,7 @@ class punycodeHintValidator : public framework::Validator {
 
 std::shared_ptr<const framework::Validator> withPunycodeHint(
     std::shared_ptr<const framework::Validator> pattern) {
-  return std::make_shared<punycodeHintValidator>(std::move(pattern));
+  return std::make_shared<PunycodeHintValidator>(std::move(pattern));
 }
 
 }  // namespace ruvo::provider

@@ -6,7 +6,7 @@
 namespace ruvo::client {
 namespace {
 
-APIError toAPIError(apiException exception) {
+APIError toAPIError(APIException exception) {
   return APIError{exception.StatusCode, std::move(exception.Type), std::move(exception.Message)};
 }
 
@@ -19,11 +19,11 @@ std::optional<APIError> parseAPIException(std::string_view payload) {
 }
 
 std::optional<APIError> apiExceptionIn(const JSON& payload) {
-  apiResponse envelope;
+  APIResponse envelope;
   if (decodeObject(payload, envelope).err) return std::nullopt;
   if (envelope.Exception) return toAPIError(std::move(*envelope.Exception));
 
-  apiException topLevel;
+  APIException topLevel;
   if (decodeObject(payload, topLevel).err) return std::nullopt;
   if (topLevel.StatusCode != 0 && !topLevel.Type.empty()) return toAPIError(std::move(topLevel));
   return std::nullopt;

@@ -24,7 +24,7 @@ std::string recordPath(int64_t domainID, int64_t recordID) {
 }  // namespace
 
 Result<std::vector<Domain>> Client::ListDomains(stop::Token ctx) const {
-  listDomainsResponse response;
+  ListDomainsResponse response;
   const ResponseTarget target(response);
   const Result<void> sent = doRequest(ctx, "GET", "/dns", nullptr, &target);
   if (sent.err) return {{}, sent.err};
@@ -35,7 +35,7 @@ Result<std::vector<Domain>> Client::ListDomains(stop::Token ctx) const {
 }
 
 Result<Domain> Client::GetDomainByID(stop::Token ctx, int64_t domainID) const {
-  getDomainResponse response;
+  GetDomainResponse response;
   const ResponseTarget target(response);
   const std::string path = domainPath(domainID);
   const Result<void> sent = doRequest(ctx, "GET", path, nullptr, &target);
@@ -47,7 +47,7 @@ Result<Domain> Client::GetDomainByID(stop::Token ctx, int64_t domainID) const {
 }
 
 Result<RootDomain> Client::GetRootDomain(stop::Token ctx, std::string_view hostname) const {
-  getRootResponse response;
+  GetRootResponse response;
   const ResponseTarget target(response);
   const std::string path = "/dns/getroot/" + escapePathSegment(hostname);
   const Result<void> sent = doRequest(ctx, "GET", path, nullptr, &target);
@@ -59,7 +59,7 @@ Result<RootDomain> Client::GetRootDomain(stop::Token ctx, std::string_view hostn
 }
 
 Result<std::vector<DNSRecord>> Client::ListDNSRecords(stop::Token ctx, int64_t domainID) const {
-  listDNSRecordsResponse response;
+  ListDNSRecordsResponse response;
   const ResponseTarget target(response);
   const std::string path = recordsPath(domainID);
   const Result<void> sent = doRequest(ctx, "GET", path, nullptr, &target);
@@ -74,7 +74,7 @@ Result<std::vector<DNSRecord>> Client::ListDNSRecords(stop::Token ctx, int64_t d
 }
 
 Result<DNSRecord> Client::GetDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID) const {
-  getDNSRecordResponse response;
+  GetDNSRecordResponse response;
   const ResponseTarget target(response);
   const std::string path = recordPath(domainID, recordID);
   const Result<void> sent = doRequest(ctx, "GET", path, nullptr, &target);
@@ -93,7 +93,7 @@ Result<DNSRecord> Client::GetDNSRecord(stop::Token ctx, int64_t domainID, int64_
 // may have made one all the same: its outcome is unknown.
 Result<DNSRecord> Client::CreateDNSRecord(stop::Token ctx, int64_t domainID,
                                           const CreateDNSRecordRequest& req) const {
-  getDNSRecordResponse response;
+  GetDNSRecordResponse response;
   const ResponseTarget target(response);
   const RequestBody body{buildDNSRecordUpsertPayload(req)};
   const std::string path = recordsPath(domainID);
@@ -112,7 +112,7 @@ Result<DNSRecord> Client::CreateDNSRecord(stop::Token ctx, int64_t domainID,
 
 Result<DNSRecord> Client::UpdateDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID,
                                           const UpdateDNSRecordRequest& req) const {
-  getDNSRecordResponse response;
+  GetDNSRecordResponse response;
   const ResponseTarget target(response);
   const RequestBody body{buildDNSRecordUpsertPayload(req)};
   const std::string path = recordPath(domainID, recordID);

@@ -2,13 +2,13 @@
 
 namespace ruvo::client {
 
-void bindMembers(ObjectDecoder& decoder, apiException& out) {
+void bindMembers(ObjectDecoder& decoder, APIException& out) {
   decoder.Int("statusCode", out.StatusCode).String("type", out.Type).String("message", out.Message);
 }
 
-void bindMembers(ObjectDecoder& decoder, apiResponse& out) {
+void bindMembers(ObjectDecoder& decoder, APIResponse& out) {
   decoder.Int("statusCode", out.StatusCode).Custom("exception", [&out](const JSON& value) {
-    apiException exception;
+    APIException exception;
     Result<void> decoded = decodeObject(value, exception);
     if (!decoded.err) out.Exception = std::move(exception);
     return decoded;
@@ -50,7 +50,7 @@ void bindMembers(ObjectDecoder& decoder, DNSRecord& out) {
       .String("host", out.Host);
 }
 
-void bindMembers(ObjectDecoder& decoder, listDomainsResponse& out) {
+void bindMembers(ObjectDecoder& decoder, ListDomainsResponse& out) {
   bindMembers(decoder, out.Envelope);
   decoder.Custom("domains", [&out](const JSON& value) {
     out.Listed = true;
@@ -58,12 +58,12 @@ void bindMembers(ObjectDecoder& decoder, listDomainsResponse& out) {
   });
 }
 
-void bindMembers(ObjectDecoder& decoder, getDomainResponse& out) {
+void bindMembers(ObjectDecoder& decoder, GetDomainResponse& out) {
   bindMembers(decoder, out.Envelope);
   bindMembers(decoder, out.Record);
 }
 
-void bindMembers(ObjectDecoder& decoder, getRootResponse& out) {
+void bindMembers(ObjectDecoder& decoder, GetRootResponse& out) {
   bindMembers(decoder, out.Envelope);
   decoder.Int("id", out.ID)
       .String("hostname", out.Hostname)
@@ -71,7 +71,7 @@ void bindMembers(ObjectDecoder& decoder, getRootResponse& out) {
       .String("node", out.Node);
 }
 
-void bindMembers(ObjectDecoder& decoder, listDNSRecordsResponse& out) {
+void bindMembers(ObjectDecoder& decoder, ListDNSRecordsResponse& out) {
   bindMembers(decoder, out.Envelope);
   decoder.Custom("dnsRecords", [&out](const JSON& value) {
     out.Listed = true;
@@ -79,7 +79,7 @@ void bindMembers(ObjectDecoder& decoder, listDNSRecordsResponse& out) {
   });
 }
 
-void bindMembers(ObjectDecoder& decoder, getDNSRecordResponse& out) {
+void bindMembers(ObjectDecoder& decoder, GetDNSRecordResponse& out) {
   bindMembers(decoder, out.Envelope);
   bindMembers(decoder, out.Record);
 }

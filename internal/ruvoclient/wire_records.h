@@ -13,56 +13,56 @@
 
 namespace ruvo::client {
 
-struct apiException {
+struct APIException {
   int64_t StatusCode = 0;
   std::string Type;
   std::string Message;
 };
 
-struct apiResponse {
+struct APIResponse {
   int64_t StatusCode = 0;
-  std::optional<apiException> Exception;
+  std::optional<APIException> Exception;
 };
 
-struct listDomainsResponse {
-  apiResponse Envelope;
+struct ListDomainsResponse {
+  APIResponse Envelope;
   std::vector<Domain> Domains;
   bool Listed = false;  // the answer held "domains", not null
 };
 
-struct getDomainResponse {
-  apiResponse Envelope;
+struct GetDomainResponse {
+  APIResponse Envelope;
   Domain Record;
 };
 
-struct getRootResponse {
-  apiResponse Envelope;
+struct GetRootResponse {
+  APIResponse Envelope;
   int64_t ID = 0;
   std::string Hostname;
   std::string DomainName;
   std::string Node;
 };
 
-struct listDNSRecordsResponse {
-  apiResponse Envelope;
+struct ListDNSRecordsResponse {
+  APIResponse Envelope;
   std::vector<DNSRecord> DNSRecords;
   bool Listed = false;  // the answer held "dnsRecords", not null
 };
 
-struct getDNSRecordResponse {
-  apiResponse Envelope;
+struct GetDNSRecordResponse {
+  APIResponse Envelope;
   DNSRecord Record;
 };
 
 // Bind each record's fields to their JSON keys, for decodeObject.
-void bindMembers(ObjectDecoder& decoder, apiException& out);
-void bindMembers(ObjectDecoder& decoder, apiResponse& out);
+void bindMembers(ObjectDecoder& decoder, APIException& out);
+void bindMembers(ObjectDecoder& decoder, APIResponse& out);
 void bindMembers(ObjectDecoder& decoder, Domain& out);
 void bindMembers(ObjectDecoder& decoder, DNSRecord& out);
-void bindMembers(ObjectDecoder& decoder, listDomainsResponse& out);
-void bindMembers(ObjectDecoder& decoder, getDomainResponse& out);
-void bindMembers(ObjectDecoder& decoder, getRootResponse& out);
-void bindMembers(ObjectDecoder& decoder, listDNSRecordsResponse& out);
-void bindMembers(ObjectDecoder& decoder, getDNSRecordResponse& out);
+void bindMembers(ObjectDecoder& decoder, ListDomainsResponse& out);
+void bindMembers(ObjectDecoder& decoder, GetDomainResponse& out);
+void bindMembers(ObjectDecoder& decoder, GetRootResponse& out);
+void bindMembers(ObjectDecoder& decoder, ListDNSRecordsResponse& out);
+void bindMembers(ObjectDecoder& decoder, GetDNSRecordResponse& out);
 
 }  // namespace ruvo::client

@@ -165,7 +165,7 @@ framework::Attributes clientSettingsAttributes() {
   };
 }
 
-std::optional<std::vector<client::Option>> clientSettingsOptions(const clientSettings& settings,
+std::optional<std::vector<client::Option>> clientSettingsOptions(const ClientSettings& settings,
                                                                  framework::Diagnostics& diags) {
   bool failed = false;
   const std::optional<int64_t> retries = valueOf(kMaxRetries, settings.MaxRetries, diags, failed);

@@ -12,7 +12,7 @@
 
 namespace ruvo::provider {
 
-struct clientSettings {
+struct ClientSettings {
   framework::Int64Value MaxRetries;
   framework::Int64Value RetryTimeout;
   framework::Float64Value RequestsPerSecond;
@@ -26,7 +26,7 @@ framework::Attributes clientSettingsAttributes();
 // counts as not set). Nothing, with an error on the setting, when one is
 // out of its range (the schema's validators) or its variable holds no
 // number of that range.
-std::optional<std::vector<client::Option>> clientSettingsOptions(const clientSettings& settings,
+std::optional<std::vector<client::Option>> clientSettingsOptions(const ClientSettings& settings,
                                                                  framework::Diagnostics& diags);
 
 }  // namespace ruvo::provider

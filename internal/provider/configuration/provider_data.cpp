@@ -7,7 +7,7 @@
 
 namespace ruvo::provider {
 
-providerData::providerData(std::shared_ptr<const client::Client> api,
+ProviderData::ProviderData(std::shared_ptr<const client::Client> api,
                            std::vector<std::string> unknown)
     : client(std::move(api)),
       zones(std::make_unique<ZoneView>(client)),
@@ -16,9 +16,9 @@ providerData::providerData(std::shared_ptr<const client::Client> api,
 
 void receiveProviderData(const framework::ConfigureRequest& req, framework::ConfigureResponse& resp,
                          const char* wrongTypeSummary,
-                         std::shared_ptr<const providerData>& clientProvider) {
+                         std::shared_ptr<const ProviderData>& clientProvider) {
   if (!req.ProviderData.has_value()) return;
-  if (const auto* data = std::any_cast<std::shared_ptr<const providerData>>(&req.ProviderData)) {
+  if (const auto* data = std::any_cast<std::shared_ptr<const ProviderData>>(&req.ProviderData)) {
     clientProvider = *data;
     return;
   }
@@ -26,7 +26,7 @@ void receiveProviderData(const framework::ConfigureRequest& req, framework::Conf
                             "Expected *providerData, got " + framework::TypeName(req.ProviderData));
 }
 
-const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
+const client::Client* clientOf(const std::shared_ptr<const ProviderData>& clientProvider,
                                framework::Diagnostics& diags) {
   if (clientProvider && clientProvider->client) return clientProvider->client.get();
   if (clientProvider && !clientProvider->unknownAttributes.empty()) {
@@ -47,17 +47,17 @@ const client::Client* clientOf(const std::shared_ptr<const providerData>& client
   return nullptr;
 }
 
-void configuredResource::Configure(framework::Context, const framework::ConfigureRequest& req,
+void ConfiguredResource::Configure(framework::Context, const framework::ConfigureRequest& req,
                                    framework::ConfigureResponse& resp) {
   receiveProviderData(req, resp, "Unexpected resource configure type", clientProvider);
 }
 
-void configuredDataSource::Configure(framework::Context, const framework::ConfigureRequest& req,
+void ConfiguredDataSource::Configure(framework::Context, const framework::ConfigureRequest& req,
                                      framework::ConfigureResponse& resp) {
   receiveProviderData(req, resp, "Unexpected data source configure type", clientProvider);
 }
 
-void configuredEphemeralResource::Configure(framework::Context,
+void ConfiguredEphemeralResource::Configure(framework::Context,
                                             const framework::ConfigureRequest& req,
                                             framework::ConfigureResponse& resp) {
   receiveProviderData(req, resp, "Unexpected ephemeral resource configure type", clientProvider);

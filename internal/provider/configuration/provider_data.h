@@ -22,9 +22,9 @@ namespace ruvo::provider {
 // process. The client is immutable; `zones` (every record read and write
 // goes through it) and `rootDomains` keep what operations share, each
 // thread-safe.
-struct providerData {
+struct ProviderData {
   // A null `api` goes with the attributes that kept it from being built.
-  explicit providerData(std::shared_ptr<const client::Client> api,
+  explicit ProviderData(std::shared_ptr<const client::Client> api,
                         std::vector<std::string> unknownAttributes = {});
 
   std::shared_ptr<const client::Client> client;
@@ -42,42 +42,42 @@ struct providerData {
 // with `wrongTypeSummary`.
 void receiveProviderData(const framework::ConfigureRequest& req, framework::ConfigureResponse& resp,
                          const char* wrongTypeSummary,
-                         std::shared_ptr<const providerData>& clientProvider);
+                         std::shared_ptr<const ProviderData>& clientProvider);
 
 // The service client of the provider data, or nullptr with an error added
 // when the provider has not been configured or its configuration is not
 // known yet (one error on each unknown attribute's path).
-const client::Client* clientOf(const std::shared_ptr<const providerData>& clientProvider,
+const client::Client* clientOf(const std::shared_ptr<const ProviderData>& clientProvider,
                                framework::Diagnostics& diags);
 
 // Bases of the resources, data sources and ephemeral resources: each keeps
 // the provider data that Configure hands over, for its operations to reach
 // the service through.
-class configuredResource : public framework::Resource {
+class ConfiguredResource : public framework::Resource {
  public:
   void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
                  framework::ConfigureResponse& resp) override;
 
  protected:
-  std::shared_ptr<const providerData> clientProvider;
+  std::shared_ptr<const ProviderData> clientProvider;
 };
 
-class configuredDataSource : public framework::DataSource {
+class ConfiguredDataSource : public framework::DataSource {
  public:
   void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
                  framework::ConfigureResponse& resp) override;
 
  protected:
-  std::shared_ptr<const providerData> clientProvider;
+  std::shared_ptr<const ProviderData> clientProvider;
 };
 
-class configuredEphemeralResource : public framework::EphemeralResource {
+class ConfiguredEphemeralResource : public framework::EphemeralResource {
  public:
   void Configure(framework::Context ctx, const framework::ConfigureRequest& req,
                  framework::ConfigureResponse& resp) override;
 
  protected:
-  std::shared_ptr<const providerData> clientProvider;
+  std::shared_ptr<const ProviderData> clientProvider;
 };
 
 }  // namespace ruvo::provider

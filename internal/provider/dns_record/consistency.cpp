@@ -17,7 +17,7 @@ bool startsWithFold(std::string_view name, std::string_view prefix) {
 
 }  // namespace
 
-bool checkNodeNameMatchesHostname(const dnsRecordResourceModel& config,
+bool checkNodeNameMatchesHostname(const DNSRecordResourceModel& config,
                                   std::optional<std::string_view> domainName,
                                   framework::Diagnostics& diags) {
   if (!config.NodeName.IsKnown() || !config.Hostname.IsKnown()) return true;
@@ -44,7 +44,7 @@ bool checkNodeNameMatchesHostname(const dnsRecordResourceModel& config,
   return false;
 }
 
-bool checkCNAMEHostMatchesContent(const dnsRecordResourceModel& config,
+bool checkCNAMEHostMatchesContent(const DNSRecordResourceModel& config,
                                   framework::Diagnostics& diags) {
   if (!config.RecordType.IsKnown() || !client::RecordType(config.RecordType.Get()).IsCNAME()) {
     return true;
@@ -62,7 +62,7 @@ bool checkCNAMEHostMatchesContent(const dnsRecordResourceModel& config,
   return false;
 }
 
-bool checkGroupNotCleared(const dnsRecordResourceModel& config, const dnsRecordResourceModel& prior,
+bool checkGroupNotCleared(const DNSRecordResourceModel& config, const DNSRecordResourceModel& prior,
                           framework::Diagnostics& diags) {
   if (!config.Group.IsKnown() || !text::trimSpace(config.Group.Get()).empty()) return true;
   if (!prior.Group.IsKnown() || text::trimSpace(prior.Group.Get()).empty()) return true;

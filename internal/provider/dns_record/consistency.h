@@ -21,18 +21,18 @@ namespace ruvo::provider {
 // is node_name, ".", and the root domain (the domain alone for an empty
 // node_name). Without `domainName`, only what the hostname shows is checked:
 // a non-empty node_name followed by "." must begin it.
-bool checkNodeNameMatchesHostname(const dnsRecordResourceModel& config,
+bool checkNodeNameMatchesHostname(const DNSRecordResourceModel& config,
                                   std::optional<std::string_view> domainName,
                                   framework::Diagnostics& diags);
 
 // A CNAME stores its target once; a configured "host" must be the same
 // target as "content" (letter case and one final "." aside).
-bool checkCNAMEHostMatchesContent(const dnsRecordResourceModel& config,
+bool checkCNAMEHostMatchesContent(const DNSRecordResourceModel& config,
                                   framework::Diagnostics& diags);
 
 // The service keeps a record's group when a write leaves it empty, so a
 // configured empty group cannot replace a prior non-empty one.
-bool checkGroupNotCleared(const dnsRecordResourceModel& config, const dnsRecordResourceModel& prior,
+bool checkGroupNotCleared(const DNSRecordResourceModel& config, const DNSRecordResourceModel& prior,
                           framework::Diagnostics& diags);
 
 }  // namespace ruvo::provider

@@ -46,10 +46,10 @@ std::optional<std::string> liveAddress(const client::DNSRecord& record) {
 // The state of an update that Ruvo accepted but that could not be read
 // back: the plan, with what it left open taken from the request sent, then
 // from the prior state.
-dnsRecordResourceModel writtenState(const dnsRecordResourceModel& plan,
-                                    const dnsRecordResourceModel& prior,
+DNSRecordResourceModel writtenState(const DNSRecordResourceModel& plan,
+                                    const DNSRecordResourceModel& prior,
                                     const client::UpdateDNSRecordRequest& req, bool dynamicIntent) {
-  dnsRecordResourceModel state = plan;
+  DNSRecordResourceModel state = plan;
   if (state.Dynamic.IsUnknown()) state.Dynamic = framework::BoolValue::Of(dynamicIntent);
   if (state.Content.IsUnknown()) {
     state.Content =
@@ -62,13 +62,13 @@ dnsRecordResourceModel writtenState(const dnsRecordResourceModel& plan,
   };
   std::apply(
       [&](const auto&... field) { (fill(state.*(field.member), prior.*(field.member)), ...); },
-      dnsRecordResourceModel::kFields);
+      DNSRecordResourceModel::kFields);
   return state;
 }
 
 }  // namespace
 
-std::optional<client::CreateDNSRecordRequest> dnsRecordResource::applyDynamicBootstrapFallback(
+std::optional<client::CreateDNSRecordRequest> DNSRecordResource::applyDynamicBootstrapFallback(
     framework::Context ctx, int64_t domainID, client::CreateDNSRecordRequest req,
     framework::Diagnostics& diags) const {
   if (req.Content) return req;
@@ -94,7 +94,7 @@ std::optional<client::CreateDNSRecordRequest> dnsRecordResource::applyDynamicBoo
   return req;
 }
 
-std::optional<std::string> dnsRecordResource::dynamicUpdateAddress(
+std::optional<std::string> DNSRecordResource::dynamicUpdateAddress(
     framework::Context ctx, const DNSRecordID& id, const client::UpdateDNSRecordRequest& req,
     framework::Diagnostics& diags) const {
   auto current = clientProvider->client->GetDNSRecord(ctx, id.domainID, id.recordID);
@@ -109,10 +109,10 @@ std::optional<std::string> dnsRecordResource::dynamicUpdateAddress(
   return std::move(seeded->Content);
 }
 
-void dnsRecordResource::Create(framework::Context ctx,
+void DNSRecordResource::Create(framework::Context ctx,
                                const framework::resource::CreateRequest& req,
                                framework::resource::CreateResponse& resp) {
-  dnsRecordResourceModel plan;
+  DNSRecordResourceModel plan;
   resp.Diagnostics.Append(req.Plan.Get(plan));
   if (resp.Diagnostics.HasError()) return;
   if (clientOf(clientProvider, resp.Diagnostics) == nullptr) return;
@@ -130,9 +130,9 @@ void dnsRecordResource::Create(framework::Context ctx,
   client::CreateDNSRecordRequest createReq{
       .NodeName = recordNodeName(plan.NodeName, plan.Hostname, root->Name),
       .RecordType = stringFromOptional(plan.RecordType),
-      .Content = stringPointerFromOptionalContent(plan.Content),
+      .Content = trimmedContent(plan.Content),
       .TTL = int64FromOptional(plan.TTL),
-      .State = boolPointerFromOptional(plan.Enabled),
+      .State = knownBool(plan.Enabled),
       .Group = stringFromOptional(plan.Group),
       .Host = stringFromOptional(plan.Host),
   };
@@ -165,7 +165,7 @@ void dnsRecordResource::Create(framework::Context ctx,
     return;
   }
 
-  dnsRecordResourceModel state = mapDNSRecordToState(created.value, *dynamicIntent);
+  DNSRecordResourceModel state = mapDNSRecordToState(created.value, *dynamicIntent);
   state.ID = framework::StringValue::Of(
       formatDNSRecordID({.domainID = created.value.DomainID, .recordID = created.value.ID}));
   keepEquivalentValues(plan, state);
@@ -173,10 +173,10 @@ void dnsRecordResource::Create(framework::Context ctx,
   resp.Diagnostics.Append(resp.State.Set(state));
 }
 
-void dnsRecordResource::Update(framework::Context ctx,
+void DNSRecordResource::Update(framework::Context ctx,
                                const framework::resource::UpdateRequest& req,
                                framework::resource::UpdateResponse& resp) {
-  dnsRecordResourceModel plan, prior;
+  DNSRecordResourceModel plan, prior;
   resp.Diagnostics.Append(req.Plan.Get(plan));
   resp.Diagnostics.Append(req.State.Get(prior));
   if (resp.Diagnostics.HasError()) return;
@@ -202,9 +202,9 @@ void dnsRecordResource::Update(framework::Context ctx,
       .NodeName = recordNodeName(preferKnownString(plan.NodeName, prior.NodeName), plan.Hostname,
                                  domainName),
       .RecordType = stringFromOptional(plan.RecordType),
-      .Content = stringPointerFromOptionalContent(plan.Content),
+      .Content = trimmedContent(plan.Content),
       .TTL = int64FromOptional(preferKnownInt64(plan.TTL, prior.TTL)),
-      .State = boolPointerFromOptional(preferKnownBool(plan.Enabled, prior.Enabled)),
+      .State = knownBool(preferKnownBool(plan.Enabled, prior.Enabled)),
       .Group = stringFromOptional(preferKnownString(plan.Group, prior.Group)),
       .Host = stringFromOptional(preferKnownString(plan.Host, prior.Host)),
   };
@@ -249,7 +249,7 @@ void dnsRecordResource::Update(framework::Context ctx,
     }
     written = &fetched.value;
   }
-  dnsRecordResourceModel nextState = mapDNSRecordToState(*written, *dynamicIntent);
+  DNSRecordResourceModel nextState = mapDNSRecordToState(*written, *dynamicIntent);
   nextState.ID = prior.ID;
   keepEquivalentValues(plan, nextState);
   keepPlannedServiceTTL(plan, nextState);

@@ -15,7 +15,7 @@ namespace {
 // The record that `name` names: the hostname's root domain, as every other
 // operation resolves it, then the record in the zone's list that the
 // refreshes of the run share.
-std::optional<DNSRecordID> recordNamed(framework::Context ctx, const providerData& data,
+std::optional<DNSRecordID> recordNamed(framework::Context ctx, const ProviderData& data,
                                        const DNSRecordName& name, std::string_view importID,
                                        framework::Diagnostics& diags) {
   const std::string subject = "import ID " + quote(importID) + ": ";
@@ -37,7 +37,7 @@ std::optional<DNSRecordID> recordNamed(framework::Context ctx, const providerDat
 
 }  // namespace
 
-void dnsRecordResource::ImportState(framework::Context ctx,
+void DNSRecordResource::ImportState(framework::Context ctx,
                                     const framework::resource::ImportStateRequest& req,
                                     framework::resource::ImportStateResponse& resp) {
   const std::optional<DNSRecordImportID> importID =
@@ -51,7 +51,7 @@ void dnsRecordResource::ImportState(framework::Context ctx,
                      resp.Diagnostics);
   }
   if (!id) return;
-  dnsRecordResourceModel state;
+  DNSRecordResourceModel state;
   state.ID = framework::StringValue::Of(formatDNSRecordID(*id));
   resp.Diagnostics.Append(resp.State.Set(state));
 }

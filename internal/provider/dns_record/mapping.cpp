@@ -46,12 +46,12 @@ int64_t int64FromOptional(const framework::Int64Value& value) {
   return value.IsKnown() ? value.Get() : 0;
 }
 
-std::optional<bool> boolPointerFromOptional(const framework::BoolValue& value) {
+std::optional<bool> knownBool(const framework::BoolValue& value) {
   if (!value.IsKnown()) return std::nullopt;
   return value.Get();
 }
 
-std::optional<std::string> stringPointerFromOptionalContent(const framework::StringValue& value) {
+std::optional<std::string> trimmedContent(const framework::StringValue& value) {
   if (!value.IsKnown()) return std::nullopt;
   return text::trimmedUnlessBlank(value.Get());
 }
@@ -83,8 +83,8 @@ client::CreateDNSRecordRequest normalizeDNSRecordCreateRequestForType(
 }
 
 client::UpdateDNSRecordRequest normalizeDNSRecordUpdateRequestForType(
-    client::UpdateDNSRecordRequest req, const dnsRecordResourceModel& plan,
-    const dnsRecordResourceModel& prior) {
+    client::UpdateDNSRecordRequest req, const DNSRecordResourceModel& plan,
+    const DNSRecordResourceModel& prior) {
   req = normalizeDNSRecordCreateRequestForType(std::move(req));
   if (prior.TTL.IsKnown() && req.TTL == prior.TTL.Get()) req.TTL = 0;
   if (plan.Host.IsNull() && !stringFromOptional(prior.Host).empty() &&
@@ -95,8 +95,8 @@ client::UpdateDNSRecordRequest normalizeDNSRecordUpdateRequestForType(
   return req;
 }
 
-dnsRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool dynamicIntent) {
-  dnsRecordResourceModel state;
+DNSRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool dynamicIntent) {
+  DNSRecordResourceModel state;
   state.ID = framework::StringValue::Null();
   state.Hostname = mapString(record.Hostname);
   state.RecordType = mapString(record.RecordType);

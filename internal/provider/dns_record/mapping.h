@@ -22,10 +22,10 @@ std::string stringFromOptional(const framework::StringValue& value);
 // The number; 0 when null or unknown.
 int64_t int64FromOptional(const framework::Int64Value& value);
 // The boolean; absent when null or unknown.
-std::optional<bool> boolPointerFromOptional(const framework::BoolValue& value);
+std::optional<bool> knownBool(const framework::BoolValue& value);
 // The text trimmed; absent when null, unknown or blank. This decides whether
 // a record has content.
-std::optional<std::string> stringPointerFromOptionalContent(const framework::StringValue& value);
+std::optional<std::string> trimmedContent(const framework::StringValue& value);
 
 // The plan value when known, else the state value when known, else the plan
 // value (null or unknown).
@@ -70,15 +70,15 @@ client::CreateDNSRecordRequest normalizeDNSRecordCreateRequestForType(
 // record was given before), and a host that the plan drops from the record
 // is sent empty, which clears it (an absent host would be kept).
 client::UpdateDNSRecordRequest normalizeDNSRecordUpdateRequestForType(
-    client::UpdateDNSRecordRequest req, const dnsRecordResourceModel& plan,
-    const dnsRecordResourceModel& prior);
+    client::UpdateDNSRecordRequest req, const DNSRecordResourceModel& plan,
+    const DNSRecordResourceModel& prior);
 
 // A host name less one final ".", as the service stores a CNAME target.
 std::string withoutFinalDot(std::string name);
 
 // The state of a record the service returned; "id" is left null for the
 // caller to set.
-dnsRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool dynamicIntent);
+DNSRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool dynamicIntent);
 
 // The "content" attribute for a returned record: null for a dynamic record or
 // empty content; otherwise the content without surrounding blanks and

@@ -7,7 +7,7 @@
 
 namespace ruvo::provider {
 
-struct dnsRecordResourceModel {
+struct DNSRecordResourceModel {
   framework::StringValue ID;
   framework::StringValue Hostname;
   framework::StringValue RecordType;
@@ -22,7 +22,7 @@ struct dnsRecordResourceModel {
   framework::StringValue DomainName;
   framework::StringValue UpdatedOn;
 
-  using M = dnsRecordResourceModel;
+  using M = DNSRecordResourceModel;
   static constexpr auto kFields = std::make_tuple(
       framework::Bind("id", &M::ID), framework::Bind("hostname", &M::Hostname),
       framework::Bind("record_type", &M::RecordType), framework::Bind("content", &M::Content),

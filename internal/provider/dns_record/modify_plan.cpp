@@ -21,7 +21,7 @@ using framework::StringValue;
 // dynamic record keeps no content in state, so unset content is planned
 // null rather than the prior static address; while the intent is not known
 // yet, neither is unset content.
-void planDynamicIntent(const dnsRecordResourceModel& config, dnsRecordResourceModel& plan) {
+void planDynamicIntent(const DNSRecordResourceModel& config, DNSRecordResourceModel& plan) {
   const bool intentKnown =
       config.RecordType.IsKnown() && !config.Content.IsUnknown() && !config.Dynamic.IsUnknown();
   if (!intentKnown) {
@@ -32,7 +32,7 @@ void planDynamicIntent(const dnsRecordResourceModel& config, dnsRecordResourceMo
   const bool dynamic = config.Dynamic.IsKnown()
                            ? config.Dynamic.Get()
                            : client::RecordType(config.RecordType.Get()).IsAddress() &&
-                                 !stringPointerFromOptionalContent(config.Content);
+                                 !trimmedContent(config.Content);
   if (config.Dynamic.IsNull()) plan.Dynamic = BoolValue::Of(dynamic);
   if (dynamic && config.Content.IsNull()) plan.Content = StringValue::Null();
 }
@@ -41,8 +41,8 @@ void planDynamicIntent(const dnsRecordResourceModel& config, dnsRecordResourceMo
 // text of the same address, a CNAME target with its final dot or in other
 // letter case) changes nothing: the plan keeps the prior text, which
 // Terraform accepts in place of a configured value.
-void planEquivalentContent(const dnsRecordResourceModel& config,
-                           const dnsRecordResourceModel& prior, dnsRecordResourceModel& plan) {
+void planEquivalentContent(const DNSRecordResourceModel& config,
+                           const DNSRecordResourceModel& prior, DNSRecordResourceModel& plan) {
   if (!plan.RecordType.IsKnown()) return;
   if (holdsContent(prior, client::RecordType(plan.RecordType.Get()), config.Content)) {
     plan.Content = prior.Content;
@@ -53,8 +53,8 @@ void planEquivalentContent(const dnsRecordResourceModel& config,
 // configuration leaves host to the service, the prior host no longer holds.
 // A record that stops being a CNAME has no host at all; the update clears
 // the one the service holds.
-void planHost(const dnsRecordResourceModel& config, const dnsRecordResourceModel& prior,
-              dnsRecordResourceModel& plan) {
+void planHost(const DNSRecordResourceModel& config, const DNSRecordResourceModel& prior,
+              DNSRecordResourceModel& plan) {
   if (!config.Host.IsNull()) return;
   const client::RecordType type(plan.RecordType.Get());
   const bool wasCNAME =
@@ -73,7 +73,7 @@ void planHost(const dnsRecordResourceModel& config, const dnsRecordResourceModel
 // The service's minimum TTL binds only what a plan changes: a TTL that the
 // record already holds (imported, or given before the minimum) stays. `held`
 // is the record being kept, or nothing for a new one.
-void checkPlannedTTL(const dnsRecordResourceModel& config, const dnsRecordResourceModel* held,
+void checkPlannedTTL(const DNSRecordResourceModel& config, const DNSRecordResourceModel* held,
                      framework::Diagnostics& diags) {
   if (held != nullptr && config.TTL.IsKnown() && config.TTL == held->TTL) return;
   validateDNSRecordTTL(config.TTL, diags);
@@ -82,7 +82,7 @@ void checkPlannedTTL(const dnsRecordResourceModel& config, const dnsRecordResour
 // The content rules bind only what a plan changes: content the record
 // already holds (in any form of its value) stays, whatever the rules say of
 // it. `held` is the record being kept, or nothing for a new one.
-void checkPlannedContent(const dnsRecordResourceModel& config, const dnsRecordResourceModel* held,
+void checkPlannedContent(const DNSRecordResourceModel& config, const DNSRecordResourceModel* held,
                          framework::Diagnostics& diags) {
   const std::optional<client::RecordType> type = knownNormalizedString(config.RecordType);
   if (!type) return;
@@ -91,8 +91,7 @@ void checkPlannedContent(const dnsRecordResourceModel& config, const dnsRecordRe
       resolveDynamicIntent(*type, config.Content, config.Dynamic, contradictions);
   if (!dynamicIntent) return;
   if (held != nullptr && holdsContent(*held, *type, config.Content)) return;
-  const std::optional<std::optional<std::string>> content =
-      stringPointerFromOptionalContentForValidation(config.Content);
+  const std::optional<std::optional<std::string>> content = knownContent(config.Content);
   validateDNSRecordContentForTypeWithKnowledge(*type, content.value_or(std::nullopt),
                                                content.has_value(), *dynamicIntent, diags);
 }
@@ -101,8 +100,8 @@ void checkPlannedContent(const dnsRecordResourceModel& config, const dnsRecordRe
 // keeps the TTL it has (the one the last refresh read), rather than being
 // planned back to a 0 that no request can restore. Terraform accepts the
 // prior value for a configured one.
-void planServiceTTL(const dnsRecordResourceModel& config, const dnsRecordResourceModel& prior,
-                    dnsRecordResourceModel& plan) {
+void planServiceTTL(const DNSRecordResourceModel& config, const DNSRecordResourceModel& prior,
+                    DNSRecordResourceModel& plan) {
   if (config.TTL.IsKnown() && config.TTL.Get() == 0 && prior.TTL.IsKnown()) plan.TTL = prior.TTL;
 }
 
@@ -117,10 +116,10 @@ framework::Value planUpdatedOn(const framework::Value& planned, const framework:
 
 }  // namespace
 
-void dnsRecordResource::ModifyPlan(framework::Context,
+void DNSRecordResource::ModifyPlan(framework::Context,
                                    const framework::resource::ModifyPlanRequest& req,
                                    framework::resource::ModifyPlanResponse& resp) {
-  dnsRecordResourceModel config, plan, prior;
+  DNSRecordResourceModel config, plan, prior;
   resp.Diagnostics.Append(req.Config.Get(config));
   resp.Diagnostics.Append(resp.Plan.Get(plan));
   const bool exists = !req.State.IsNull();

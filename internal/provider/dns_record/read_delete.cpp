@@ -9,9 +9,9 @@
 
 namespace ruvo::provider {
 
-void dnsRecordResource::Read(framework::Context ctx, const framework::resource::ReadRequest& req,
+void DNSRecordResource::Read(framework::Context ctx, const framework::resource::ReadRequest& req,
                              framework::resource::ReadResponse& resp) {
-  dnsRecordResourceModel prior;
+  DNSRecordResourceModel prior;
   resp.Diagnostics.Append(req.State.Get(prior));
   if (resp.Diagnostics.HasError()) return;
   const std::optional<StoredRecord> stored = storedRecord(prior, resp.Diagnostics);
@@ -40,16 +40,16 @@ void dnsRecordResource::Read(framework::Context ctx, const framework::resource::
   }
   const bool dynamicIntent =
       inferDynamicIntentFromState(prior.RecordType, prior.Content, prior.Dynamic);
-  dnsRecordResourceModel nextState = mapDNSRecordToState(*fetched.value, dynamicIntent);
+  DNSRecordResourceModel nextState = mapDNSRecordToState(*fetched.value, dynamicIntent);
   nextState.ID = prior.ID;
   keepEquivalentValues(prior, nextState);
   resp.Diagnostics.Append(resp.State.Set(nextState));
 }
 
-void dnsRecordResource::Delete(framework::Context ctx,
+void DNSRecordResource::Delete(framework::Context ctx,
                                const framework::resource::DeleteRequest& req,
                                framework::resource::DeleteResponse& resp) {
-  dnsRecordResourceModel prior;
+  DNSRecordResourceModel prior;
   resp.Diagnostics.Append(req.State.Get(prior));
   if (resp.Diagnostics.HasError()) return;
   const std::optional<StoredRecord> stored = storedRecord(prior, resp.Diagnostics);

@@ -11,15 +11,15 @@
 namespace ruvo::provider {
 
 std::unique_ptr<framework::Resource> NewDNSRecordResource() {
-  return std::make_unique<dnsRecordResource>();
+  return std::make_unique<DNSRecordResource>();
 }
 
-void dnsRecordResource::Metadata(framework::Context, const framework::MetadataRequest& req,
+void DNSRecordResource::Metadata(framework::Context, const framework::MetadataRequest& req,
                                  framework::MetadataResponse& resp) {
   resp.TypeName = req.ProviderTypeName + "_dns_record";
 }
 
-void dnsRecordResource::Schema(framework::Context, framework::SchemaResponse& resp) {
+void DNSRecordResource::Schema(framework::Context, framework::SchemaResponse& resp) {
   using framework::Attribute;
   using framework::AttributeKind;
   // Values an update never changes unless the configuration says so: the
@@ -79,8 +79,8 @@ void dnsRecordResource::Schema(framework::Context, framework::SchemaResponse& re
       }};
 }
 
-std::optional<dnsRecordResource::StoredRecord> dnsRecordResource::storedRecord(
-    const dnsRecordResourceModel& prior, framework::Diagnostics& diags) const {
+std::optional<DNSRecordResource::StoredRecord> DNSRecordResource::storedRecord(
+    const DNSRecordResourceModel& prior, framework::Diagnostics& diags) const {
   const client::Client* api = clientOf(clientProvider, diags);
   if (api == nullptr) return std::nullopt;
   const std::optional<DNSRecordID> id =
@@ -89,16 +89,16 @@ std::optional<dnsRecordResource::StoredRecord> dnsRecordResource::storedRecord(
   return StoredRecord{api, *id, prior.Hostname.Get()};
 }
 
-client::Error dnsRecordResource::StoredRecord::About(const client::Error& err) const {
+client::Error DNSRecordResource::StoredRecord::About(const client::Error& err) const {
   std::string subject = "record ID " + formatDNSRecordID(id);
   if (!hostname.empty()) subject += ", hostname " + quote(hostname);
   return client::Error::Wrap(subject + ": ", err);
 }
 
-void dnsRecordResource::ValidateConfig(framework::Context,
+void DNSRecordResource::ValidateConfig(framework::Context,
                                        const framework::ValidateConfigRequest& req,
                                        framework::ValidateConfigResponse& resp) {
-  dnsRecordResourceModel config;
+  DNSRecordResourceModel config;
   resp.Diagnostics.Append(req.Config.Get(config));
   if (resp.Diagnostics.HasError()) return;
   checkNodeNameMatchesHostname(config, std::nullopt, resp.Diagnostics);

@@ -17,7 +17,7 @@
 
 namespace ruvo::provider {
 
-class dnsRecordResource : public configuredResource {
+class DNSRecordResource : public ConfiguredResource {
  public:
   void Metadata(framework::Context ctx, const framework::MetadataRequest& req,
                 framework::MetadataResponse& resp) override;
@@ -64,7 +64,7 @@ class dnsRecordResource : public configuredResource {
   };
   // Nothing when the provider is unconfigured or the state's ID is not a
   // record ID; both are reported.
-  std::optional<StoredRecord> storedRecord(const dnsRecordResourceModel& prior,
+  std::optional<StoredRecord> storedRecord(const DNSRecordResourceModel& prior,
                                            framework::Diagnostics& diags) const;
 };
 

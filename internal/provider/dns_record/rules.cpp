@@ -77,17 +77,16 @@ std::optional<client::RecordType> knownNormalizedString(const framework::StringV
   return client::RecordType(value.Get());
 }
 
-std::optional<std::optional<std::string>> stringPointerFromOptionalContentForValidation(
-    const framework::StringValue& content) {
+std::optional<std::optional<std::string>> knownContent(const framework::StringValue& content) {
   if (content.IsUnknown()) return std::nullopt;
-  return stringPointerFromOptionalContent(content);
+  return trimmedContent(content);
 }
 
 std::optional<bool> resolveDynamicIntent(const client::RecordType& recordType,
                                          const framework::StringValue& content,
                                          const framework::BoolValue& dynamic,
                                          framework::Diagnostics& diagnostics) {
-  const bool contentPresent = stringPointerFromOptionalContent(content).has_value();
+  const bool contentPresent = trimmedContent(content).has_value();
   const bool explicitDynamic = dynamic.IsKnown() && dynamic.Get();
 
   if (recordType.IsAddress()) {

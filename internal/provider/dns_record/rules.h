@@ -25,8 +25,7 @@ namespace ruvo::provider {
 std::optional<client::RecordType> knownNormalizedString(const framework::StringValue& value);
 // The content trimmed, itself absent when null or blank; nothing while
 // "content" is unknown.
-std::optional<std::optional<std::string>> stringPointerFromOptionalContentForValidation(
-    const framework::StringValue& content);
+std::optional<std::optional<std::string>> knownContent(const framework::StringValue& content);
 
 // Whether the record is dynamic (written without content, its address left
 // to the service) or static. Only A and AAAA records without content can be

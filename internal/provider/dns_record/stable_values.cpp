@@ -28,7 +28,7 @@ void keepIf(const StringValue& reference, StringValue& next,
 
 }  // namespace
 
-void keepEquivalentValues(const dnsRecordResourceModel& reference, dnsRecordResourceModel& next) {
+void keepEquivalentValues(const DNSRecordResourceModel& reference, DNSRecordResourceModel& next) {
   if (next.Hostname.IsKnown()) keepIf(reference.Hostname, next.Hostname, sameName);
   if (next.RecordType.IsKnown()) keepIf(reference.RecordType, next.RecordType, sameName);
   keepIf(reference.NodeName, next.NodeName, sameName);
@@ -64,14 +64,14 @@ bool sameContent(const client::RecordType& type, const StringValue& a, const Str
   return comparable(a) == comparable(b);
 }
 
-bool holdsContent(const dnsRecordResourceModel& held, const client::RecordType& type,
+bool holdsContent(const DNSRecordResourceModel& held, const client::RecordType& type,
                   const StringValue& content) {
   if (!held.RecordType.IsKnown() || client::RecordType(held.RecordType.Get()) != type) return false;
   if (!content.IsKnown() || text::trimSpace(content.Get()).empty()) return false;
   return sameContent(type, held.Content, content);
 }
 
-void keepPlannedServiceTTL(const dnsRecordResourceModel& plan, dnsRecordResourceModel& next) {
+void keepPlannedServiceTTL(const DNSRecordResourceModel& plan, DNSRecordResourceModel& next) {
   if (plan.TTL.IsKnown() && plan.TTL.Get() == 0 && next.TTL.IsKnown()) next.TTL = plan.TTL;
 }
 

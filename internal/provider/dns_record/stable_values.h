@@ -37,16 +37,16 @@ bool sameContent(const client::RecordType& type, const framework::StringValue& a
 
 // Whether the record `held` (its state) already has `content`, not blank,
 // of the record type `type`, in any form of its value.
-bool holdsContent(const dnsRecordResourceModel& held, const client::RecordType& type,
+bool holdsContent(const DNSRecordResourceModel& held, const client::RecordType& type,
                   const framework::StringValue& content);
 
-void keepEquivalentValues(const dnsRecordResourceModel& reference, dnsRecordResourceModel& next);
+void keepEquivalentValues(const DNSRecordResourceModel& reference, DNSRecordResourceModel& next);
 
 // A TTL of 0 leaves the TTL to the service. A new record planned so must
 // come out of the apply with the 0 the plan promised, whatever number the
 // service chose; a refresh then records that number, and the plan keeps it
 // while the configuration says 0, so a TTL changed at the service is never
 // hidden behind the 0.
-void keepPlannedServiceTTL(const dnsRecordResourceModel& plan, dnsRecordResourceModel& next);
+void keepPlannedServiceTTL(const DNSRecordResourceModel& plan, DNSRecordResourceModel& next);
 
 }  // namespace ruvo::provider

@@ -8,9 +8,9 @@
 
 namespace ruvo::provider {
 
-std::optional<configuredRootDomain> resolveConfiguredRootDomain(
+std::optional<ConfiguredRootDomain> resolveConfiguredRootDomain(
     framework::Context ctx, const framework::Config& config,
-    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags) {
+    const std::shared_ptr<const ProviderData>& clientProvider, framework::Diagnostics& diags) {
   const std::optional<framework::StringValue> hostname = hostnameFromConfig(ctx, config, diags);
   if (!hostname) return std::nullopt;
   if (!hostname->IsKnown()) {
@@ -22,12 +22,12 @@ std::optional<configuredRootDomain> resolveConfiguredRootDomain(
   if (api == nullptr) return std::nullopt;
   auto root = resolveRootDomain(ctx, *api, hostname->Get(), diags);
   if (!root) return std::nullopt;
-  return configuredRootDomain{hostname->Get(), api, std::move(*root)};
+  return ConfiguredRootDomain{hostname->Get(), api, std::move(*root)};
 }
 
-std::optional<configuredDomain> readConfiguredDomain(
+std::optional<ConfiguredDomain> readConfiguredDomain(
     framework::Context ctx, const framework::Config& config,
-    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags) {
+    const std::shared_ptr<const ProviderData>& clientProvider, framework::Diagnostics& diags) {
   auto target = resolveConfiguredRootDomain(ctx, config, clientProvider, diags);
   if (!target) return std::nullopt;
   auto domain = target->api->GetDomainByID(ctx, target->root.ID);
@@ -35,7 +35,7 @@ std::optional<configuredDomain> readConfiguredDomain(
     addServiceError(diags, "Unable to get Ruvo domain", domain.err);
     return std::nullopt;
   }
-  return configuredDomain{std::move(target->hostname), std::move(domain.value)};
+  return ConfiguredDomain{std::move(target->hostname), std::move(domain.value)};
 }
 
 }  // namespace ruvo::provider

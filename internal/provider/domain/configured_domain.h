@@ -17,7 +17,7 @@ namespace ruvo::provider {
 
 // The configured hostname, the client, and the root domain the service
 // resolves for the hostname.
-struct configuredRootDomain {
+struct ConfiguredRootDomain {
   std::string hostname;
   const client::Client* api;
   client::RootDomain root;
@@ -25,19 +25,19 @@ struct configuredRootDomain {
 
 // Reads the configured "hostname" (which must be known) and resolves its
 // root domain; on failure adds the diagnostic and returns nothing.
-std::optional<configuredRootDomain> resolveConfiguredRootDomain(
+std::optional<ConfiguredRootDomain> resolveConfiguredRootDomain(
     framework::Context ctx, const framework::Config& config,
-    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags);
+    const std::shared_ptr<const ProviderData>& clientProvider, framework::Diagnostics& diags);
 
 // The domain of the configured "hostname", as ruvo_domain shows it: the
 // root domain the service resolves, read in full. On failure adds the
 // diagnostic and returns nothing.
-struct configuredDomain {
+struct ConfiguredDomain {
   std::string hostname;
   client::Domain domain;
 };
-std::optional<configuredDomain> readConfiguredDomain(
+std::optional<ConfiguredDomain> readConfiguredDomain(
     framework::Context ctx, const framework::Config& config,
-    const std::shared_ptr<const providerData>& clientProvider, framework::Diagnostics& diags);
+    const std::shared_ptr<const ProviderData>& clientProvider, framework::Diagnostics& diags);
 
 }  // namespace ruvo::provider

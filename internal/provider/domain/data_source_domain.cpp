@@ -6,15 +6,15 @@
 namespace ruvo::provider {
 
 std::unique_ptr<framework::DataSource> NewDomainDataSource() {
-  return std::make_unique<domainDataSource>();
+  return std::make_unique<DomainDataSource>();
 }
 
-void domainDataSource::Metadata(framework::Context, const framework::MetadataRequest& req,
+void DomainDataSource::Metadata(framework::Context, const framework::MetadataRequest& req,
                                 framework::MetadataResponse& resp) {
   resp.TypeName = req.ProviderTypeName + "_domain";
 }
 
-void domainDataSource::Schema(framework::Context, framework::SchemaResponse& resp) {
+void DomainDataSource::Schema(framework::Context, framework::SchemaResponse& resp) {
   resp.Schema = framework::Schema{
       .description = "Resolves a hostname to its Ruvo root domain and returns domain details.",
       .attributes = {
@@ -27,11 +27,11 @@ void domainDataSource::Schema(framework::Context, framework::SchemaResponse& res
       }};
 }
 
-void domainDataSource::Read(framework::Context ctx, const framework::datasource::ReadRequest& req,
+void DomainDataSource::Read(framework::Context ctx, const framework::datasource::ReadRequest& req,
                             framework::datasource::ReadResponse& resp) {
   auto found = readConfiguredDomain(ctx, req.Config, clientProvider, resp.Diagnostics);
   if (!found) return;
-  const domainDataSourceModel state{framework::StringValue::Of(found->hostname),
+  const DomainDataSourceModel state{framework::StringValue::Of(found->hostname),
                                     mapDomain(std::move(found->domain))};
   resp.Diagnostics.Append(resp.State.Set(state));
 }

@@ -11,15 +11,15 @@
 
 namespace ruvo::provider {
 
-struct domainDataSourceModel {
+struct DomainDataSourceModel {
   framework::StringValue Hostname;
-  domainModel Domain;
+  DomainModel Domain;
   static constexpr auto kFields =
-      std::make_tuple(framework::Bind("hostname", &domainDataSourceModel::Hostname),
-                      framework::Bind("domain", &domainDataSourceModel::Domain));
+      std::make_tuple(framework::Bind("hostname", &DomainDataSourceModel::Hostname),
+                      framework::Bind("domain", &DomainDataSourceModel::Domain));
 };
 
-class domainDataSource : public configuredDataSource {
+class DomainDataSource : public ConfiguredDataSource {
  public:
   void Metadata(framework::Context ctx, const framework::MetadataRequest& req,
                 framework::MetadataResponse& resp) override;

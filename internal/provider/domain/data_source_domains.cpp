@@ -14,15 +14,15 @@ void sortDomains(std::vector<client::Domain>& domains) {
 }
 
 std::unique_ptr<framework::DataSource> NewDomainsDataSource() {
-  return std::make_unique<domainsDataSource>();
+  return std::make_unique<DomainsDataSource>();
 }
 
-void domainsDataSource::Metadata(framework::Context, const framework::MetadataRequest& req,
+void DomainsDataSource::Metadata(framework::Context, const framework::MetadataRequest& req,
                                  framework::MetadataResponse& resp) {
   resp.TypeName = req.ProviderTypeName + "_domains";
 }
 
-void domainsDataSource::Schema(framework::Context, framework::SchemaResponse& resp) {
+void DomainsDataSource::Schema(framework::Context, framework::SchemaResponse& resp) {
   resp.Schema = framework::Schema{
       .description = "Lists DNS domains visible to the configured Ruvo API key.",
       .attributes = {
@@ -35,7 +35,7 @@ void domainsDataSource::Schema(framework::Context, framework::SchemaResponse& re
       }};
 }
 
-void domainsDataSource::Read(framework::Context ctx, const framework::datasource::ReadRequest&,
+void DomainsDataSource::Read(framework::Context ctx, const framework::datasource::ReadRequest&,
                              framework::datasource::ReadResponse& resp) {
   const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
   if (api == nullptr) return;
@@ -46,7 +46,7 @@ void domainsDataSource::Read(framework::Context ctx, const framework::datasource
     return;
   }
   sortDomains(domains.value);
-  domainsDataSourceModel state;
+  DomainsDataSourceModel state;
   state.Domains.reserve(domains.value.size());
   for (client::Domain& domain : domains.value)
     state.Domains.push_back(mapDomain(std::move(domain)));

@@ -13,13 +13,13 @@ namespace ruvo::provider {
 // Ascending by name (byte order), then by ID.
 void sortDomains(std::vector<client::Domain>& domains);
 
-struct domainsDataSourceModel {
-  std::vector<domainModel> Domains;
+struct DomainsDataSourceModel {
+  std::vector<DomainModel> Domains;
   static constexpr auto kFields =
-      std::make_tuple(framework::Bind("domains", &domainsDataSourceModel::Domains));
+      std::make_tuple(framework::Bind("domains", &DomainsDataSourceModel::Domains));
 };
 
-class domainsDataSource : public configuredDataSource {
+class DomainsDataSource : public ConfiguredDataSource {
  public:
   void Metadata(framework::Context ctx, const framework::MetadataRequest& req,
                 framework::MetadataResponse& resp) override;

@@ -47,11 +47,11 @@ framework::Attributes domainAttributes() {
   };
 }
 
-domainModel mapDomain(client::Domain domain) {
+DomainModel mapDomain(client::Domain domain) {
   using framework::BoolValue;
   using framework::Int64Value;
   using framework::StringValue;
-  return domainModel{
+  return DomainModel{
       .ID = Int64Value::Of(domain.ID),
       .Name = StringValue::Of(std::move(domain.Name)),
       .UnicodeName = StringValue::Of(std::move(domain.UnicodeName)),

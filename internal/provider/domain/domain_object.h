@@ -22,7 +22,7 @@ framework::Attributes domainAttributes();
 
 // One domain as the domain data sources show it (the nested object of
 // domainAttributes()); every value is null or known.
-struct domainModel {
+struct DomainModel {
   framework::Int64Value ID;
   framework::StringValue Name;
   framework::StringValue UnicodeName;
@@ -41,7 +41,7 @@ struct domainModel {
   framework::StringValue CreatedOn;
   framework::StringValue UpdatedOn;
 
-  using M = domainModel;
+  using M = DomainModel;
   static constexpr auto kFields = std::make_tuple(
       framework::Bind("id", &M::ID), framework::Bind("name", &M::Name),
       framework::Bind("unicode_name", &M::UnicodeName), framework::Bind("token", &M::Token),
@@ -56,6 +56,6 @@ struct domainModel {
       framework::Bind("updated_on", &M::UpdatedOn));
 };
 
-domainModel mapDomain(client::Domain domain);
+DomainModel mapDomain(client::Domain domain);
 
 }  // namespace ruvo::provider

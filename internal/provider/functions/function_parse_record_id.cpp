@@ -11,16 +11,16 @@ namespace ruvo::provider {
 namespace {
 
 // The function's result, {domain_id, record_id}.
-struct recordIDPartsModel {
+struct RecordIDPartsModel {
   framework::Int64Value DomainID;
   framework::Int64Value RecordID;
 
   static constexpr auto kFields =
-      std::make_tuple(framework::Bind("domain_id", &recordIDPartsModel::DomainID),
-                      framework::Bind("record_id", &recordIDPartsModel::RecordID));
+      std::make_tuple(framework::Bind("domain_id", &RecordIDPartsModel::DomainID),
+                      framework::Bind("record_id", &RecordIDPartsModel::RecordID));
 };
 
-class parseRecordIDFunction : public framework::Function {
+class ParseRecordIDFunction : public framework::Function {
  public:
   void Metadata(framework::Context, const framework::function::MetadataRequest&,
                 framework::function::MetadataResponse& resp) override {
@@ -54,7 +54,7 @@ class parseRecordIDFunction : public framework::Function {
       resp.Error = framework::function::NewArgumentFuncError(0, diags[0].detail);
       return;
     }
-    resp.Error = resp.Result.Set(recordIDPartsModel{framework::Int64Value::Of(parsed->domainID),
+    resp.Error = resp.Result.Set(RecordIDPartsModel{framework::Int64Value::Of(parsed->domainID),
                                                     framework::Int64Value::Of(parsed->recordID)});
   }
 };
@@ -62,7 +62,7 @@ class parseRecordIDFunction : public framework::Function {
 }  // namespace
 
 std::unique_ptr<framework::Function> NewParseRecordIDFunction() {
-  return std::make_unique<parseRecordIDFunction>();
+  return std::make_unique<ParseRecordIDFunction>();
 }
 
 }  // namespace ruvo::provider

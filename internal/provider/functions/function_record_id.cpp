@@ -7,7 +7,7 @@
 namespace ruvo::provider {
 namespace {
 
-class recordIDFunction : public framework::Function {
+class RecordIDFunction : public framework::Function {
  public:
   void Metadata(framework::Context, const framework::function::MetadataRequest&,
                 framework::function::MetadataResponse& resp) override {
@@ -53,7 +53,7 @@ class recordIDFunction : public framework::Function {
 }  // namespace
 
 std::unique_ptr<framework::Function> NewRecordIDFunction() {
-  return std::make_unique<recordIDFunction>();
+  return std::make_unique<RecordIDFunction>();
 }
 
 }  // namespace ruvo::provider

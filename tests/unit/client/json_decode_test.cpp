@@ -75,27 +75,27 @@ TEST(JSONDecode, RefusesWrongTypesAndNumbersThatAreNotInt64) {
 
 TEST(JSONDecode, ListsDecodeElementByElement) {
   const char* json = R"({"statusCode":200,"dnsRecords":[{"id":1},null,{"id":3}]})";
-  listDNSRecordsResponse response;
+  ListDNSRecordsResponse response;
   ASSERT_FALSE(decodeObject(parseJSON(json).value, response).err);
   ASSERT_EQ(response.DNSRecords.size(), 3u);
   EXPECT_EQ(response.DNSRecords[0].ID, 1);
   EXPECT_EQ(response.DNSRecords[1].ID, 0);
   EXPECT_EQ(response.DNSRecords[2].ID, 3);
 
-  listDNSRecordsResponse bad;
+  ListDNSRecordsResponse bad;
   const Error err =
       decodeObject(parseJSON(R"({"dnsRecords":[{"id":1},{"id":"x"}]})").value, bad).err;
   EXPECT_EQ(err.Text(), "member \"dnsRecords\": element 1: member \"id\": expected an integer, found string");
 
-  listDomainsResponse notAList;
+  ListDomainsResponse notAList;
   EXPECT_TRUE(decodeObject(parseJSON(R"({"domains":{}})").value, notAList).err);
-  listDomainsResponse nullList;
+  ListDomainsResponse nullList;
   EXPECT_FALSE(decodeObject(parseJSON(R"({"domains":null})").value, nullList).err);
   EXPECT_TRUE(nullList.Domains.empty());
 }
 
 TEST(JSONDecode, EnvelopeMembersAreCheckedInEveryResponse) {
-  getDNSRecordResponse response;
+  GetDNSRecordResponse response;
   EXPECT_TRUE(decodeObject(parseJSON(R"({"id":1,"statusCode":"200"})").value, response).err);
   EXPECT_TRUE(decodeObject(parseJSON(R"({"id":1,"exception":[]})").value, response).err);
 }
@@ -131,7 +131,7 @@ TEST(JSONDecode, RepairsInvalidUTF8InStrings) {
     EXPECT_EQ(got.value.Hostname, "h.zone.test");
   }
   // A list keeps every record, the damaged one included.
-  listDNSRecordsResponse list;
+  ListDNSRecordsResponse list;
   Result<JSON> parsed = parseJSON(
       "{\"dnsRecords\":[{\"id\":1,\"content\":\"ok\"},{\"id\":2,\"content\":\"bad\xff\"}]}");
   ASSERT_FALSE(parsed.err) << parsed.err.Text();

@@ -29,15 +29,15 @@ struct WidgetStore {
   std::vector<std::string> calls;
 };
 
-struct widgetResourceModel {
+struct WidgetResourceModel {
   StringValue ID, Zone, Label;
   static constexpr auto kFields =
-      std::make_tuple(framework::Bind("id", &widgetResourceModel::ID),
-                      framework::Bind("zone", &widgetResourceModel::Zone),
-                      framework::Bind("label", &widgetResourceModel::Label));
+      std::make_tuple(framework::Bind("id", &WidgetResourceModel::ID),
+                      framework::Bind("zone", &WidgetResourceModel::Zone),
+                      framework::Bind("label", &WidgetResourceModel::Label));
 };
 
-class widgetResource : public framework::Resource {
+class WidgetResource : public framework::Resource {
  public:
   void Metadata(framework::Context, const framework::MetadataRequest& req,
                 framework::MetadataResponse& resp) override {
@@ -76,7 +76,7 @@ class widgetResource : public framework::Resource {
   }
   void Create(framework::Context, const framework::resource::CreateRequest& req,
               framework::resource::CreateResponse& resp) override {
-    widgetResourceModel plan;
+    WidgetResourceModel plan;
     resp.Diagnostics.Append(req.Plan.Get(plan));
     if (resp.Diagnostics.HasError() || !Configured(resp.Diagnostics)) return;
     const std::string id = "w-" + std::to_string(store_->nextID++);
@@ -87,7 +87,7 @@ class widgetResource : public framework::Resource {
   }
   void Read(framework::Context, const framework::resource::ReadRequest& req,
             framework::resource::ReadResponse& resp) override {
-    widgetResourceModel state;
+    WidgetResourceModel state;
     resp.Diagnostics.Append(req.State.Get(state));
     if (resp.Diagnostics.HasError() || !Configured(resp.Diagnostics)) return;
     auto it = store_->widgets.find(state.ID.Get());
@@ -99,7 +99,7 @@ class widgetResource : public framework::Resource {
   }
   void Update(framework::Context, const framework::resource::UpdateRequest& req,
               framework::resource::UpdateResponse& resp) override {
-    widgetResourceModel plan, prior;
+    WidgetResourceModel plan, prior;
     resp.Diagnostics.Append(req.Plan.Get(plan));
     resp.Diagnostics.Append(req.State.Get(prior));
     if (resp.Diagnostics.HasError() || !Configured(resp.Diagnostics)) return;
@@ -109,7 +109,7 @@ class widgetResource : public framework::Resource {
   }
   void Delete(framework::Context, const framework::resource::DeleteRequest& req,
               framework::resource::DeleteResponse& resp) override {
-    widgetResourceModel prior;
+    WidgetResourceModel prior;
     resp.Diagnostics.Append(req.State.Get(prior));
     if (resp.Diagnostics.HasError() || !Configured(resp.Diagnostics)) return;
     store_->widgets.erase(prior.ID.Get());
@@ -140,7 +140,7 @@ class widgetProvider : public framework::Provider {
   }
   std::vector<framework::DataSourceFactory> DataSources(framework::Context) override { return {}; }
   std::vector<framework::ResourceFactory> Resources(framework::Context) override {
-    return {[] { return std::make_unique<widgetResource>(); }};
+    return {[] { return std::make_unique<WidgetResource>(); }};
   }
 
  private:

@@ -44,7 +44,7 @@ TEST_F(ClientSettings, TheBlockWinsOverTheEnvironment) {
 
 TEST_F(ClientSettings, AConfiguredValueOutOfRangeIsAnErrorOnItsSetting) {
   struct Case {
-    clientSettings settings;
+    ruvo::provider::ClientSettings settings;
     const char* attribute;
     const char* detail;
   };

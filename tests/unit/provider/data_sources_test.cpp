@@ -116,7 +116,7 @@ TEST(MapDomain, KeepsTextsAndLeavesOnlyAddressesAndTimestampsNull) {
   client::Domain sparse;  // what a domain without optional members decodes to
   sparse.ID = 7;
   sparse.Name = "zone.test";
-  const domainModel m = mapDomain(sparse);
+  const DomainModel m = mapDomain(sparse);
   EXPECT_EQ(m.ID, Int64Value::Of(7));
   EXPECT_EQ(m.Name, StringValue::Of("zone.test"));
   for (const StringValue* text : {&m.UnicodeName, &m.Token, &m.State, &m.Group}) {
@@ -148,7 +148,7 @@ TEST(MapDomain, KeepsTextsAndLeavesOnlyAddressesAndTimestampsNull) {
                       .DNSSEC = true,
                       .CreatedOn = "2024-01-01 10:00:00",
                       .UpdatedOn = "2024-02-01"};
-  const domainModel f = mapDomain(full);
+  const DomainModel f = mapDomain(full);
   EXPECT_EQ(f.ID, Int64Value::Of(0));
   EXPECT_EQ(f.Name, StringValue::Of("Zone.Test"));
   EXPECT_EQ(f.UnicodeName, StringValue::Of("zöne.test"));
@@ -195,10 +195,10 @@ TEST(DataSourceModels, FitTheirSchemas) {
     EXPECT_TRUE(diags.empty()) << (diags.empty() ? "" : diags[0].detail);
     return state.has_value();
   };
-  EXPECT_TRUE(fits(domainDataSourceModel{StringValue::Of("www.zone.test"), mapDomain({})},
+  EXPECT_TRUE(fits(DomainDataSourceModel{StringValue::Of("www.zone.test"), mapDomain({})},
                    NewDomainDataSource()));
-  EXPECT_TRUE(fits(domainsDataSourceModel{{mapDomain({}), mapDomain({})}}, NewDomainsDataSource()));
-  EXPECT_TRUE(fits(dnsRecordsDataSourceModel{.Hostname = StringValue::Of("www.zone.test"),
+  EXPECT_TRUE(fits(DomainsDataSourceModel{{mapDomain({}), mapDomain({})}}, NewDomainsDataSource()));
+  EXPECT_TRUE(fits(DNSRecordsDataSourceModel{.Hostname = StringValue::Of("www.zone.test"),
                                              .DomainID = Int64Value::Of(1),
                                              .DomainName = StringValue::Of("zone.test"),
                                              .Records = {mapDNSRecordItem({})}},
@@ -244,7 +244,7 @@ TEST(SortDNSRecords, ByHostnameThenTypeInByteOrderThenID) {
 }
 
 TEST(MapDNSRecordItem, EmptyTextsAreNullNumbersAndStateAlwaysKnown) {
-  const dnsRecordStateItem sparse = mapDNSRecordItem(client::DNSRecord{});
+  const DNSRecordStateItem sparse = mapDNSRecordItem(client::DNSRecord{});
   EXPECT_EQ(sparse.ID, Int64Value::Of(0));
   EXPECT_EQ(sparse.DomainID, Int64Value::Of(0));
   EXPECT_EQ(sparse.TTL, Int64Value::Of(0));
@@ -255,7 +255,7 @@ TEST(MapDNSRecordItem, EmptyTextsAreNullNumbersAndStateAlwaysKnown) {
     EXPECT_EQ(*text, StringValue::Null());
   }
 
-  const dnsRecordStateItem full = mapDNSRecordItem(client::DNSRecord{.ID = 11,
+  const DNSRecordStateItem full = mapDNSRecordItem(client::DNSRecord{.ID = 11,
                                                                      .DomainID = 4,
                                                                      .DomainName = "zone.test",
                                                                      .NodeName = "www",
@@ -300,7 +300,7 @@ TEST(MapDNSRecordItem, ContentTakesTheFormTheResourceKeeps) {
       {"TXT", " ", "", StringValue::Null()},
   };
   for (const Case& c : cases) {
-    const dnsRecordStateItem item = mapDNSRecordItem(
+    const DNSRecordStateItem item = mapDNSRecordItem(
         client::DNSRecord{.RecordType = c.type, .Content = c.content, .Host = c.host});
     EXPECT_EQ(item.Content, c.want) << c.type << " " << c.content;
   }
@@ -323,8 +323,8 @@ framework::Config ConfigWithHostname(framework::DataSource& dataSource, const Va
 // the framework handed it over.
 TEST(HostnameDataSourceRead, StopsOnAnUnusableHostnameOrUnreachableService) {
   // A closed local port: the connection is refused at once.
-  const auto unreachable = std::make_shared<const providerData>(
-      providerData{client::Client::New("key", {client::WithBaseURL("http://127.0.0.1:1")})});
+  const auto unreachable = std::make_shared<const ProviderData>(
+      ProviderData{client::Client::New("key", {client::WithBaseURL("http://127.0.0.1:1")})});
   struct Case {
     std::string name;
     Value hostname;

@@ -62,7 +62,7 @@ TEST(DomainEphemeralResource, ShowsTheHostnameAndTheDomainsAttributesAtTheTop) {
     EXPECT_EQ(attribute.sensitive, name == "token");
   }
   framework::Diagnostics diags;
-  EXPECT_TRUE(framework::ModelValue(domainEphemeralResourceModel{}, schema.ObjectType(), diags));
+  EXPECT_TRUE(framework::ModelValue(DomainEphemeralResourceModel{}, schema.ObjectType(), diags));
   EXPECT_TRUE(diags.empty()) << diags[0].detail;
 }
 

@@ -53,7 +53,7 @@ class ScopedAPIKeyEnv {
 };
 
 framework::Schema ProviderSchema() {
-  ruvoProvider provider("test");
+  RuvoProvider provider("test");
   framework::SchemaResponse resp;
   provider.Schema({}, resp);
   return resp.Schema;
@@ -224,7 +224,7 @@ TEST(RuvoProviderConfigure, BuildsOneClientForResourcesAndDataSourcesOrReportsTh
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedAPIKeyEnv env(c.env);
-    ruvoProvider provider("test");
+    RuvoProvider provider("test");
     framework::provider::ConfigureResponse resp;
     provider.Configure({}, {"1.9.0", ProviderBlock(c.apiKey, c.baseURL)}, resp);
 
@@ -243,16 +243,16 @@ TEST(RuvoProviderConfigure, BuildsOneClientForResourcesAndDataSourcesOrReportsTh
       continue;
     }
     EXPECT_TRUE(resp.Diagnostics.empty());
-    const auto* forResources = std::any_cast<std::shared_ptr<const providerData>>(&resp.ResourceData);
+    const auto* forResources = std::any_cast<std::shared_ptr<const ProviderData>>(&resp.ResourceData);
     const auto* forDataSources =
-        std::any_cast<std::shared_ptr<const providerData>>(&resp.DataSourceData);
+        std::any_cast<std::shared_ptr<const ProviderData>>(&resp.DataSourceData);
     ASSERT_NE(forResources, nullptr);
     const auto* forEphemeralResources =
-        std::any_cast<std::shared_ptr<const providerData>>(&resp.EphemeralResourceData);
+        std::any_cast<std::shared_ptr<const ProviderData>>(&resp.EphemeralResourceData);
     ASSERT_NE(forDataSources, nullptr);
     ASSERT_NE(forEphemeralResources, nullptr);
-    EXPECT_EQ(*forResources, *forDataSources) << "one providerData for all";
-    EXPECT_EQ(*forResources, *forEphemeralResources) << "one providerData for all";
+    EXPECT_EQ(*forResources, *forDataSources) << "one ProviderData for all";
+    EXPECT_EQ(*forResources, *forEphemeralResources) << "one ProviderData for all";
     ASSERT_NE((*forResources)->client, nullptr);
     EXPECT_EQ((*forResources)->client->baseURL(), *c.expectedBaseURL);
   }
@@ -317,7 +317,7 @@ TEST(RuvoProviderConfigure, BaseURLMustBeHTTPOrHTTPS) {
   ScopedAPIKeyEnv env(std::nullopt);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.baseURL);
-    ruvoProvider provider("test");
+    RuvoProvider provider("test");
     framework::provider::ConfigureResponse resp;
     provider.Configure({}, {"1.9.0", ProviderBlock(StringValue::Of("k"), StringValue::Of(c.baseURL))},
                        resp);
@@ -358,11 +358,11 @@ TEST(RuvoProviderConfigure, UnknownSettingsSendNothingUntilApply) {
   ScopedAPIKeyEnv env("env-key");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ruvoProvider provider("test");
+    RuvoProvider provider("test");
     framework::provider::ConfigureResponse resp;
     provider.Configure({}, {"1.9.0", ProviderBlock(c.apiKey, c.baseURL)}, resp);
     EXPECT_TRUE(resp.Diagnostics.empty());
-    const auto* data = std::any_cast<std::shared_ptr<const providerData>>(&resp.ResourceData);
+    const auto* data = std::any_cast<std::shared_ptr<const ProviderData>>(&resp.ResourceData);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ((*data)->client, nullptr);
     EXPECT_EQ((*data)->unknownAttributes, c.unknown);
@@ -385,7 +385,7 @@ TEST(RuvoProviderConfigure, UnknownSettingsSendNothingUntilApply) {
   }
 
   // A known but empty key is still refused, and a bad URL still is.
-  ruvoProvider provider("test");
+  RuvoProvider provider("test");
   framework::provider::ConfigureResponse blankKey;
   provider.Configure({}, {"1.9.0", ProviderBlock(StringValue::Of(" "), StringValue::Unknown())},
                      blankKey);
@@ -403,7 +403,7 @@ TEST(RuvoProviderConfigure, AnUnreadableProviderBlockBuildsNothing) {
   const framework::Type wrong =
       framework::Type::Object({{"api_key", framework::Type::Number()},
                                {"base_url", framework::Type::String()}});
-  ruvoProvider provider("test");
+  RuvoProvider provider("test");
   framework::provider::ConfigureResponse resp;
   provider.Configure({},
                      {"", framework::Config(Value::Object(
@@ -451,7 +451,7 @@ std::vector<ConfigureTarget> ConfigureTargets() {
 
 TEST(Configure, AcceptsNothingOrProviderDataAndRefusesAnythingElse) {
   // Exactly what the provider's Configure hands to resources and data sources.
-  ruvoProvider provider("test");
+  RuvoProvider provider("test");
   framework::provider::ConfigureResponse configured;
   provider.Configure({}, {"", ProviderBlock(StringValue::Of("key"), StringValue::Null())},
                      configured);
@@ -494,8 +494,8 @@ std::string ReadDomainsFailure(framework::DataSource& domains) {
 }
 
 TEST(Configure, KeepsTheProviderDataAndIgnoresAWrongTypeAfterIt) {
-  const auto data = std::make_shared<const providerData>(
-      providerData{client::Client::New("key", {client::WithBaseURL("http://127.0.0.1:1")})});
+  const auto data = std::make_shared<const ProviderData>(
+      ProviderData{client::Client::New("key", {client::WithBaseURL("http://127.0.0.1:1")})});
 
   auto unconfigured = NewDomainsDataSource();
   framework::ConfigureResponse resp;

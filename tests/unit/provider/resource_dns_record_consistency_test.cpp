@@ -13,8 +13,8 @@ using framework::StringValue;
 
 StringValue S(const char* text) { return StringValue::Of(text); }
 
-dnsRecordResourceModel Named(StringValue hostname, StringValue nodeName) {
-  dnsRecordResourceModel m;
+DNSRecordResourceModel Named(StringValue hostname, StringValue nodeName) {
+  DNSRecordResourceModel m;
   m.Hostname = std::move(hostname);
   m.NodeName = std::move(nodeName);
   return m;
@@ -23,7 +23,7 @@ dnsRecordResourceModel Named(StringValue hostname, StringValue nodeName) {
 TEST(NodeNameMatchesHostname, AgreesOnlyWhenBothNameOneRecord) {
   struct Case {
     const char* name;
-    dnsRecordResourceModel config;
+    DNSRecordResourceModel config;
     std::optional<std::string_view> domain;
     bool agrees;
   };
@@ -71,7 +71,7 @@ TEST(CNAMEHostMatchesContent, AgreesUnlessBothNameDifferentTargets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.host.Get() + " / " + c.content.Get());
-    dnsRecordResourceModel config;
+    DNSRecordResourceModel config;
     config.RecordType = S(c.type);
     config.Host = c.host;
     config.Content = c.content;
@@ -99,7 +99,7 @@ TEST(GroupNotCleared, OnlyAnEmptyGroupOverAPriorOneIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.configured.Get() + "\" over \"" + c.prior.Get() + "\"");
-    dnsRecordResourceModel config, prior;
+    DNSRecordResourceModel config, prior;
     config.Group = c.configured;
     prior.Group = c.prior;
     framework::Diagnostics diags;

@@ -25,14 +25,14 @@ TEST(ValueRoutines, ReadModelValuesIntoRequestFields) {
   EXPECT_EQ(int64FromOptional(Int64Value::Unknown()), 0);
   EXPECT_EQ(int64FromOptional(Int64Value::Of(300)), 300);
 
-  EXPECT_EQ(boolPointerFromOptional(BoolValue::Null()), std::nullopt);
-  EXPECT_EQ(boolPointerFromOptional(BoolValue::Unknown()), std::nullopt);
-  EXPECT_EQ(boolPointerFromOptional(BoolValue::Of(false)), std::optional<bool>(false));
+  EXPECT_EQ(knownBool(BoolValue::Null()), std::nullopt);
+  EXPECT_EQ(knownBool(BoolValue::Unknown()), std::nullopt);
+  EXPECT_EQ(knownBool(BoolValue::Of(false)), std::optional<bool>(false));
 
-  EXPECT_EQ(stringPointerFromOptionalContent(StringValue::Null()), std::nullopt);
-  EXPECT_EQ(stringPointerFromOptionalContent(StringValue::Unknown()), std::nullopt);
-  EXPECT_EQ(stringPointerFromOptionalContent(StringValue::Of(" \t ")), std::nullopt);
-  EXPECT_EQ(stringPointerFromOptionalContent(StringValue::Of("  192.0.2.10 ")), "192.0.2.10");
+  EXPECT_EQ(trimmedContent(StringValue::Null()), std::nullopt);
+  EXPECT_EQ(trimmedContent(StringValue::Unknown()), std::nullopt);
+  EXPECT_EQ(trimmedContent(StringValue::Of(" \t ")), std::nullopt);
+  EXPECT_EQ(trimmedContent(StringValue::Of("  192.0.2.10 ")), "192.0.2.10");
 
   EXPECT_EQ(normalizeOptionalContentString(std::nullopt), std::nullopt);
   EXPECT_EQ(normalizeOptionalContentString("  "), std::nullopt);
@@ -85,7 +85,7 @@ TEST(NormalizeRequestForType, CNAMETargetBecomesHost) {
                                  .Host = "x"};
   EXPECT_EQ(normalizeDNSRecordCreateRequestForType(cname).Host, "target.zone.test");
   const client::DNSRecordRequest updated =
-      normalizeDNSRecordUpdateRequestForType(cname, dnsRecordResourceModel{}, dnsRecordResourceModel{});
+      normalizeDNSRecordUpdateRequestForType(cname, DNSRecordResourceModel{}, DNSRecordResourceModel{});
   EXPECT_EQ(updated.Host, "target.zone.test");
   EXPECT_EQ(updated.Content, cname.Content);
   EXPECT_EQ(updated.RecordType, "cname");
@@ -134,7 +134,7 @@ TEST(NormalizeUpdateRequest, LeavesAHeldTTLAndClearsADroppedHost) {
        StringValue::Null(), 60, "new.zone.test", false},
   };
   for (const Case& c : cases) {
-    dnsRecordResourceModel plan, prior;
+    DNSRecordResourceModel plan, prior;
     prior.TTL = c.priorTTL;
     prior.Host = c.priorHost;
     plan.Host = c.plannedHost;
@@ -204,7 +204,7 @@ TEST(MapDNSRecordToState, MapsEveryAttribute) {
                                  .UpdatedOn = "2024-01-02 03:04:05",
                                  .Group = "",
                                  .Host = "  "};
-  const dnsRecordResourceModel state = mapDNSRecordToState(record, false);
+  const DNSRecordResourceModel state = mapDNSRecordToState(record, false);
   EXPECT_EQ(state.ID, StringValue::Null());
   EXPECT_EQ(state.Hostname, StringValue::Of("zone.test"));
   EXPECT_EQ(state.RecordType, StringValue::Of("aaaa"));
@@ -219,7 +219,7 @@ TEST(MapDNSRecordToState, MapsEveryAttribute) {
   EXPECT_EQ(state.DomainName, StringValue::Of("zone.test"));
   EXPECT_EQ(state.UpdatedOn, StringValue::Of("2024-01-02 03:04:05"));
 
-  const dnsRecordResourceModel dynamic = mapDNSRecordToState(record, true);
+  const DNSRecordResourceModel dynamic = mapDNSRecordToState(record, true);
   EXPECT_EQ(dynamic.Content, StringValue::Null());
   EXPECT_EQ(dynamic.Dynamic, BoolValue::Of(true));
 }

@@ -66,7 +66,7 @@ TEST(StringPointerFromOptionalContentForValidation, TellsUnknownFromAbsent) {
   };
   for (const auto& c : cases) {
     const std::optional<std::optional<std::string>> got =
-        stringPointerFromOptionalContentForValidation(c.value);
+        knownContent(c.value);
     EXPECT_EQ(got.has_value(), c.known);
     EXPECT_EQ(got.value_or(std::nullopt), c.content);
   }
@@ -383,7 +383,7 @@ TEST(ContentRules, ExplicitlyStaticAddressRecordWithoutContentNeedsContent) {
       resolveDynamicIntent(type, content, BoolValue::Of(false), diags);
   ASSERT_TRUE(intent.has_value());
   const std::optional<std::optional<std::string>> c =
-      stringPointerFromOptionalContentForValidation(content);
+      knownContent(content);
   EXPECT_FALSE(validateDNSRecordContentForTypeWithKnowledge(type, c.value_or(std::nullopt),
                                                             c.has_value(), *intent, diags));
   EXPECT_EQ(

@@ -16,8 +16,8 @@ using framework::Int64Value;
 using framework::StringValue;
 
 // What the service sends back for a static A record at www.zone.test.
-dnsRecordResourceModel FromService() {
-  dnsRecordResourceModel m;
+DNSRecordResourceModel FromService() {
+  DNSRecordResourceModel m;
   m.ID = StringValue::Of("4/11");
   m.Hostname = StringValue::Of("www.zone.test");
   m.RecordType = StringValue::Of("A");
@@ -37,9 +37,9 @@ dnsRecordResourceModel FromService() {
 struct StableCase {
   std::string name;
   // Each edits a copy of FromService(); an unset edit leaves it as it is.
-  std::function<void(dnsRecordResourceModel&)> reference;  // the plan or prior state
-  std::function<void(dnsRecordResourceModel&)> service;    // what the service answered
-  std::function<void(dnsRecordResourceModel&)> expected;   // the answer after keeping
+  std::function<void(DNSRecordResourceModel&)> reference;  // the plan or prior state
+  std::function<void(DNSRecordResourceModel&)> service;    // what the service answered
+  std::function<void(DNSRecordResourceModel&)> expected;   // the answer after keeping
 
   friend void PrintTo(const StableCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -48,11 +48,11 @@ class KeepEquivalentValuesTest : public ::testing::TestWithParam<StableCase> {};
 
 TEST_P(KeepEquivalentValuesTest, KeepsTheReferenceTextOnlyWhenItMeansTheSame) {
   const StableCase& c = GetParam();
-  dnsRecordResourceModel reference = FromService();
+  DNSRecordResourceModel reference = FromService();
   c.reference(reference);
-  dnsRecordResourceModel next = FromService();
+  DNSRecordResourceModel next = FromService();
   if (c.service) c.service(next);
-  dnsRecordResourceModel expected = next;
+  DNSRecordResourceModel expected = next;
   if (c.expected) c.expected(expected);
 
   keepEquivalentValues(reference, next);
@@ -73,12 +73,12 @@ TEST_P(KeepEquivalentValuesTest, KeepsTheReferenceTextOnlyWhenItMeansTheSame) {
   EXPECT_EQ(next.Dynamic, expected.Dynamic);
 }
 
-void Set(StringValue dnsRecordResourceModel::*field, const char* text,
-         dnsRecordResourceModel& m) {
+void Set(StringValue DNSRecordResourceModel::*field, const char* text,
+         DNSRecordResourceModel& m) {
   m.*field = StringValue::Of(text);
 }
 
-using M = dnsRecordResourceModel;
+using M = DNSRecordResourceModel;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeepEquivalentValuesTest,
@@ -250,9 +250,9 @@ TEST(KeepPlannedServiceTTL, OnlyAPlannedZeroIsKept) {
       {Int64Value::Null(), Int64Value::Of(3600)},
   };
   for (const auto& c : cases) {
-    dnsRecordResourceModel plan = FromService();
+    DNSRecordResourceModel plan = FromService();
     plan.TTL = c.planned;
-    dnsRecordResourceModel next = FromService();
+    DNSRecordResourceModel next = FromService();
     keepPlannedServiceTTL(plan, next);
     EXPECT_EQ(next.TTL, c.want) << ::testing::PrintToString(c.planned);
   }
