@@ -6,8 +6,9 @@
 # (the caller stops it with `wineserver -k`).
 wine_prefix_init() {  # $1: prefix folder
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installers
-  WINEPREFIX=$1 wineboot -i >/dev/null 2>&1 || { echo "smoke: wineboot failed" >&2; return 1; }
+  mkdir -p "$1"
   WINEPREFIX=$1 wineserver -p
+  WINEPREFIX=$1 wineboot -i >/dev/null 2>&1 || { echo "smoke: wineboot failed" >&2; return 1; }
 }
 
 # Adds a CA to the machine's Root store, as Windows keeps it in the registry:
