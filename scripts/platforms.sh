@@ -160,7 +160,9 @@ build_provider() {  # $1: platform, $2: the prefix of its dependencies
     -DRUVO_VERSION="$version" -DRUVO_COMMIT="$commit" -DRUVO_DATE="$built" >/dev/null
   cmake --build "$out" -j"$(nproc)" --target terraform-provider-ruvo
   "$strip" -o "$(binary_of "$1")" "$out/$exe"
-  link_facts "$1" "$out" "$exe" "$2"
+  # Zig's linker writes no map, and the notices cannot yet name what Zig
+  # itself links in (its libc++ and compiler-rt): no darwin release yet.
+  [[ "$1" == darwin_* ]] || link_facts "$1" "$out" "$exe" "$2"
 }
 
 # What the release's notices and SBOM are made from (scripts/release-notices.py
