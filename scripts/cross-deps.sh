@@ -101,7 +101,8 @@ key_material() {
   dpkg-query -W -f='${Package} ${Version}\n' "${header_packages[@]}" unicode-data protobuf-compiler \
     protobuf-compiler-grpc
   toolchain_identity
-  (cd "$root" && sha256sum "$recipes" "$toolchain_file" $(find cmake/cross -type f | sort))
+  # By paths relative to the checkout: any clone of the same sources shares the cache.
+  (cd "$root" && sha256sum "${recipes#"$root"/}" "${toolchain_file#"$root"/}" $(find cmake/cross -type f | sort))
 }
 
 declare -A versions
@@ -125,9 +126,11 @@ flock 9
 if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
 
 work=$cache/build/$platform-$key
-# A prefix without its .complete mark is a build that died: start it anew.
+# A prefix without its .complete mark is a build that died: start it anew;
+# one that fails here is removed (its logs stay in $work).
 rm -rf "$work" "$prefix"
 mkdir -p "$work/src" "$prefix"
+trap '[ -f "$prefix/.complete" ] || rm -rf "$prefix"' EXIT
 echo "cross-deps: building $platform dependencies into $prefix" >&2
 
 fetch_source() {  # $1: source package; leaves the tree in $work/src/$1
