@@ -162,7 +162,7 @@ build_provider() {  # $1: platform, $2: the prefix of its dependencies
   "$strip" -o "$(binary_of "$1")" "$out/$exe"
   # Zig's linker writes no map, and the notices cannot yet name what Zig
   # itself links in (its libc++ and compiler-rt): no darwin release yet.
-  [[ "$1" == darwin_* ]] || link_facts "$1" "$out" "$exe" "$2"
+  [[ "$1" == darwin_* ]] || link_facts "$1" "$out" "$2"
 }
 
 # What the release's notices and SBOM are made from (scripts/release-notices.py
@@ -173,25 +173,25 @@ build_provider() {  # $1: platform, $2: the prefix of its dependencies
 # the cross-built prefix, with its record of the files each source package
 # put there), and the Debian source packages of the Apache-2.0 libraries,
 # whose NOTICE files go with the binary.
-link_facts() {  # $1: platform, $2: the provider's build directory, $3: the executable, $4: dependency prefix
+link_facts() {  # $1: platform, $2: the provider's build directory, $3: dependency prefix
   local facts="$build_dir/$1/link-facts"
   rm -rf "$facts" && mkdir -p "$facts"
   if [ "$1" = windows_amd64 ]; then
-    sed -n 's/^LOAD //p' "$2/$3.map" | grep -v '^linker stubs$' >"$facts/link-inputs"
+    sed -n 's/^LOAD //p' "$2/terraform-provider-ruvo.map" | grep -v '^linker stubs$' >"$facts/link-inputs"
   else
-    scripts/release-notices.py link-inputs "$2/$3.map" "$2" >"$facts/link-inputs"
+    scripts/release-notices.py link-inputs "$2/terraform-provider-ruvo.map" "$2" >"$facts/link-inputs"
   fi
   ninja -C "$2" -t deps | sed -n 's/^    //p' >"$facts/headers"
   printf 'base %s\nown %s\nown %s\n' "$2" "$2" "$root" >"$facts/own"
   if is_cross "$1"; then
-    cp "$4/source-built" "$facts/source-built"
+    cp "$3/source-built" "$facts/source-built"
     # The header-only libraries' headers, copied into the prefix from Debian's
     # packages, are those packages' files.
     local header rel file tree
     local -A built=()
     while IFS=$'\t' read -r file tree; do built[$file]=$tree; done <"$facts/source-built"
     while read -r header; do
-      rel=${header#"$4"/include/}
+      rel=${header#"$3"/include/}
       if [ "$rel" != "$header" ] && [ -z "${built[$header]:-}" ] && cmp -s "$header" "/usr/include/$rel"; then
         echo "/usr/include/$rel"
       else
@@ -200,7 +200,7 @@ link_facts() {  # $1: platform, $2: the provider's build directory, $3: the exec
     done <"$facts/headers" >"$facts/headers.debian"
     mv "$facts/headers.debian" "$facts/headers"
   else
-    printf '%s\t%s\n' "$4" "$build_dir/curl-source/tree" >"$facts/source-built"
+    printf '%s\t%s\n' "$3" "$build_dir/curl-source/tree" >"$facts/source-built"
   fi
   local wanted dir
   for wanted in $(scripts/release-notices.py notice-sources --facts "$facts" --platform "$1"); do
