@@ -47,7 +47,7 @@ fake_pid=
 wine_prefix=
 cleanup() {
   [ -z "$fake_pid" ] || kill "$fake_pid" 2>/dev/null || true
-  [ -z "$wine_prefix" ] || WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
+  [ -z "$wine_prefix" ] || WINEPREFIX=$wine_prefix wineserver -k >/dev/null 2>&1 || true
   "${as_root[@]}" rm -rf "$work"
 }
 trap cleanup EXIT
@@ -201,14 +201,14 @@ lifecycle() {
 }
 
 # Ctrl-C (SIGINT to terraform's process group, as a terminal sends it)
-# once the first creates of an apply whose creates each take 3 s are done
-# and the next are under way.
+# once the first wave of creates (Terraform runs 10 at a time) of an apply
+# whose creates each take 3 s is done and the next is under way.
 interrupt_case() {
-  local count=12 records= i
+  local count=30 records= i
   for i in $(seq 0 $((count - 1))); do
     records+=$(printf '\nresource "ruvo_dns_record" "i%d" {\n  hostname    = "i-%d.zone.test"\n  record_type = "TXT"\n  content     = "v%d"\n}\n' "$i" "$i" "$i")
   done
-  { configuration "$base_url" 192.0.2.50 300; echo "$records"; } >"$case_dir/tmp/work/main.tf"
+  { configuration "$base_url" 192.0.2.50 300 | sed '/^resource/,$d'; echo "$records"; } >"$case_dir/tmp/work/main.tf"
   printf '{"method":"POST","pathRegex":"^/dns/1/record$","delayMs":3000,"count":%d}' "$count" |
     curl -sf --cacert "$work/pki/ca.pem" --data @- "https://127.0.0.1:$port/_control/fault" >/dev/null ||
     fail "the fake service refused the delay"

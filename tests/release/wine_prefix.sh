@@ -7,7 +7,7 @@
 wine_prefix_init() {  # $1: prefix folder
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installers
   mkdir -p "$1"
-  WINEPREFIX=$1 wineserver -p
+  WINEPREFIX=$1 wineserver -p >/dev/null 2>&1  # its dumps of wine objects at exit are noise
   WINEPREFIX=$1 wineboot -i >/dev/null 2>&1 || { echo "smoke: wineboot failed" >&2; return 1; }
 }
 
