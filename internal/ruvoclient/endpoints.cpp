@@ -6,29 +6,20 @@
 #include "internal/ruvoclient/client.h"
 #include "internal/ruvoclient/normalize.h"
 #include "internal/ruvoclient/path_escape.h"
+#include "internal/ruvoclient/paths.h"
 #include "internal/ruvoclient/payload.h"
 #include "internal/ruvoclient/request.h"
 #include "internal/ruvoclient/wire_records.h"
 
 namespace ruvo::client {
-namespace {
-
-std::string domainPath(int64_t domainID) { return "/dns/" + std::to_string(domainID); }
-
-std::string recordsPath(int64_t domainID) { return domainPath(domainID) + "/record"; }
-
-std::string recordPath(int64_t domainID, int64_t recordID) {
-  return recordsPath(domainID) + "/" + std::to_string(recordID);
-}
-
-}  // namespace
 
 Result<std::vector<Domain>> Client::ListDomains(stop::Token ctx) const {
   ListDomainsResponse response;
   const ResponseTarget target(response);
-  const Result<void> sent = doRequest(ctx, "GET", "/dns", nullptr, &target);
+  const Result<void> sent = doRequest(ctx, "GET", domainsPath(), nullptr, &target);
   if (sent.err) return {{}, sent.err};
-  if (Error err = checkDomainList(response.Domains, response.Listed, "GET /dns", target.body)) {
+  if (Error err =
+          checkDomainList(response.Domains, response.Listed, "GET " + domainsPath(), target.body)) {
     return {{}, err};
   }
   return {std::move(response.Domains), {}};
@@ -49,7 +40,7 @@ Result<Domain> Client::GetDomainByID(stop::Token ctx, int64_t domainID) const {
 Result<RootDomain> Client::GetRootDomain(stop::Token ctx, std::string_view hostname) const {
   GetRootResponse response;
   const ResponseTarget target(response);
-  const std::string path = "/dns/getroot/" + escapePathSegment(hostname);
+  const std::string path = domainsPath() + "/getroot/" + escapePathSegment(hostname);
   const Result<void> sent = doRequest(ctx, "GET", path, nullptr, &target);
   if (sent.err) return {{}, sent.err};
   if (response.ID == 0 || response.DomainName.empty()) {

@@ -3,27 +3,18 @@
 #include <optional>
 #include <string>
 
+#include "internal/ruvoclient/record_request.h"
 #include "internal/ruvoclient/record_type.h"
-#include "internal/text/trim.h"
 
 namespace ruvo::client {
-namespace {
-
-// Trimmed content, or nothing when there is none left.
-std::optional<std::string> normalizeOptionalContent(const std::optional<std::string>& content) {
-  if (!content) return std::nullopt;
-  return text::trimmedUnlessBlank(*content);
-}
-
-}  // namespace
 
 JSON buildDNSRecordUpsertPayload(const DNSRecordRequest& req) {
   const RecordType recordType(req.RecordType);
-  std::optional<std::string> content = normalizeOptionalContent(req.Content);
+  std::optional<std::string> content = normalizeOptionalContentString(req.Content);
 
   std::string ipv4Address;
   std::string ipv6Address;
-  std::string host = req.Host;
+  const std::string host = withCNAMETargetAsHost(req).Host;
   if (content) {
     if (recordType.IsA()) {
       ipv4Address = std::move(*content);
@@ -32,7 +23,7 @@ JSON buildDNSRecordUpsertPayload(const DNSRecordRequest& req) {
       ipv6Address = std::move(*content);
       content.reset();
     } else if (recordType.IsCNAME()) {
-      host = std::move(*content);
+      // Sent as the host.
       content.reset();
     }
   }

@@ -67,19 +67,9 @@ std::string recordNodeName(const framework::StringValue& nodeName,
   return std::string(host);
 }
 
-std::optional<std::string> normalizeOptionalContentString(
-    const std::optional<std::string>& content) {
-  if (!content) return std::nullopt;
-  return text::trimmedUnlessBlank(*content);
-}
-
 client::CreateDNSRecordRequest normalizeDNSRecordCreateRequestForType(
     client::CreateDNSRecordRequest req) {
-  if (!client::RecordType(req.RecordType).IsCNAME()) return req;
-  if (std::optional<std::string> target = normalizeOptionalContentString(req.Content)) {
-    req.Host = std::move(*target);
-  }
-  return req;
+  return client::withCNAMETargetAsHost(std::move(req));
 }
 
 client::UpdateDNSRecordRequest normalizeDNSRecordUpdateRequestForType(

@@ -13,6 +13,7 @@
 #include "framework/values/typed.h"
 #include "internal/provider/dns_record/model.h"
 #include "internal/ruvoclient/client.h"
+#include "internal/ruvoclient/record_request.h"
 #include "internal/ruvoclient/record_type.h"
 
 namespace ruvo::provider {
@@ -55,13 +56,13 @@ inline framework::BoolValue preferKnownBool(const framework::BoolValue& planValu
 std::string recordNodeName(const framework::StringValue& nodeName,
                            const framework::StringValue& hostname, std::string_view domainName);
 
-// The text trimmed; absent when absent or blank.
-std::optional<std::string> normalizeOptionalContentString(
-    const std::optional<std::string>& content);
+// The client's content trim (record_request.h): the one rule for whether a
+// request has content.
+using client::normalizeOptionalContentString;
 
-// A CNAME request (type compared trimmed, letter case ignored) with content
-// gets that trimmed content as its host; every other request is returned as
-// it is.
+// The request as the client will send it: a CNAME's content as its host
+// (client::withCNAMETargetAsHost), so that what state records of a write is
+// what was sent.
 client::CreateDNSRecordRequest normalizeDNSRecordCreateRequestForType(
     client::CreateDNSRecordRequest req);
 // The same for the update of the record `prior` holds to what `plan` says,

@@ -5,11 +5,10 @@
 
 #include "internal/provider/diagnostics.h"
 #include "internal/provider/quote.h"
+#include "internal/ruvoclient/paths.h"
 
 namespace ruvo::provider {
 namespace {
-
-std::string domainPath(int64_t domainID) { return "/dns/" + std::to_string(domainID); }
 
 // Why the record could not be shown gone: what answered what, and the
 // setting that most often causes it. The not-found is quoted, not wrapped:
@@ -17,7 +16,7 @@ std::string domainPath(int64_t domainID) { return "/dns/" + std::to_string(domai
 client::Error unconfirmed(const client::Client& api, int64_t domainID, int64_t recordID,
                           const client::Error& notFound, const std::string& listsAnswered) {
   return client::Error::New(
-      "Ruvo answered GET " + domainPath(domainID) + "/record/" + std::to_string(recordID) +
+      "Ruvo answered GET " + client::recordPath(domainID, recordID) +
       " with not found, but no list confirms that the record is gone (" + listsAnswered +
       "), so it is kept in state. Check the provider's base_url (" + quote(api.baseURL()) +
       "): it must be the address of Ruvo's API including its version, such as " +
@@ -32,7 +31,7 @@ client::Result<std::optional<client::DNSRecord>> confirmRecordGone(const client:
                                                                    int64_t domainID,
                                                                    int64_t recordID,
                                                                    const client::Error& notFound) {
-  const std::string recordsTried = "GET " + domainPath(domainID) + "/record: ";
+  const std::string recordsTried = "GET " + client::recordsPath(domainID) + ": ";
   auto records = api.ListDNSRecords(ctx, domainID);
   if (!records.err) {
     auto found = std::find_if(records.value.begin(), records.value.end(),
@@ -47,16 +46,17 @@ client::Result<std::optional<client::DNSRecord>> confirmRecordGone(const client:
 
   auto domains = api.ListDomains(ctx);
   if (domains.err) {
-    return {std::nullopt,
-            unconfirmed(api, domainID, recordID, notFound,
-                        recordsTried + records.err.Text() + "; GET /dns: " + domains.err.Text())};
+    return {std::nullopt, unconfirmed(api, domainID, recordID, notFound,
+                                      recordsTried + records.err.Text() + "; GET " +
+                                          client::domainsPath() + ": " + domains.err.Text())};
   }
   const bool listed = std::any_of(domains.value.begin(), domains.value.end(),
                                   [domainID](const client::Domain& d) { return d.ID == domainID; });
   if (!listed) return {};
-  return {std::nullopt, unconfirmed(api, domainID, recordID, notFound,
-                                    recordsTried + records.err.Text() + "; GET /dns lists domain " +
-                                        std::to_string(domainID))};
+  return {std::nullopt,
+          unconfirmed(api, domainID, recordID, notFound,
+                      recordsTried + records.err.Text() + "; GET " + client::domainsPath() +
+                          " lists domain " + std::to_string(domainID))};
 }
 
 }  // namespace ruvo::provider

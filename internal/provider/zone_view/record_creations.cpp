@@ -4,6 +4,7 @@
 
 #include "internal/provider/dns_record/stable_values.h"
 #include "internal/provider/quote.h"
+#include "internal/ruvoclient/paths.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 
@@ -108,9 +109,8 @@ RecordCreations::Landed RecordCreations::Finish(stop::Token ctx, int64_t domainI
     std::lock_guard lock(mu_);
     if (!mayBeMadeBy(zones_[domainID], created.value.ID, pending)) {
       created.err = client::Error::OutcomeUnknown(client::Error::WithoutRecord(client::Error::New(
-          "Ruvo answered POST /dns/" + std::to_string(domainID) +
-          "/record without the record: record " + idText(domainID, created.value.ID) +
-          ", which the domain held before this create")));
+          "Ruvo answered POST " + client::recordsPath(domainID) + " without the record: record " +
+          idText(domainID, created.value.ID) + ", which the domain held before this create")));
     }
   }
   const bool unknown = created.err && client::IsOutcomeUnknown(created.err);
