@@ -22,10 +22,15 @@ class SharedZone : public ::testing::Test {
   void Configure(const Workspace& ws, const std::string& resources) const {
     ws.Write("main.tf", ProviderBlock(fake) + resources);
   }
-  // Holds back the next `count` creates by `ms` before Ruvo stores them.
-  void SlowCreates(int count, int ms) const {
-    fake.Fault(
-        {{"method", "POST"}, {"pathRegex", "^/dns/1/record$"}, {"delayMs", ms}, {"count", count}});
+  // Holds back the next `count` creates until `arrived` creates have come
+  // in, then by `ms`, before Ruvo stores them: the runs meet at the fake
+  // however long each takes to start.
+  void SlowCreates(int count, int ms, int arrived) const {
+    fake.Fault({{"method", "POST"},
+                {"pathRegex", "^/dns/1/record$"},
+                {"delayMs", ms},
+                {"count", count},
+                {"holdForRequests", arrived}});
   }
   void WaitForCreates(int n) const {
     for (int i = 0; i < 300 && fake.Requests("POST", kCreatePath) < n; ++i) {
@@ -52,7 +57,7 @@ TEST_P(SlowService, ARecordMadeTwiceAtTheSameTimeIsReported) {
   const std::string record = TXTRecords(1, "1");
   Configure(first, record);
   Configure(second, record);
-  SlowCreates(2, GetParam());
+  SlowCreates(2, GetParam(), 2);
   ProcessResult a, b;
   std::thread runA([&] { a = Apply(first); });
   WaitForCreates(1);
@@ -95,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(CreateTakes, SlowService, ::testing::Values(3000, 6000)
 // meanwhile rather than making it a second time.
 TEST_F(SharedZone, AnOldPictureOfTheZoneIsListedAgainBeforeACreate) {
   Configure(first, TXTRecords(1, "1"));
-  // The second run's own record first, slow; the shared one after it.
+  // The second run's own record first, held until the first run's create
+  // has come in, then slow; the shared one after it.
   Configure(second, RecordBlock("g-0",
                                 "hostname = \"g-0.zone.test\"\n  record_type = \"TXT\"\n"
                                 "  content = \"g\"\n") +
@@ -103,7 +109,7 @@ TEST_F(SharedZone, AnOldPictureOfTheZoneIsListedAgainBeforeACreate) {
                                     "hostname = \"f-0.zone.test\"\n  record_type = \"TXT\"\n"
                                     "  content = \"v0-1\"\n"
                                     "  depends_on = [ruvo_dns_record.g-0]\n"));
-  SlowCreates(1, 6000);
+  SlowCreates(1, 6000, 2);
   ProcessResult b;
   std::thread runB([&] { b = Apply(second); });
   WaitForCreates(1);

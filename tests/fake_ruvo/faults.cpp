@@ -39,6 +39,7 @@ std::string FaultTable::Add(const nlohmann::json& faultJSON) try {
   fault.delayMs = faultJSON.value("delayMs", 0);
   fault.count = faultJSON.value("count", 1);
   fault.skip = faultJSON.value("skip", 0);
+  fault.holdForRequests = faultJSON.value("holdForRequests", 0);
   std::lock_guard lock(mu_);
   faults_.push_back(std::move(fault));
   return {};

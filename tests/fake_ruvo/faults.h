@@ -27,13 +27,18 @@ struct Fault {
   int delayMs = 0;
   int count = 1;
   int skip = 0;  // matching requests let through before the rule applies
+  // The request is held, before its delay, until this many requests of its
+  // method and path have arrived (a minute at most), so that a test can line
+  // up requests of concurrent clients.
+  int holdForRequests = 0;
 };
 
 class FaultTable {
  public:
   // Adds a rule from {"mode": "before"|"after", "method", "pathRegex",
   // "status", "body", "latin1", "contentType", "headers": {name: value},
-  // "delayMs", "count", "skip"}; returns an error text, empty on success.
+  // "delayMs", "count", "skip", "holdForRequests"}; returns an error text,
+  // empty on success.
   // With "skip": N the rule lets the first N matching requests through, so
   // that it answers a chosen one (the second create, say). With
   // "latin1": true the body goes out one byte per character, so that

@@ -10,8 +10,16 @@ namespace {
 
 std::string pathOf(const httplib::Request& req) { return req.target.empty() ? req.path : req.target; }
 
-// Waits out the fault's delay; true when it then answered in place of `res`.
-bool applyFault(const Fault& fault, httplib::Response& res) {
+// Holds the request until `fault.holdForRequests` like it have arrived,
+// then waits out the fault's delay; true when it then answered in place of
+// `res`.
+bool applyFault(const Fault& fault, const RequestLog& log, const httplib::Request& req,
+                httplib::Response& res) {
+  const auto holdEnds = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (log.CountOf(req.method, pathOf(req)) < fault.holdForRequests &&
+         std::chrono::steady_clock::now() < holdEnds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
   if (fault.status == 0) return false;
   res.headers.clear();
@@ -32,7 +40,7 @@ bool Gate::Admit(const httplib::Request& req, httplib::Response& res) const {
     return false;
   }
   if (std::optional<Fault> fault = faults_.Take(FaultPhase::Before, req.method, pathOf(req))) {
-    if (applyFault(*fault, res)) return false;
+    if (applyFault(*fault, log_, req, res)) return false;
   }
   if (!req.has_header("API-Key") || req.get_header_value("API-Key") != apiKey_) {
     sendException(res, 401, "Unauthorized", "Invalid API key.", EnvelopeForm::Nested);
@@ -43,7 +51,7 @@ bool Gate::Admit(const httplib::Request& req, httplib::Response& res) const {
 
 void Gate::Conclude(const httplib::Request& req, httplib::Response& res) const {
   if (std::optional<Fault> fault = faults_.Take(FaultPhase::After, req.method, pathOf(req))) {
-    applyFault(*fault, res);
+    applyFault(*fault, log_, req, res);
   }
 }
 

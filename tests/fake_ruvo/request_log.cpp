@@ -59,6 +59,15 @@ nlohmann::json RequestLog::Entries() const {
   return entries_;
 }
 
+int RequestLog::CountOf(const std::string& method, const std::string& path) const {
+  std::lock_guard lock(mu_);
+  int n = 0;
+  for (const nlohmann::json& entry : entries_) {
+    if (entry["method"] == method && entry["path"] == path) ++n;
+  }
+  return n;
+}
+
 nlohmann::json RequestLog::Counts() const {
   std::lock_guard lock(mu_);
   nlohmann::json byRoute = nlohmann::json::object();

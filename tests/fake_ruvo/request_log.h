@@ -20,6 +20,8 @@ class RequestLog {
   // {"total": n, "byRoute": {"GET /dns/{id}/record/{id}": n, ...}}: IDs in
   // paths read as {id}, the host name of a root lookup as {hostname}.
   nlohmann::json Counts() const;
+  // How many requests of `method` to `path` (as sent) have arrived.
+  int CountOf(const std::string& method, const std::string& path) const;
 
  private:
   mutable std::mutex mu_;
