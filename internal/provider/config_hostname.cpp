@@ -29,7 +29,8 @@ framework::Attribute hostnameAttribute(std::string description) {
 
 std::optional<framework::StringValue> hostnameFromConfig(framework::Context,
                                                          const framework::Config& config,
-                                                         framework::Diagnostics& diags) {
+                                                         framework::Diagnostics& diags,
+                                                         std::string_view summary) {
   framework::StringValue hostname;
   const framework::Diagnostics read =
       config.GetAttribute(framework::Path::Root("hostname"), hostname);
@@ -38,7 +39,7 @@ std::optional<framework::StringValue> hostnameFromConfig(framework::Context,
     if (d.severity != framework::Severity::Error) continue;
     diags.Append(
         framework::Diagnostic{.severity = framework::Severity::Error,
-                              .summary = "Unable to parse data source configuration",
+                              .summary = std::string(summary),
                               .detail = "decode hostname from data source config: " + d.summary,
                               .path = d.path});
     return std::nullopt;

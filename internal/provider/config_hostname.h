@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/data.h"
 #include "framework/diag/diagnostics.h"
@@ -24,12 +25,15 @@ std::shared_ptr<const framework::Validator> hostnameValidator();
 // then the fully-qualified hostname pattern.
 framework::Attribute hostnameAttribute(std::string description);
 
-// Reads the top-level "hostname" of a data source configuration, as it is
-// (null, unknown or known, untrimmed). When it cannot be read, appends one
-// error, "Unable to parse data source configuration", on the path the read
-// reported, and returns nothing.
-std::optional<framework::StringValue> hostnameFromConfig(framework::Context ctx,
-                                                         const framework::Config& config,
-                                                         framework::Diagnostics& diags);
+// The summary of an unreadable hostname in a data source's configuration.
+inline constexpr std::string_view kUnparsedDataSourceConfig =
+    "Unable to parse data source configuration";
+
+// Reads the top-level "hostname" of a configuration, as it is (null,
+// unknown or known, untrimmed). When it cannot be read, appends one error
+// with `summary` on the path the read reported, and returns nothing.
+std::optional<framework::StringValue> hostnameFromConfig(
+    framework::Context ctx, const framework::Config& config, framework::Diagnostics& diags,
+    std::string_view summary = kUnparsedDataSourceConfig);
 
 }  // namespace ruvo::provider

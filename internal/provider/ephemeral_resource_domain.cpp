@@ -31,7 +31,8 @@ void DomainEphemeralResource::Schema(framework::Context, framework::SchemaRespon
 void DomainEphemeralResource::Open(framework::Context ctx,
                                    const framework::ephemeral::OpenRequest& req,
                                    framework::ephemeral::OpenResponse& resp) {
-  auto found = readConfiguredDomain(ctx, req.Config, clientProvider, resp.Diagnostics);
+  auto found = readConfiguredDomain(ctx, req.Config, clientProvider, resp.Diagnostics,
+                                    "Unable to parse ephemeral resource configuration");
   if (!found) return;
   DomainEphemeralResourceModel result{mapDomain(std::move(found->domain))};
   result.Hostname = framework::StringValue::Of(found->hostname);

@@ -10,8 +10,10 @@ namespace ruvo::provider {
 
 std::optional<ConfiguredRootDomain> resolveConfiguredRootDomain(
     framework::Context ctx, const framework::Config& config,
-    const std::shared_ptr<const ProviderData>& clientProvider, framework::Diagnostics& diags) {
-  const std::optional<framework::StringValue> hostname = hostnameFromConfig(ctx, config, diags);
+    const std::shared_ptr<const ProviderData>& clientProvider, framework::Diagnostics& diags,
+    std::string_view unparsedSummary) {
+  const std::optional<framework::StringValue> hostname =
+      hostnameFromConfig(ctx, config, diags, unparsedSummary);
   if (!hostname) return std::nullopt;
   if (!hostname->IsKnown()) {
     diags.AddAttributeError(framework::Path::Root("hostname"), "Invalid hostname",
@@ -27,8 +29,9 @@ std::optional<ConfiguredRootDomain> resolveConfiguredRootDomain(
 
 std::optional<ConfiguredDomain> readConfiguredDomain(
     framework::Context ctx, const framework::Config& config,
-    const std::shared_ptr<const ProviderData>& clientProvider, framework::Diagnostics& diags) {
-  auto target = resolveConfiguredRootDomain(ctx, config, clientProvider, diags);
+    const std::shared_ptr<const ProviderData>& clientProvider, framework::Diagnostics& diags,
+    std::string_view unparsedSummary) {
+  auto target = resolveConfiguredRootDomain(ctx, config, clientProvider, diags, unparsedSummary);
   if (!target) return std::nullopt;
   auto domain = target->api->GetDomainByID(ctx, target->root.ID);
   if (domain.err) {

@@ -6,10 +6,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/data.h"
 #include "framework/diag/diagnostics.h"
 #include "framework/resource.h"
+#include "internal/provider/config_hostname.h"
 #include "internal/provider/configuration/provider_data.h"
 #include "internal/ruvoclient/client.h"
 
@@ -24,10 +26,12 @@ struct ConfiguredRootDomain {
 };
 
 // Reads the configured "hostname" (which must be known) and resolves its
-// root domain; on failure adds the diagnostic and returns nothing.
+// root domain; on failure adds the diagnostic and returns nothing. An
+// unreadable hostname is reported with `unparsedSummary`.
 std::optional<ConfiguredRootDomain> resolveConfiguredRootDomain(
     framework::Context ctx, const framework::Config& config,
-    const std::shared_ptr<const ProviderData>& clientProvider, framework::Diagnostics& diags);
+    const std::shared_ptr<const ProviderData>& clientProvider, framework::Diagnostics& diags,
+    std::string_view unparsedSummary = kUnparsedDataSourceConfig);
 
 // The domain of the configured "hostname", as ruvo_domain shows it: the
 // root domain the service resolves, read in full. On failure adds the
@@ -38,6 +42,7 @@ struct ConfiguredDomain {
 };
 std::optional<ConfiguredDomain> readConfiguredDomain(
     framework::Context ctx, const framework::Config& config,
-    const std::shared_ptr<const ProviderData>& clientProvider, framework::Diagnostics& diags);
+    const std::shared_ptr<const ProviderData>& clientProvider, framework::Diagnostics& diags,
+    std::string_view unparsedSummary = kUnparsedDataSourceConfig);
 
 }  // namespace ruvo::provider

@@ -108,5 +108,17 @@ TEST(DomainEphemeralResource, OpensNothingWithoutAHostnameOrAService) {
   }
 }
 
+TEST(DomainEphemeralResource, AnUnreadableHostnameIsItsOwnConfigurationError) {
+  const Type wrong = Type::Object({{"hostname", Type::Number()}});
+  const framework::Config config(Value::Object(wrong, {Value::Number(1)}));
+  framework::ephemeral::OpenResponse resp{.Result = framework::EphemeralResult(config.Raw())};
+  NewDomainEphemeralResource()->Open({}, {config}, resp);
+  ASSERT_EQ(resp.Diagnostics.size(), 1u);
+  EXPECT_EQ(resp.Diagnostics[0].summary, "Unable to parse ephemeral resource configuration");
+  EXPECT_EQ(resp.Diagnostics[0].detail.rfind("decode hostname from data source config: ", 0), 0u)
+      << resp.Diagnostics[0].detail;
+  EXPECT_EQ(resp.Diagnostics[0].path, framework::Path::Root("hostname"));
+}
+
 }  // namespace
 }  // namespace ruvo::provider
