@@ -11,7 +11,7 @@
 #include "framework/diag/diagnostics.h"
 #include "framework/ephemeral_resource.h"
 #include "framework/resource.h"
-#include "internal/provider/domain/root_domain.h"
+#include "internal/provider/zone_view/root_domain.h"
 #include "internal/provider/zone_view/zone_view.h"
 #include "internal/ruvoclient/client.h"
 

@@ -17,8 +17,8 @@
 #include "internal/provider/dns_record/rules.h"
 #include "internal/provider/dns_record/stable_values.h"
 #include "internal/provider/dns_record/write_errors.h"
-#include "internal/provider/domain/root_domain.h"
 #include "internal/provider/string_value.h"
+#include "internal/provider/zone_view/root_domain.h"
 #include "internal/text/trim.h"
 
 namespace ruvo::provider {

@@ -4,7 +4,7 @@
 
 #include "internal/provider/config_hostname.h"
 #include "internal/provider/diagnostics.h"
-#include "internal/provider/domain/root_domain.h"
+#include "internal/provider/zone_view/root_domain.h"
 
 namespace ruvo::provider {
 

@@ -1,7 +1,7 @@
 // Root domain lookups: the matching rule on a listed account, and the
 // resolver against the fake service (zone.test 1, noaddr.test 2,
 // other.example 3), counting its requests.
-#include "internal/provider/domain/root_domain.h"
+#include "internal/provider/zone_view/root_domain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "internal/provider/domain/root_domain.h"
+#include "internal/provider/zone_view/root_domain.h"
 
 #include <utility>
 
