@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz/check.h"
-#include "internal/provider/dns_record/ip_address.h"
 #include "internal/provider/dns_record/mapping.h"
+#include "internal/provider/record_content/ip_address.h"
 #include "internal/ruvoclient/normalize.h"
 #include "internal/ruvoclient/record_type.h"
 

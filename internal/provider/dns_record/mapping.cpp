@@ -1,6 +1,6 @@
 #include "internal/provider/dns_record/mapping.h"
 
-#include "internal/provider/dns_record/ip_address.h"
+#include "internal/provider/record_content/ip_address.h"
 #include "internal/provider/string_value.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"

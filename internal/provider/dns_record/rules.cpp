@@ -1,9 +1,9 @@
 #include "internal/provider/dns_record/rules.h"
 
-#include "internal/provider/dns_record/content_form.h"
-#include "internal/provider/dns_record/ip_address.h"
 #include "internal/provider/dns_record/mapping.h"
 #include "internal/provider/quote.h"
+#include "internal/provider/record_content/content_form.h"
+#include "internal/provider/record_content/ip_address.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 

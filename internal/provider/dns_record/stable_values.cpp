@@ -1,7 +1,7 @@
 #include "internal/provider/dns_record/stable_values.h"
 
-#include "internal/provider/dns_record/content_form.h"
 #include "internal/provider/dns_record/mapping.h"
+#include "internal/provider/record_content/content_form.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 

@@ -1,4 +1,4 @@
-#include "internal/provider/dns_record/content_form.h"
+#include "internal/provider/record_content/content_form.h"
 
 #include <algorithm>
 #include <array>

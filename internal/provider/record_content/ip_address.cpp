@@ -1,4 +1,4 @@
-#include "internal/provider/dns_record/ip_address.h"
+#include "internal/provider/record_content/ip_address.h"
 
 #include <cstddef>
 #include <vector>
