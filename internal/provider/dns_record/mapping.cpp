@@ -1,6 +1,5 @@
 #include "internal/provider/dns_record/mapping.h"
 
-#include "internal/provider/record_content/ip_address.h"
 #include "internal/provider/string_value.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
@@ -13,29 +12,7 @@ bool hasSuffixFold(std::string_view name, std::string_view suffix) {
          text::equalFold(name.substr(name.size() - suffix.size()), suffix);
 }
 
-// Zone-file style values may come wrapped in parentheses, possibly with
-// blanks inside them.
-std::string unwrapContent(std::string_view content) {
-  const std::string_view trimmed = text::trimSpace(content);
-  const size_t begin = trimmed.find_first_not_of("()");
-  if (begin == std::string_view::npos) return {};
-  const size_t end = trimmed.find_last_not_of("()");
-  return std::string(text::trimSpace(trimmed.substr(begin, end - begin + 1)));
-}
-
-// The canonical text of `x` when it is an address of the wanted family.
-std::optional<std::string> canonicalAddressOfFamily(std::string_view x, IPAddress::Family family) {
-  const std::optional<IPAddress> address = parseIPAddress(x);
-  if (!address || address->family != family) return std::nullopt;
-  return canonicalIPText(*address);
-}
-
 }  // namespace
-
-std::string withoutFinalDot(std::string name) {
-  if (!name.empty() && name.back() == '.') name.pop_back();
-  return name;
-}
 
 std::string stringFromOptional(const framework::StringValue& value) {
   if (!value.IsKnown()) return {};
@@ -102,31 +79,6 @@ DNSRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool
   state.DomainName = mapString(record.DomainName);
   state.UpdatedOn = mapString(record.UpdatedOn);
   return state;
-}
-
-framework::StringValue normalizeRecordContentForState(const client::RecordType& recordType,
-                                                      std::string_view content, bool dynamicIntent,
-                                                      std::string_view host) {
-  // The service maintains a dynamic record's address; keeping it in state
-  // would show a change whenever the address moves.
-  if (dynamicIntent) return framework::StringValue::Null();
-  std::string x = unwrapContent(content);
-  if (x.empty()) return framework::StringValue::Null();
-
-  if (recordType.IsA()) {
-    return framework::StringValue::Of(
-        canonicalAddressOfFamily(x, IPAddress::Family::IPv4).value_or(std::move(x)));
-  }
-  if (recordType.IsAAAA()) {
-    return framework::StringValue::Of(
-        canonicalAddressOfFamily(x, IPAddress::Family::IPv6).value_or(std::move(x)));
-  }
-  if (recordType.IsCNAME()) {
-    std::string target(text::trimSpace(host));
-    return framework::StringValue::Of(
-        withoutFinalDot(target.empty() ? std::move(x) : std::move(target)));
-  }
-  return framework::StringValue::Of(std::move(x));
 }
 
 bool inferDynamicIntentFromState(const framework::StringValue& recordType,

@@ -12,6 +12,7 @@
 
 #include "framework/values/typed.h"
 #include "internal/provider/dns_record/model.h"
+#include "internal/provider/record_content/canonical_content.h"
 #include "internal/ruvoclient/client.h"
 #include "internal/ruvoclient/record_request.h"
 #include "internal/ruvoclient/record_type.h"
@@ -74,20 +75,9 @@ client::UpdateDNSRecordRequest normalizeDNSRecordUpdateRequestForType(
     client::UpdateDNSRecordRequest req, const DNSRecordResourceModel& plan,
     const DNSRecordResourceModel& prior);
 
-// A host name less one final ".", as the service stores a CNAME target.
-std::string withoutFinalDot(std::string name);
-
 // The state of a record the service returned; "id" is left null for the
 // caller to set.
 DNSRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool dynamicIntent);
-
-// The "content" attribute for a returned record: null for a dynamic record or
-// empty content; otherwise the content without surrounding blanks and
-// parentheses, as canonical address text for A and AAAA, and for CNAME the
-// host (or else the content) less one final ".".
-framework::StringValue normalizeRecordContentForState(const client::RecordType& recordType,
-                                                      std::string_view content, bool dynamicIntent,
-                                                      std::string_view host);
 
 // The dynamic intent of a record being refreshed: a known "dynamic" as it
 // is; otherwise true only for an A or AAAA record whose content is null or

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "internal/provider/dns_record/mapping.h"
-#include "internal/provider/dns_record/stable_values.h"
 #include "internal/provider/quote.h"
+#include "internal/provider/record_content/canonical_content.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 

@@ -1,7 +1,5 @@
 #include "internal/provider/dns_record/stable_values.h"
 
-#include "internal/provider/dns_record/mapping.h"
-#include "internal/provider/record_content/content_form.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
 
@@ -39,21 +37,6 @@ void keepEquivalentValues(const DNSRecordResourceModel& reference, DNSRecordReso
       sameContent(client::RecordType(next.RecordType.Get()), reference.Content, next.Content)) {
     next.Content = reference.Content;
   }
-}
-
-std::optional<std::string> comparableContent(const client::RecordType& type,
-                                             std::string_view content, std::string_view host) {
-  // A CNAME's target is its host, whatever its content says.
-  if (type.IsCNAME() && !text::trimSpace(host).empty()) content = host;
-  const StringValue value = normalizeRecordContentForState(type, content, false, host);
-  if (value.IsNull()) return std::nullopt;
-  // Host names are the same in any letter case.
-  if (type.IsCNAME()) return text::toLower(value.Get());
-  // Fields in DNS's form compare as DNS reads them: targets with or without
-  // the final dot, in any letter case, a CAA value with or without quotes.
-  const std::optional<ContentReading> reading = readContentForm(type, value.Get());
-  if (reading && reading->problem.empty()) return reading->canonical;
-  return value.Get();
 }
 
 bool sameContent(const client::RecordType& type, const StringValue& a, const StringValue& b) {

@@ -14,17 +14,10 @@
 #include <string_view>
 
 #include "internal/provider/dns_record/model.h"
+#include "internal/provider/record_content/canonical_content.h"
 #include "internal/ruvoclient/record_type.h"
 
 namespace ruvo::provider {
-
-// The value of `content` as two records are compared: its state form (blanks
-// and parentheses gone, canonical address text, a CNAME target, which is
-// `host` when given, without its final dot), a CNAME target lower-cased,
-// and content in the DNS form of its type (MX, SRV, CAA, NS, PTR) as that
-// form's canonical text (content_form.h); nothing for no content.
-std::optional<std::string> comparableContent(const client::RecordType& type,
-                                             std::string_view content, std::string_view host);
 
 // Whether two "content" values are the same value of a `type` record: equal
 // once reduced to the form state holds (surrounding blanks and parentheses

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "internal/provider/dns_record/stable_values.h"
 #include "internal/provider/quote.h"
+#include "internal/provider/record_content/canonical_content.h"
 #include "internal/ruvoclient/paths.h"
 #include "internal/text/ascii_case.h"
 #include "internal/text/trim.h"
