@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(contentKeys <= 1);
 
   Result<std::string> encoded = encodeJSON(payload);
-  if (encoded.err) return 0;  // text that is not UTF-8 is refused, not sent
+  if (encoded.error()) return 0;  // text that is not UTF-8 is refused, not sent
   Result<JSON> decoded = parseJSON(encoded.value);
-  FUZZ_CHECK(!decoded.err);
+  FUZZ_CHECK(!decoded.error());
   FUZZ_CHECK(decoded.value == payload);
   return 0;
 }

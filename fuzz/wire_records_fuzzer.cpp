@@ -30,7 +30,7 @@ template <typename Response>
 void Decode(const JSON& body) {
   Response response;
   Result<void> decoded = decodeObject(body, response);
-  if (decoded.err) FUZZ_CHECK(!decoded.err.Text().empty());
+  if (decoded.error()) FUZZ_CHECK(!decoded.error().Text().empty());
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!api->Text().empty());
   }
   Result<JSON> parsed = parseJSON(body);
-  if (parsed.err) return 0;
+  if (parsed.error()) return 0;
   const JSON& json = parsed.value;
 
   Decode<ListDomainsResponse>(json);
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string shown = describeBody(json);
   FUZZ_CHECK(!shown.empty());
   ListDNSRecordsResponse list;
-  if (!decodeObject(json, list).err) {
+  if (!decodeObject(json, list).error()) {
     const RecordAsked zone{.request = "GET /dns/1/record", .domainID = 1};
     if (!checkRecordList(list.DNSRecords, list.Listed, zone, shown)) {
       for (const DNSRecord& record : list.DNSRecords) FUZZ_CHECK(AnswersRecord(record, 1, 0));
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (DNSRecord& record : list.DNSRecords) normalizeDNSRecord(record);
   }
   GetDNSRecordResponse one;
-  if (!decodeObject(json, one).err) {
+  if (!decodeObject(json, one).error()) {
     const RecordAsked read{.request = "GET /dns/1/record/5", .domainID = 1, .recordID = 5};
     const Error checked = checkRecordAnswer(one.Record, read, shown);
     FUZZ_CHECK(checked ? IsWithoutRecord(checked) : AnswersRecord(one.Record, 1, 5));

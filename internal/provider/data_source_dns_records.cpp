@@ -99,20 +99,20 @@ void DNSRecordsDataSource::Read(framework::Context ctx,
   auto target = resolveConfiguredRootDomain(ctx, req.Config, clientProvider, resp.Diagnostics);
   if (!target) return;
   auto records = target->api->ListDNSRecords(ctx, target->root.ID);
-  if (records.err) {
-    resp.Diagnostics.AddError(diagnosticSummary("Unable to list Ruvo DNS records", records.err),
-                              records.err.Text());
+  if (records.error()) {
+    resp.Diagnostics.AddError(diagnosticSummary("Unable to list Ruvo DNS records", records.error()),
+                              records.error().Text());
     return;
   }
-  sortDNSRecords(records.value);
+  sortDNSRecords(records.value());
 
   DNSRecordsDataSourceModel state{
       .Hostname = framework::StringValue::Of(target->hostname),
       .DomainID = framework::Int64Value::Of(target->root.ID),
       .DomainName = framework::StringValue::Of(target->root.Name),
   };
-  state.Records.reserve(records.value.size());
-  for (const client::DNSRecord& record : records.value) {
+  state.Records.reserve(records.value().size());
+  for (const client::DNSRecord& record : records.value()) {
     state.Records.push_back(mapDNSRecordItem(record));
   }
   resp.Diagnostics.Append(resp.State.Set(state));

@@ -39,11 +39,11 @@ bool acceptBaseURL(const framework::StringValue& baseURL, framework::Diagnostics
             "it: remove them from base_url.");
     return false;
   }
-  auto [transport, err] = client::checkBaseURL(url);
-  if (err) {
+  const client::Result<client::BaseURLTransport> transport = client::checkBaseURL(url);
+  if (!transport.ok()) {
     diags.AddAttributeError(path, "Invalid Ruvo base URL",
                             "base_url " + shown + " is not an http:// or https:// URL (" +
-                                err.Text() + "). Write it in full, for example \"" +
+                                transport.error().Text() + "). Write it in full, for example \"" +
                                 std::string(client::Client::kDefaultBaseURL) + "\".");
     return false;
   }
@@ -57,7 +57,7 @@ bool acceptBaseURL(const framework::StringValue& baseURL, framework::Diagnostics
             std::string(client::Client::kDefaultBaseURL) + "\".");
     return false;
   }
-  if (transport == client::BaseURLTransport::PlainRemote) {
+  if (transport.value() == client::BaseURLTransport::PlainRemote) {
     diags.Append(framework::Diagnostic{
         framework::Severity::Warning, "Unencrypted Ruvo base URL",
         "base_url " + shown +

@@ -14,17 +14,17 @@ APIError toAPIError(APIException exception) {
 
 std::optional<APIError> parseAPIException(std::string_view payload) {
   Result<JSON> parsed = parseJSON(payload);
-  if (parsed.err) return std::nullopt;
-  return apiExceptionIn(parsed.value);
+  if (parsed.error()) return std::nullopt;
+  return apiExceptionIn(parsed.value());
 }
 
 std::optional<APIError> apiExceptionIn(const JSON& payload) {
   APIResponse envelope;
-  if (decodeObject(payload, envelope).err) return std::nullopt;
+  if (decodeObject(payload, envelope).error()) return std::nullopt;
   if (envelope.Exception) return toAPIError(std::move(*envelope.Exception));
 
   APIException topLevel;
-  if (decodeObject(payload, topLevel).err) return std::nullopt;
+  if (decodeObject(payload, topLevel).error()) return std::nullopt;
   if (topLevel.StatusCode != 0 && !topLevel.Type.empty()) return toAPIError(std::move(topLevel));
   return std::nullopt;
 }

@@ -82,25 +82,25 @@ std::string withoutUserInfo(std::string_view url) {
 }
 
 Result<BaseURLTransport> checkBaseURL(std::string_view baseURL) {
-  if (baseURL.find("://") == std::string_view::npos) return {{}, Error::New("no scheme")};
+  if (baseURL.find("://") == std::string_view::npos) return Error::New("no scheme");
   std::unique_ptr<CURLU, URLDeleter> url(curl_url());
-  if (url == nullptr) return {{}, Error::New("cannot parse URLs")};
+  if (url == nullptr) return Error::New("cannot parse URLs");
   const std::string text(baseURL);
   // CURLU_NON_SUPPORT_SCHEME: a scheme curl does not know is ours to refuse.
   const CURLUcode parsed =
       curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
-  if (parsed != CURLUE_OK) return {{}, Error::New(curl_url_strerror(parsed))};
+  if (parsed != CURLUE_OK) return Error::New(curl_url_strerror(parsed));
 
   const Part scheme = getPart(url.get(), CURLUPART_SCHEME);  // lower-cased by the parser
   const std::string_view schemeText = scheme ? scheme.get() : "";
   if (schemeText != "http" && schemeText != "https") {
-    return {{}, Error::New("scheme \"" + std::string(schemeText) + "\"")};
+    return Error::New("scheme \"" + std::string(schemeText) + "\"");
   }
   const Part host = getPart(url.get(), CURLUPART_HOST);
-  if (host == nullptr || host.get()[0] == '\0') return {{}, Error::New("no host")};
-  if (schemeText == "https") return {BaseURLTransport::Encrypted, {}};
+  if (host == nullptr || host.get()[0] == '\0') return Error::New("no host");
+  if (schemeText == "https") return BaseURLTransport::Encrypted;
   const bool loopback = isLoopbackHost(host.get());
-  return {loopback ? BaseURLTransport::PlainLoopback : BaseURLTransport::PlainRemote, {}};
+  return loopback ? BaseURLTransport::PlainLoopback : BaseURLTransport::PlainRemote;
 }
 
 }  // namespace ruvo::client

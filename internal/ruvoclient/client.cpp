@@ -36,18 +36,18 @@ void observe(const Observer& observer, std::string_view apiKey, std::string_view
                     .duration = std::chrono::duration_cast<std::chrono::microseconds>(
                         std::chrono::steady_clock::now() - started),
                     .requestBytes = requestBody.size()};
-  if (response.err) {
-    exchange.failure = response.err.Text();
+  if (response.error()) {
+    exchange.failure = response.error().Text();
   } else {
-    exchange.status = response.value.status;
-    exchange.responseBytes = response.value.body.size();
+    exchange.status = response.value().status;
+    exchange.responseBytes = response.value().body.size();
   }
   std::string requestShown, responseShown;
   if (observer.wantsBodies) {
     requestShown = redactBody(requestBody, apiKey);
     exchange.requestBody = requestShown;
-    if (!response.err) {
-      responseShown = redactBody(response.value.body, apiKey);
+    if (!response.error()) {
+      responseShown = redactBody(response.value().body, apiKey);
       exchange.responseBody = responseShown;
     }
   }
@@ -65,18 +65,18 @@ Result<void> interpret(const HTTPResponse& response, const Decoder* decode) {
   const bool blank = text::trimSpace(body).empty();
   Result<JSON> parsed = blank ? Result<JSON>{} : parseJSON(body);
   std::optional<APIError> apiErr =
-      blank || parsed.err ? std::nullopt : apiExceptionIn(parsed.value);
+      blank || parsed.error() ? std::nullopt : apiExceptionIn(parsed.value());
 
   if (isSuccess(response.status)) {
     if (decode != nullptr && !blank) {
-      Error err = parsed.err ? parsed.err : (*decode)(parsed.value).err;
+      Error err = parsed.error() ? parsed.error() : (*decode)(parsed.value()).error();
       // The service did the work but its answer cannot be read.
       if (err) {
         return {Error::OutcomeUnknown(Error::Wrap("failed to decode ruvo API response: ", err))};
       }
     }
     if (apiErr) return {Error::FromAPI(std::move(*apiErr))};
-    return {};
+    return Result<void>::Success();
   }
 
   if (apiErr) return {Error::FromAPI(std::move(*apiErr))};
@@ -167,8 +167,8 @@ Result<void> Client::doRequest(stop::Token ctx, std::string_view method, const s
   std::string encodedBody;
   if (requestBody != nullptr) {
     Result<std::string> encoded = encodeJSON(requestBody->value);
-    if (encoded.err) return {Error::Wrap("failed to encode ruvo API request: ", encoded.err)};
-    encodedBody = std::move(encoded.value);
+    if (encoded.error()) return {Error::Wrap("failed to encode ruvo API request: ", encoded.error())};
+    encodedBody = std::move(encoded.value());
     request.body = &encodedBody;
   }
 
@@ -204,36 +204,39 @@ Result<void> Client::doRequest(stop::Token ctx, std::string_view method, const s
     if (observer_.onExchange) {
       observe(observer_, apiKey_, method, path, encodedBody, response, started);
     }
-    const AttemptOutcome outcome{response.err ? 0 : response.value.status,
-                                 response.err && IsOutcomeUnknown(response.err),
-                                 response.err && IsTransient(response.err)};
+    // A failed exchange has no answer, so no status and no Retry-After.
+    const std::optional<std::chrono::seconds> retryAfter =
+        response.ok() ? response.value().retryAfter : std::nullopt;
+    const AttemptOutcome outcome{response.error() ? 0 : response.value().status,
+                                 response.error() && IsOutcomeUnknown(response.error()),
+                                 response.error() && IsTransient(response.error())};
     if (outcome.status == 429) {
-      pacer_->Throttled(response.value.retryAfter);
+      pacer_->Throttled(retryAfter);
     } else if (outcome.status != 0) {
       pacer_->Answered();
     }
-    Result<void> result = response.err ? Result<void>{response.err} : interpret(response.value, decode);
-    keyCheck_->Settle(tryingKey, outcome.status, result.err);
-    if (!result.err) return result;
+    Result<void> result = response.ok() ? interpret(response.value(), decode) : Result<void>(response.error());
+    keyCheck_->Settle(tryingKey, outcome.status, result.error());
+    if (!result.error()) return result;
 
     if (!ShouldRetry(outcome, repeatable) || attempt > retryBudget_.maxRetries) {
-      return {gaveUp(result.err, attempt, mayHaveActed)};
+      return {gaveUp(result.error(), attempt, mayHaveActed)};
     }
-    const auto wait = BackoffDelay(attempt, retryBudget_, response.value.retryAfter, uniformDraw());
+    const auto wait = BackoffDelay(attempt, retryBudget_, retryAfter, uniformDraw());
     const auto now = std::chrono::steady_clock::now();
     if (wait > deadline - now) {
-      if (!response.value.retryAfter) return {gaveUp(result.err, attempt, mayHaveActed)};
+      if (!retryAfter) return {gaveUp(result.error(), attempt, mayHaveActed)};
       const Error refused =
-          waitPastBudget(*response.value.retryAfter, wait, deadline - now, retryBudget_);
-      return {gaveUp(Error::Wrap(refused.Text() + ": ", result.err), attempt, mayHaveActed)};
+          waitPastBudget(*retryAfter, wait, deadline - now, retryBudget_);
+      return {gaveUp(Error::Wrap(refused.Text() + ": ", result.error()), attempt, mayHaveActed)};
     }
-    mayHaveActed = mayHaveActed || IsOutcomeUnknown(result.err);
+    mayHaveActed = mayHaveActed || IsOutcomeUnknown(result.error());
     if (observer_.onRetry) {
-      const std::string failure = response.err ? response.err.Text() : std::string();
+      const std::string failure = response.error() ? response.error().Text() : std::string();
       observer_.onRetry(Retry{method, path, attempt, outcome.status, failure,
                               std::chrono::duration_cast<std::chrono::milliseconds>(wait)});
     }
-    if (!stop::SleepUnlessStopped(ctx, wait)) return {gaveUp(result.err, attempt, mayHaveActed)};
+    if (!stop::SleepUnlessStopped(ctx, wait)) return {gaveUp(result.error(), attempt, mayHaveActed)};
   }
 }
 

@@ -17,12 +17,12 @@ Result<std::vector<Domain>> Client::ListDomains(stop::Token ctx) const {
   ListDomainsResponse response;
   const ResponseTarget target(response);
   const Result<void> sent = doRequest(ctx, "GET", domainsPath(), nullptr, &target);
-  if (sent.err) return {{}, sent.err};
+  if (sent.error()) return sent.error();
   if (Error err =
           checkDomainList(response.Domains, response.Listed, "GET " + domainsPath(), target.body)) {
-    return {{}, err};
+    return err;
   }
-  return {std::move(response.Domains), {}};
+  return std::move(response.Domains);
 }
 
 Result<Domain> Client::GetDomainByID(stop::Token ctx, int64_t domainID) const {
@@ -30,11 +30,11 @@ Result<Domain> Client::GetDomainByID(stop::Token ctx, int64_t domainID) const {
   const ResponseTarget target(response);
   const std::string path = domainPath(domainID);
   const Result<void> sent = doRequest(ctx, "GET", path, nullptr, &target);
-  if (sent.err) return {{}, sent.err};
+  if (sent.error()) return sent.error();
   if (Error err = checkDomainAnswer(response.Record, "GET " + path, domainID, target.body)) {
-    return {{}, err};
+    return err;
   }
-  return {std::move(response.Record), {}};
+  return std::move(response.Record);
 }
 
 Result<RootDomain> Client::GetRootDomain(stop::Token ctx, std::string_view hostname) const {
@@ -42,11 +42,11 @@ Result<RootDomain> Client::GetRootDomain(stop::Token ctx, std::string_view hostn
   const ResponseTarget target(response);
   const std::string path = domainsPath() + "/getroot/" + escapePathSegment(hostname);
   const Result<void> sent = doRequest(ctx, "GET", path, nullptr, &target);
-  if (sent.err) return {{}, sent.err};
+  if (sent.error()) return sent.error();
   if (response.ID == 0 || response.DomainName.empty()) {
-    return {{}, Error::New("ruvo API returned an incomplete root domain response")};
+    return Error::New("ruvo API returned an incomplete root domain response");
   }
-  return {RootDomain{response.ID, std::move(response.DomainName)}, {}};
+  return RootDomain{response.ID, std::move(response.DomainName)};
 }
 
 Result<std::vector<DNSRecord>> Client::ListDNSRecords(stop::Token ctx, int64_t domainID) const {
@@ -54,14 +54,14 @@ Result<std::vector<DNSRecord>> Client::ListDNSRecords(stop::Token ctx, int64_t d
   const ResponseTarget target(response);
   const std::string path = recordsPath(domainID);
   const Result<void> sent = doRequest(ctx, "GET", path, nullptr, &target);
-  if (sent.err) return {{}, sent.err};
+  if (sent.error()) return sent.error();
   const std::string request = "GET " + path;
   if (Error err = checkRecordList(response.DNSRecords, response.Listed,
                                   {.request = request, .domainID = domainID}, target.body)) {
-    return {{}, err};
+    return err;
   }
   for (DNSRecord& record : response.DNSRecords) normalizeDNSRecord(record);
-  return {std::move(response.DNSRecords), {}};
+  return std::move(response.DNSRecords);
 }
 
 Result<DNSRecord> Client::GetDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID) const {
@@ -69,15 +69,15 @@ Result<DNSRecord> Client::GetDNSRecord(stop::Token ctx, int64_t domainID, int64_
   const ResponseTarget target(response);
   const std::string path = recordPath(domainID, recordID);
   const Result<void> sent = doRequest(ctx, "GET", path, nullptr, &target);
-  if (sent.err) return {{}, sent.err};
+  if (sent.error()) return sent.error();
   const std::string request = "GET " + path;
   if (Error err = checkRecordAnswer(
           response.Record, {.request = request, .domainID = domainID, .recordID = recordID},
           target.body)) {
-    return {{}, err};
+    return err;
   }
   normalizeDNSRecord(response.Record);
-  return {std::move(response.Record), {}};
+  return std::move(response.Record);
 }
 
 // A create that Ruvo accepted without answering with the record it made
@@ -90,15 +90,15 @@ Result<DNSRecord> Client::CreateDNSRecord(stop::Token ctx, int64_t domainID,
   const std::string path = recordsPath(domainID);
   const Result<void> sent =
       doRequest(ctx, "POST", path, &body, &target, Repeatable::IfNotActedUpon);
-  if (sent.err) return {{}, sent.err};
+  if (sent.error()) return sent.error();
   const std::string request = "POST " + path;
   if (Error err = checkRecordAnswer(response.Record,
                                     {.request = request, .domainID = domainID, .written = &req},
                                     target.body)) {
-    return {{}, Error::OutcomeUnknown(std::move(err))};
+    return Error::OutcomeUnknown(std::move(err));
   }
   normalizeDNSRecord(response.Record);
-  return {std::move(response.Record), {}};
+  return std::move(response.Record);
 }
 
 Result<DNSRecord> Client::UpdateDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID,
@@ -108,16 +108,16 @@ Result<DNSRecord> Client::UpdateDNSRecord(stop::Token ctx, int64_t domainID, int
   const RequestBody body{buildDNSRecordUpsertPayload(req)};
   const std::string path = recordPath(domainID, recordID);
   const Result<void> sent = doRequest(ctx, "POST", path, &body, &target);
-  if (sent.err) return {{}, sent.err};
+  if (sent.error()) return sent.error();
   const std::string request = "POST " + path;
   if (Error err = checkRecordAnswer(
           response.Record,
           {.request = request, .domainID = domainID, .recordID = recordID, .written = &req},
           target.body)) {
-    return {{}, err};
+    return err;
   }
   normalizeDNSRecord(response.Record);
-  return {std::move(response.Record), {}};
+  return std::move(response.Record);
 }
 
 Result<void> Client::DeleteDNSRecord(stop::Token ctx, int64_t domainID, int64_t recordID) const {

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace ruvo::client {
@@ -73,17 +76,71 @@ bool IsTransient(const Error& err);
 bool IsWithoutRecord(const Error& err);
 
 // What every client call returns: its value, or the error that kept it from
-// being made (`value` is then left at its zero value).
+// being made; as absl::StatusOr, it cannot be read unchecked. A Result is
+// made from a value or from a non-empty Error, never from nothing: `return {}`
+// does not compile, and a default-made Result holds an error. value() is
+// there only when ok(); reading it otherwise is a programming error
+// (std::logic_error).
 template <typename T>
-struct [[nodiscard]] Result {
-  T value{};
-  Error err;
+class [[nodiscard]] Result {
+ public:
+  explicit Result() : error_(Error::New("no result was made")) {}
+  Result(T value) : value_(std::move(value)) {}
+  // Anything T is made from: a record where an optional record is returned.
+  template <typename U>
+  requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::decay_t<U>, T> &&
+           !std::is_same_v<std::decay_t<U>, Error> && !std::is_same_v<std::decay_t<U>, Result>)
+      Result(U&& value)
+      : value_(std::in_place, std::forward<U>(value)) {}
+  // `error` must be an error (std::logic_error otherwise).
+  Result(Error error) : error_(std::move(error)) {
+    if (!error_) throw std::logic_error("a client result made from an empty error");
+  }
+
+  bool ok() const { return !error_; }
+  // Empty when ok().
+  const Error& error() const { return error_; }
+
+  const T& value() const& {
+    Check();
+    return *value_;
+  }
+  T& value() & {
+    Check();
+    return *value_;
+  }
+  T&& value() && {
+    Check();
+    return std::move(*value_);
+  }
+
+ private:
+  void Check() const {
+    if (!ok())
+      throw std::logic_error("a client result's value read after an error: " + error_.Text());
+  }
+
+  std::optional<T> value_;
+  Error error_;
 };
 
 // The outcome of a call that yields no value: only whether it failed.
+// Success is said in words, Result<void>::Success(), not by `return {}`.
 template <>
-struct [[nodiscard]] Result<void> {
-  Error err;
+class [[nodiscard]] Result<void> {
+ public:
+  static Result Success() { return Result(); }
+  // `error` must be an error (std::logic_error otherwise).
+  Result(Error error) : error_(std::move(error)) {
+    if (!error_) throw std::logic_error("a client result made from an empty error");
+  }
+
+  bool ok() const { return !error_; }
+  const Error& error() const { return error_; }
+
+ private:
+  Result() = default;
+  Error error_;
 };
 
 }  // namespace ruvo::client

@@ -118,19 +118,19 @@ const Result<TrustStore>& Client::HTTP::trustStore() const {
 
 Result<HTTPResponse> Client::HTTP::Do(stop::Token ctx, const HTTPRequest& request) const {
   if (ctx.stop_requested()) {
-    return {{}, Error::New(requestLabel(request) + "request cancelled before it was sent")};
+    return Error::New(requestLabel(request) + "request cancelled before it was sent");
   }
   const Result<TrustStore>* trust = isHTTPS(request.url) ? &trustStore() : nullptr;
-  if (trust != nullptr && trust->err) return {{}, Error::Wrap(requestLabel(request), trust->err)};
+  if (trust != nullptr && trust->error()) return Error::Wrap(requestLabel(request), trust->error());
   auto* curl = static_cast<CURL*>(acquire());
-  if (curl == nullptr) return {{}, Error::New("cannot create an HTTP handle")};
+  if (curl == nullptr) return Error::New("cannot create an HTTP handle");
   auto lease = std::unique_ptr<CURL, std::function<void(CURL*)>>(
       curl, [this](CURL* handle) { release(handle); });
 
   std::unique_ptr<curl_slist, HeaderListDeleter> headers;
   for (const std::string& line : request.headers) {
     curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
-    if (extended == nullptr) return {{}, Error::New("cannot build the request headers")};
+    if (extended == nullptr) return Error::New("cannot build the request headers");
     static_cast<void>(headers.release());  // `extended` is the same list, grown
     headers.reset(extended);
   }
@@ -152,7 +152,7 @@ Result<HTTPResponse> Client::HTTP::Do(stop::Token ctx, const HTTPRequest& reques
   if (trust != nullptr) {
     // Only the store found here: no bundle path built into libcurl, which
     // differs between distributions and is missing in containers.
-    curl_blob authorities{const_cast<char*>(trust->value.pem.data()), trust->value.pem.size(),
+    curl_blob authorities{const_cast<char*>(trust->value().pem.data()), trust->value().pem.size(),
                           CURL_BLOB_NOCOPY};
     curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
@@ -180,13 +180,13 @@ Result<HTTPResponse> Client::HTTP::Do(stop::Token ctx, const HTTPRequest& reques
   }
 
   const CURLcode code = curl_easy_perform(curl);
-  if (code != CURLE_OK) return {{}, transportError(curl, request, code, errorDetail, ctx)};
+  if (code != CURLE_OK) return transportError(curl, request, code, errorDetail, ctx);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   curl_off_t retryAfter = 0;
   if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0) {
     response.retryAfter = std::chrono::seconds(std::min<curl_off_t>(retryAfter, kMaxRetryAfter.count()));
   }
-  return {std::move(response), {}};
+  return std::move(response);
 }
 
 }  // namespace ruvo::client

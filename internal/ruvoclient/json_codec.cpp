@@ -17,20 +17,20 @@ Error wrongType(const char* expected, const JSON& value) {
 
 Result<JSON> parseJSON(std::string_view text) {
   try {
-    if (utf8::is_valid(text)) return {JSON::parse(text), {}};
+    if (utf8::is_valid(text)) return JSON::parse(text);
     // The service passes on bytes that are not UTF-8 (in a TXT value, say);
     // each bad sequence costs one U+FFFD rather than the whole answer.
-    return {JSON::parse(utf8::replace_invalid(text)), {}};
+    return JSON::parse(utf8::replace_invalid(text));
   } catch (const JSON::exception& e) {
-    return {{}, Error::New(e.what())};
+    return Error::New(e.what());
   }
 }
 
 Result<std::string> encodeJSON(const JSON& value) {
   try {
-    return {value.dump(), {}};
+    return value.dump();
   } catch (const JSON::exception& e) {
-    return {{}, Error::New(e.what())};
+    return Error::New(e.what());
   }
 }
 
@@ -46,7 +46,7 @@ ObjectDecoder& ObjectDecoder::Int(std::string_view key, int64_t& field) {
                   : wrongType("an integer", value)};
     }
     field = value.get<int64_t>();
-    return {};
+    return Result<void>::Success();
   });
 }
 
@@ -54,7 +54,7 @@ ObjectDecoder& ObjectDecoder::String(std::string_view key, std::string& field) {
   return Custom(key, [&field](const JSON& value) -> Result<void> {
     if (!value.is_string()) return {wrongType("a string", value)};
     field = value.get<std::string>();
-    return {};
+    return Result<void>::Success();
   });
 }
 
@@ -62,7 +62,7 @@ ObjectDecoder& ObjectDecoder::Bool(std::string_view key, bool& field) {
   return Custom(key, [&field](const JSON& value) -> Result<void> {
     if (!value.is_boolean()) return {wrongType("a boolean", value)};
     field = value.get<bool>();
-    return {};
+    return Result<void>::Success();
   });
 }
 
@@ -83,16 +83,16 @@ const ObjectDecoder::Binding* ObjectDecoder::find(std::string_view key) const {
 }
 
 Result<void> ObjectDecoder::Decode(const JSON& value) const {
-  if (value.is_null()) return {};
+  if (value.is_null()) return Result<void>::Success();
   if (!value.is_object()) return {wrongType("an object", value)};
   for (const auto& [key, member] : value.items()) {
     const Binding* binding = find(key);
     if (binding == nullptr || member.is_null()) continue;
-    if (Result<void> decoded = binding->decode(member); decoded.err) {
-      return {Error::Wrap("member \"" + key + "\": ", decoded.err)};
+    if (Result<void> decoded = binding->decode(member); decoded.error()) {
+      return {Error::Wrap("member \"" + key + "\": ", decoded.error())};
     }
   }
-  return {};
+  return Result<void>::Success();
 }
 
 }  // namespace ruvo::client

@@ -67,12 +67,12 @@ Result<void> decodeArray(const JSON& value, std::vector<T>& out) {
   }
   std::vector<T> items(value.size());
   for (size_t i = 0; i < value.size(); ++i) {
-    if (Result<void> decoded = decodeObject(value[i], items[i]); decoded.err) {
-      return {Error::Wrap("element " + std::to_string(i) + ": ", decoded.err)};
+    if (Result<void> decoded = decodeObject(value[i], items[i]); decoded.error()) {
+      return {Error::Wrap("element " + std::to_string(i) + ": ", decoded.error())};
     }
   }
   out = std::move(items);
-  return {};
+  return Result<void>::Success();
 }
 
 }  // namespace ruvo::client

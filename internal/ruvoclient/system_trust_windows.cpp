@@ -19,7 +19,7 @@ constexpr const char* kStoreName = "the Windows certificate store \"ROOT\"";
 Result<std::string> readRootStore() {
   const HCERTSTORE store = CertOpenSystemStoreW(0, L"ROOT");
   if (store == nullptr) {
-    return {{}, Error::New("cannot be opened: error " + std::to_string(GetLastError()))};
+    return Error::New("cannot be opened: error " + std::to_string(GetLastError()));
   }
   std::string pem;
   for (PCCERT_CONTEXT cert = CertEnumCertificatesInStore(store, nullptr); cert != nullptr;
@@ -38,7 +38,7 @@ Result<std::string> readRootStore() {
     pem += text;
   }
   CertCloseStore(store, 0);
-  return {std::move(pem), {}};
+  return std::move(pem);
 }
 
 }  // namespace

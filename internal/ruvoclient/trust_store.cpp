@@ -114,31 +114,31 @@ Result<TrustStore> LoadTrustStore(const TrustSources& sources) {
     if (sources.readSystemStore) {
       lookedAt.push_back(sources.systemStoreName);
       const Result<std::string> system = sources.readSystemStore();
-      if (system.err) lookedAt.back() += " (" + system.err.Text() + ")";
-      if (!system.err && collector.AddText(system.value)) {
+      if (system.error()) lookedAt.back() += " (" + system.error().Text() + ")";
+      if (!system.error() && collector.AddText(system.value())) {
         collector.Record(sources.systemStoreName);
-        return {collector.Take(), {}};
+        return collector.Take();
       }
     }
     for (const std::string& file : sources.bundleFiles) {
       lookedAt.push_back(file);
       if (collector.AddFile(file)) {
         collector.Record(file);
-        return {collector.Take(), {}};
+        return collector.Take();
       }
     }
     for (const std::string& folder : sources.bundleDirs) {
       lookedAt.push_back(folder);
       if (collector.AddFolder(folder)) {
         collector.Record(folder);
-        return {collector.Take(), {}};
+        return collector.Take();
       }
     }
   }
 
   TrustStore store = collector.Take();
-  if (store.pem.empty()) return {{}, nothingFound(lookedAt)};
-  return {std::move(store), {}};
+  if (store.pem.empty()) return nothingFound(lookedAt);
+  return std::move(store);
 }
 
 }  // namespace ruvo::client

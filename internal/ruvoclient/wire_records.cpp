@@ -10,7 +10,7 @@ void bindMembers(ObjectDecoder& decoder, APIResponse& out) {
   decoder.Int("statusCode", out.StatusCode).Custom("exception", [&out](const JSON& value) {
     APIException exception;
     Result<void> decoded = decodeObject(value, exception);
-    if (!decoded.err) out.Exception = std::move(exception);
+    if (!decoded.error()) out.Exception = std::move(exception);
     return decoded;
   });
 }

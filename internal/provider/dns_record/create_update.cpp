@@ -73,15 +73,15 @@ std::optional<client::CreateDNSRecordRequest> DNSRecordResource::applyDynamicBoo
     framework::Diagnostics& diags) const {
   if (req.Content) return req;
   auto domain = clientProvider->client->GetDomainByID(ctx, domainID);
-  if (domain.err) {
-    addServiceError(diags, "Unable to fetch Ruvo domain for dynamic fallback", domain.err);
+  if (domain.error()) {
+    addServiceError(diags, "Unable to fetch Ruvo domain for dynamic fallback", domain.error());
     return std::nullopt;
   }
   const client::RecordType type(req.RecordType);
   if (!type.IsAddress()) return req;
   const bool v4 = type.IsA();
   const std::string_view address =
-      text::trimSpace(v4 ? domain.value.IPv4Address : domain.value.IPv6Address);
+      text::trimSpace(v4 ? domain.value().IPv4Address : domain.value().IPv6Address);
   if (address.empty()) {
     const std::string family = v4 ? "IPv4" : "IPv6";
     diags.AddError("Unable to emulate dynamic " + type.Text() + " record",
@@ -90,7 +90,7 @@ std::optional<client::CreateDNSRecordRequest> DNSRecordResource::applyDynamicBoo
     return std::nullopt;
   }
   req.Content = std::string(address);
-  if (text::trimSpace(req.Group).empty()) req.Group = text::trimSpace(domain.value.Group);
+  if (text::trimSpace(req.Group).empty()) req.Group = text::trimSpace(domain.value().Group);
   return req;
 }
 
@@ -98,11 +98,11 @@ std::optional<std::string> DNSRecordResource::dynamicUpdateAddress(
     framework::Context ctx, const DNSRecordID& id, const client::UpdateDNSRecordRequest& req,
     framework::Diagnostics& diags) const {
   auto current = clientProvider->client->GetDNSRecord(ctx, id.domainID, id.recordID);
-  if (current.err) {
-    addServiceError(diags, "Unable to read Ruvo DNS record", current.err);
+  if (current.error()) {
+    addServiceError(diags, "Unable to read Ruvo DNS record", current.error());
     return std::nullopt;
   }
-  if (std::optional<std::string> address = liveAddress(current.value)) return address;
+  if (std::optional<std::string> address = liveAddress(current.value())) return address;
   std::optional<client::CreateDNSRecordRequest> seeded =
       applyDynamicBootstrapFallback(ctx, id.domainID, req, diags);
   if (!seeded) return std::nullopt;
@@ -159,15 +159,15 @@ void DNSRecordResource::Create(framework::Context ctx,
   }
   client::Result<client::DNSRecord>& created = landed.created;
   if (landed.twins) resp.Diagnostics.AddWarning("Ruvo DNS record held twice", *landed.twins);
-  if (created.err) {
-    addDNSRecordCreateDiagnostic(createReq, *root, plan.Hostname.Get(), created.err,
+  if (created.error()) {
+    addDNSRecordCreateDiagnostic(createReq, *root, plan.Hostname.Get(), created.error(),
                                  resp.Diagnostics);
     return;
   }
 
-  DNSRecordResourceModel state = mapDNSRecordToState(created.value, *dynamicIntent);
+  DNSRecordResourceModel state = mapDNSRecordToState(created.value(), *dynamicIntent);
   state.ID = framework::StringValue::Of(
-      formatDNSRecordID({.domainID = created.value.DomainID, .recordID = created.value.ID}));
+      formatDNSRecordID({.domainID = created.value().DomainID, .recordID = created.value().ID}));
   keepEquivalentValues(plan, state);
   keepPlannedServiceTTL(plan, state);
   resp.Diagnostics.Append(resp.State.Set(state));
@@ -226,28 +226,28 @@ void DNSRecordResource::Update(framework::Context ctx,
         return retryReq;
       });
   updateReq = std::move(updated.sent);
-  const client::Error& answerErr = updated.answer.err;
+  const client::Error& answerErr = updated.answer.error();
   if (answerErr && !client::IsWithoutRecord(answerErr)) {
     addDNSRecordWriteDiagnostic("update", type, updateReq.Content, stored->About(answerErr),
                                 resp.Diagnostics);
     return;
   }
 
-  const client::DNSRecord* written = &updated.answer.value;
+  const client::DNSRecord* written = answerErr ? nullptr : &updated.answer.value();
   if (answerErr) {
     // Ruvo accepted the update but its answer does not show the record. The
     // write is done, and the failure to read it back does not undo it.
     const client::Result<client::DNSRecord>& fetched = *updated.readBack;
-    if (fetched.err) {
+    if (fetched.error()) {
       resp.Diagnostics.AddWarning(
           "Ruvo DNS record updated but not read back",
-          stored->About(answerErr).Text() + "\n" + stored->About(fetched.err).Text() +
+          stored->About(answerErr).Text() + "\n" + stored->About(fetched.error()).Text() +
               "\n\nRuvo accepted the update, so the state holds the values written; the next "
               "refresh reads the record as Ruvo holds it.");
       resp.Diagnostics.Append(resp.State.Set(writtenState(plan, prior, updateReq, *dynamicIntent)));
       return;
     }
-    written = &fetched.value;
+    written = &fetched.value();
   }
   DNSRecordResourceModel nextState = mapDNSRecordToState(*written, *dynamicIntent);
   nextState.ID = prior.ID;

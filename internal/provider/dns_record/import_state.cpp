@@ -20,19 +20,19 @@ std::optional<DNSRecordID> recordNamed(framework::Context ctx, const ProviderDat
                                        framework::Diagnostics& diags) {
   const std::string subject = "import ID " + quote(importID) + ": ";
   auto root = data.rootDomains->Resolve(ctx, name.hostname);
-  if (root.err) {
+  if (root.error()) {
     addServiceError(diags, "Unable to resolve Ruvo domain from hostname",
-                    client::Error::Wrap(subject, root.err));
+                    client::Error::Wrap(subject, root.error()));
     return std::nullopt;
   }
-  auto zone = data.zones->Records(ctx, root.value.ID);
-  if (zone.err) {
+  auto zone = data.zones->Records(ctx, root.value().ID);
+  if (zone.error()) {
     addServiceError(
         diags, "Unable to list Ruvo DNS records",
-        client::Error::Wrap(subject + "zone " + quote(root.value.Name) + ": ", zone.err));
+        client::Error::Wrap(subject + "zone " + quote(root.value().Name) + ": ", zone.error()));
     return std::nullopt;
   }
-  return pickRecordByName(zone.value, root.value, name, importID, diags);
+  return pickRecordByName(zone.value(), root.value(), name, importID, diags);
 }
 
 }  // namespace

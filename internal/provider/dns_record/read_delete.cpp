@@ -25,22 +25,23 @@ void DNSRecordResource::Read(framework::Context ctx, const framework::resource::
   std::vector<int64_t> twins;
   auto fetched = imported ? zones.ReadFresh(ctx, id.domainID, id.recordID)
                           : zones.Read(ctx, id.domainID, id.recordID, &twins);
-  if (fetched.err) {
-    addServiceError(resp.Diagnostics, "Unable to read Ruvo DNS record", stored->About(fetched.err));
+  if (fetched.error()) {
+    addServiceError(resp.Diagnostics, "Unable to read Ruvo DNS record",
+                    stored->About(fetched.error()));
     return;
   }
-  if (!fetched.value) {
+  if (!fetched.value()) {
     resp.State.RemoveResource();
     return;
   }
   if (!twins.empty()) {
     resp.Diagnostics.AddWarning("Ruvo DNS record held twice",
-                                heldTwiceWarning(RecordIdentity::Of(*fetched.value), id.domainID,
+                                heldTwiceWarning(RecordIdentity::Of(*fetched.value()), id.domainID,
                                                  id.recordID, "this resource's", twins));
   }
   const bool dynamicIntent =
       inferDynamicIntentFromState(prior.RecordType, prior.Content, prior.Dynamic);
-  DNSRecordResourceModel nextState = mapDNSRecordToState(*fetched.value, dynamicIntent);
+  DNSRecordResourceModel nextState = mapDNSRecordToState(*fetched.value(), dynamicIntent);
   nextState.ID = prior.ID;
   keepEquivalentValues(prior, nextState);
   resp.Diagnostics.Append(resp.State.Set(nextState));

@@ -34,11 +34,11 @@ std::optional<ConfiguredDomain> readConfiguredDomain(
   auto target = resolveConfiguredRootDomain(ctx, config, clientProvider, diags, unparsedSummary);
   if (!target) return std::nullopt;
   auto domain = target->api->GetDomainByID(ctx, target->root.ID);
-  if (domain.err) {
-    addServiceError(diags, "Unable to get Ruvo domain", domain.err);
+  if (domain.error()) {
+    addServiceError(diags, "Unable to get Ruvo domain", domain.error());
     return std::nullopt;
   }
-  return ConfiguredDomain{std::move(target->hostname), std::move(domain.value)};
+  return ConfiguredDomain{std::move(target->hostname), std::move(domain.value())};
 }
 
 }  // namespace ruvo::provider

@@ -40,15 +40,15 @@ void DomainsDataSource::Read(framework::Context ctx, const framework::datasource
   const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
   if (api == nullptr) return;
   auto domains = api->ListDomains(ctx);
-  if (domains.err) {
-    resp.Diagnostics.AddError(diagnosticSummary("Unable to list Ruvo domains", domains.err),
-                              domains.err.Text());
+  if (domains.error()) {
+    resp.Diagnostics.AddError(diagnosticSummary("Unable to list Ruvo domains", domains.error()),
+                              domains.error().Text());
     return;
   }
-  sortDomains(domains.value);
+  sortDomains(domains.value());
   DomainsDataSourceModel state;
-  state.Domains.reserve(domains.value.size());
-  for (client::Domain& domain : domains.value)
+  state.Domains.reserve(domains.value().size());
+  for (client::Domain& domain : domains.value())
     state.Domains.push_back(mapDomain(std::move(domain)));
   resp.Diagnostics.Append(resp.State.Set(state));
 }

@@ -33,30 +33,28 @@ client::Result<std::optional<client::DNSRecord>> confirmRecordGone(const client:
                                                                    const client::Error& notFound) {
   const std::string recordsTried = "GET " + client::recordsPath(domainID) + ": ";
   auto records = api.ListDNSRecords(ctx, domainID);
-  if (!records.err) {
-    auto found = std::find_if(records.value.begin(), records.value.end(),
+  if (!records.error()) {
+    auto found = std::find_if(records.value().begin(), records.value().end(),
                               [recordID](const client::DNSRecord& r) { return r.ID == recordID; });
-    if (found == records.value.end()) return {};
-    return {std::move(*found), {}};
+    if (found == records.value().end()) return std::nullopt;
+    return std::move(*found);
   }
-  if (!isNotFound(records.err)) {
-    return {std::nullopt,
-            unconfirmed(api, domainID, recordID, notFound, recordsTried + records.err.Text())};
+  if (!isNotFound(records.error())) {
+    return unconfirmed(api, domainID, recordID, notFound, recordsTried + records.error().Text());
   }
 
   auto domains = api.ListDomains(ctx);
-  if (domains.err) {
-    return {std::nullopt, unconfirmed(api, domainID, recordID, notFound,
-                                      recordsTried + records.err.Text() + "; GET " +
-                                          client::domainsPath() + ": " + domains.err.Text())};
+  if (domains.error()) {
+    return unconfirmed(api, domainID, recordID, notFound,
+                       recordsTried + records.error().Text() + "; GET " + client::domainsPath() +
+                           ": " + domains.error().Text());
   }
-  const bool listed = std::any_of(domains.value.begin(), domains.value.end(),
+  const bool listed = std::any_of(domains.value().begin(), domains.value().end(),
                                   [domainID](const client::Domain& d) { return d.ID == domainID; });
-  if (!listed) return {};
-  return {std::nullopt,
-          unconfirmed(api, domainID, recordID, notFound,
-                      recordsTried + records.err.Text() + "; GET " + client::domainsPath() +
-                          " lists domain " + std::to_string(domainID))};
+  if (!listed) return std::nullopt;
+  return unconfirmed(api, domainID, recordID, notFound,
+                     recordsTried + records.error().Text() + "; GET " + client::domainsPath() +
+                         " lists domain " + std::to_string(domainID));
 }
 
 }  // namespace ruvo::provider

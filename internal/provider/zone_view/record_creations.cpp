@@ -80,51 +80,51 @@ client::Result<std::optional<std::string>> RecordCreations::Begin(
   const RecordIdentity identity = RecordIdentity::Of(req);
   std::unique_lock lock(mu_);
   if (client::Error err = listedSince(ctx, domainID, Clock::now() - freshFor_, lock)) {
-    return {std::nullopt, std::move(err)};
+    return err;
   }
   Zone& zone = zones_[domainID];
   if (identity.value) {
     for (const auto& [recordID, known] : zone.records) {
       if (identity.Matches(known.identity)) {
-        return {alreadyHeld(domainID, recordID, known.hostname, identity), {}};
+        return alreadyHeld(domainID, recordID, known.hostname, identity);
       }
     }
     for (const Pending& other : zone.inFlight) {
       if (identity.Matches(other.identity)) {
-        return {"Another resource of this run creates the same record (" + describe(identity) +
-                    "); a zone holds a name, type and value once.",
-                {}};
+        return std::optional<std::string>("Another resource of this run creates the same record (" +
+                                          describe(identity) +
+                                          "); a zone holds a name, type and value once.");
       }
     }
   }
   zone.inFlight.push_back({identity, *zone.listedAt, Clock::now()});
-  return {};
+  return std::nullopt;
 }
 
 RecordCreations::Landed RecordCreations::Finish(stop::Token ctx, int64_t domainID,
                                                 const client::CreateDNSRecordRequest& req,
                                                 client::Result<client::DNSRecord> created) {
   const Pending pending = pendingOf(domainID, RecordIdentity::Of(req));
-  if (!created.err) {
+  if (!created.error()) {
     std::lock_guard lock(mu_);
-    if (!mayBeMadeBy(zones_[domainID], created.value.ID, pending)) {
-      created.err = client::Error::OutcomeUnknown(client::Error::WithoutRecord(client::Error::New(
+    if (!mayBeMadeBy(zones_[domainID], created.value().ID, pending)) {
+      created = client::Error::OutcomeUnknown(client::Error::WithoutRecord(client::Error::New(
           "Ruvo answered POST " + client::recordsPath(domainID) + " without the record: record " +
-          idText(domainID, created.value.ID) + ", which the domain held before this create")));
+          idText(domainID, created.value().ID) + ", which the domain held before this create")));
     }
   }
-  const bool unknown = created.err && client::IsOutcomeUnknown(created.err);
+  const bool unknown = created.error() && client::IsOutcomeUnknown(created.error());
   if (unknown) {
     if (std::optional<client::DNSRecord> found = settle(domainID, pending)) {
-      created = {std::move(*found), {}};
+      created = std::move(*found);
     }
   }
   const Clock::time_point landedAt = Clock::now();
   std::unique_lock lock(mu_);
   land(zones_[domainID], pending.identity);
   Landed landed{std::move(created), std::nullopt};
-  if (landed.created.err) return landed;
-  const client::DNSRecord& record = landed.created.value;
+  if (landed.created.error()) return landed;
+  const client::DNSRecord& record = landed.created.value();
   zones_[domainID].made.insert(record.ID);
   remember(zones_[domainID], record, landedAt);
   // The settling list came after the create; otherwise a check that had
@@ -170,11 +170,11 @@ client::Error RecordCreations::listedSince(stop::Token ctx, int64_t domainID,
   Zone& zone = zones_[domainID];
   zone.listing = false;
   changed_.notify_all();
-  if (records.err) {
+  if (records.error()) {
     return client::Error::Wrap("listing the domain's records, to create no record twice: ",
-                               std::move(records.err));
+                               std::move(records.error()));
   }
-  merge(zone, std::move(records.value), started);
+  merge(zone, std::move(records.value()), started);
   return {};
 }
 
@@ -219,18 +219,18 @@ void RecordCreations::land(Zone& zone, const RecordIdentity& identity) {
 std::optional<client::DNSRecord> RecordCreations::settle(int64_t domainID, const Pending& pending) {
   const Clock::time_point started = Clock::now();
   auto records = api_->ListDNSRecords(stop::Token(), domainID);
-  if (records.err) return std::nullopt;
+  if (records.error()) return std::nullopt;
   std::lock_guard lock(mu_);
   Zone& zone = zones_[domainID];
   std::optional<client::DNSRecord> found;
-  for (const client::DNSRecord& record : records.value) {
+  for (const client::DNSRecord& record : records.value()) {
     if (mayBeMadeBy(zone, record.ID, pending) &&
         pending.identity.Matches(RecordIdentity::Of(record))) {
       found = record;
       break;
     }
   }
-  merge(zone, std::move(records.value), started);
+  merge(zone, std::move(records.value()), started);
   return found;
 }
 

@@ -10,8 +10,8 @@ namespace {
 
 std::optional<client::RootDomain> rootDomainOrError(client::Result<client::RootDomain> root,
                                                     framework::Diagnostics& diags) {
-  if (!root.err) return std::move(root.value);
-  addServiceError(diags, "Unable to resolve Ruvo domain from hostname", root.err);
+  if (!root.error()) return std::move(root.value());
+  addServiceError(diags, "Unable to resolve Ruvo domain from hostname", root.error());
   return std::nullopt;
 }
 
@@ -23,8 +23,8 @@ RootDomainResolver::RootDomainResolver(std::shared_ptr<const client::Client> api
 client::Result<client::RootDomain> RootDomainResolver::Resolve(stop::Token ctx,
                                                                std::string_view hostname) const {
   auto listed = domains_.Get(ctx, [&] { return api_->ListDomains(ctx); });
-  if (listed != nullptr && !listed->err) {
-    if (auto root = rootDomainFromList(listed->value, hostname)) return {std::move(*root), {}};
+  if (listed != nullptr && !listed->error()) {
+    if (auto root = rootDomainFromList(listed->value(), hostname)) return std::move(*root);
   }
   return api_->GetRootDomain(ctx, hostname);
 }

@@ -31,12 +31,12 @@ ZoneView::Created ZoneView::Create(stop::Token ctx, int64_t domainID,
                                    const client::CreateDNSRecordRequest& req,
                                    const Retry<client::CreateDNSRecordRequest>& retry) {
   client::Result<std::optional<std::string>> begun = creations_.Begin(ctx, domainID, req);
-  if (begun.err) return {.unchecked = std::move(begun.err)};
-  if (begun.value) return {.refused = std::move(begun.value)};
+  if (begun.error()) return {.unchecked = std::move(begun.error())};
+  if (begun.value()) return {.refused = std::move(begun.value())};
 
   client::Result<client::DNSRecord> created = api_->CreateDNSRecord(ctx, domainID, req);
-  if (created.err) {
-    if (std::optional<client::CreateDNSRecordRequest> again = retry(created.err)) {
+  if (created.error()) {
+    if (std::optional<client::CreateDNSRecordRequest> again = retry(created.error())) {
       created = api_->CreateDNSRecord(ctx, domainID, *again);
     }
   }
@@ -49,18 +49,18 @@ ZoneView::Updated ZoneView::Update(stop::Token ctx, int64_t domainID, int64_t re
                                    const client::UpdateDNSRecordRequest& req,
                                    const Retry<client::UpdateDNSRecordRequest>& retry) {
   Updated updated{.sent = req, .answer = api_->UpdateDNSRecord(ctx, domainID, recordID, req)};
-  if (updated.answer.err) {
-    if (std::optional<client::UpdateDNSRecordRequest> again = retry(updated.answer.err)) {
+  if (updated.answer.error()) {
+    if (std::optional<client::UpdateDNSRecordRequest> again = retry(updated.answer.error())) {
       updated.sent = std::move(*again);
       updated.answer = api_->UpdateDNSRecord(ctx, domainID, recordID, updated.sent);
     }
   }
   reads_.Forget(domainID);
-  if (!updated.answer.err) {
-    creations_.Updated(updated.answer.value);
-  } else if (client::IsWithoutRecord(updated.answer.err)) {
+  if (!updated.answer.error()) {
+    creations_.Updated(updated.answer.value());
+  } else if (client::IsWithoutRecord(updated.answer.error())) {
     updated.readBack = api_->GetDNSRecord(stop::Token(), domainID, recordID);
-    if (!updated.readBack->err) creations_.Updated(updated.readBack->value);
+    if (!updated.readBack->error()) creations_.Updated(updated.readBack->value());
   }
   return updated;
 }
@@ -69,14 +69,14 @@ client::Error ZoneView::Delete(stop::Token ctx, int64_t domainID, int64_t record
   client::Result<void> deleted = api_->DeleteDNSRecord(ctx, domainID, recordID);
   reads_.Forget(domainID);
   creations_.Deleted(domainID, recordID);
-  if (!deleted.err || !isNotFound(deleted.err)) return std::move(deleted.err);
+  if (!deleted.error() || !isNotFound(deleted.error())) return std::move(deleted.error());
   // Gone already, perhaps by an earlier attempt whose answer was lost; but
   // only a list can tell that from a base_url that finds nothing.
-  auto gone = confirmRecordGone(*api_, ctx, domainID, recordID, deleted.err);
-  if (!gone.err && !gone.value) return {};
+  auto gone = confirmRecordGone(*api_, ctx, domainID, recordID, deleted.error());
+  if (!gone.error() && !gone.value()) return {};
   // Still listed, the not-found stands as the failure; unconfirmed, why.
-  if (gone.err) return std::move(gone.err);
-  return std::move(deleted.err);
+  if (gone.error()) return std::move(gone.error());
+  return std::move(deleted.error());
 }
 
 }  // namespace ruvo::provider

@@ -57,7 +57,7 @@ class ZoneView {
     std::optional<std::string> refused;
     // The create's result: as it came, or, when its outcome was unknown,
     // the record found made by it.
-    client::Result<client::DNSRecord> created;
+    client::Result<client::DNSRecord> created{};
     // Why the domain now holds the record more than once, when the last look
     // at it shows a twin this process did not make.
     std::optional<std::string> twins;

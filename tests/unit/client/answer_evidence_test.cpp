@@ -54,9 +54,9 @@ struct Call {
 template <typename T>
 Call call(Result<T> got) {
   if constexpr (std::is_same_v<T, DNSRecord> || std::is_same_v<T, Domain>) {
-    return {got.err, got.value.ID == 0};
+    return {got.error(), !got.ok() || got.value().ID == 0};
   } else {
-    return {got.err, got.value.empty()};
+    return {got.error(), !got.ok() || got.value().empty()};
   }
 }
 
@@ -180,8 +180,8 @@ TEST(AnswerEvidence, AListWithoutItsRecordsOrWithAnEntryThatIsNoRecordIsAnError)
   EXPECT_FALSE(list.run(service.client()).err) << "a zone may be empty";
   service.Answer(R"({"dnsRecords":[)" + good + "]}");
   Result<std::vector<DNSRecord>> got = service.client().ListDNSRecords({}, 1);
-  ASSERT_FALSE(got.err) << got.err.Text();
-  EXPECT_EQ(got.value.size(), 1u);
+  ASSERT_FALSE(got.error()) << got.error().Text();
+  EXPECT_EQ(got.value().size(), 1u);
 }
 
 TEST(AnswerEvidence, ADomainAnswerWithoutTheDomainIsAnError) {

@@ -47,11 +47,11 @@ TEST(CheckBaseURL, OnlyHTTPAndHTTPSWithAHost) {
     SCOPED_TRACE(c.url);
     const Result<BaseURLTransport> got = checkBaseURL(c.url);
     if (c.want) {
-      EXPECT_FALSE(got.err) << got.err.Text();
-      EXPECT_EQ(got.value, *c.want);
+      EXPECT_FALSE(got.error()) << got.error().Text();
+      EXPECT_EQ(got.value(), *c.want);
     } else {
-      ASSERT_TRUE(got.err);
-      EXPECT_EQ(got.err.Text(), c.error);
+      ASSERT_TRUE(got.error());
+      EXPECT_EQ(got.error().Text(), c.error);
     }
   }
 }

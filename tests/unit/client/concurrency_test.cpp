@@ -29,11 +29,11 @@ TEST(Concurrency, ManyThreadsShareOneClient) {
         Result<DNSRecord> got = client->CreateDNSRecord({}, 1, req);
         // Reads interleave with the writes of the other threads.
         Result<RootDomain> root = client->GetRootDomain({}, req.NodeName + ".zone.test");
-        if (got.err || root.err) {
-          failures[t] = got.err ? got.err.Text() : root.err.Text();
+        if (got.error() || root.error()) {
+          failures[t] = got.error() ? got.error().Text() : root.error().Text();
           return;
         }
-        created[t].push_back(got.value);
+        created[t].push_back(got.value());
       }
     });
   }

@@ -157,9 +157,9 @@ TEST(DoRequest, OutcomeFollowsStatusBodyAndEnvelope) {
   for (const ExchangeCase& c : cases) {
     scripted.Answer(c.status, c.body);
     Result<Domain> got = client->GetDomainByID({}, 7);
-    expectOutcome(got.err, c.want, c.name);
+    expectOutcome(got.error(), c.want, c.name);
     if (c.want.kind == Outcome::Success) {
-      EXPECT_EQ(got.value.ID, 7) << c.name;
+      EXPECT_EQ(got.value().ID, 7) << c.name;
     }
   }
 }
@@ -169,10 +169,10 @@ TEST(DoRequest, ExactPlainErrorTexts) {
   auto client = clientFor(scripted.server().url());
 
   scripted.Answer(500, "", "text/plain");
-  EXPECT_EQ(client->GetDomainByID({}, 1).err.Text(), "ruvo API returned status 500: ");
+  EXPECT_EQ(client->GetDomainByID({}, 1).error().Text(), "ruvo API returned status 500: ");
 
   scripted.Answer(200, R"({"id":"x"})");
-  const Error err = client->GetDomainByID({}, 1).err;
+  const Error err = client->GetDomainByID({}, 1).error();
   EXPECT_EQ(err.Text(), "failed to decode ruvo API response: member \"id\": expected an integer, found string");
   EXPECT_EQ(err.Cause().Text(), "member \"id\": expected an integer, found string");
 }
@@ -191,7 +191,7 @@ TEST(DoRequest, DeleteNeverDecodesTheBody) {
   auto client = clientFor(scripted.server().url());
   for (const ExchangeCase& c : cases) {
     scripted.Answer(c.status, c.body);
-    expectOutcome(client->DeleteDNSRecord({}, 1, 2).err, c.want, c.name);
+    expectOutcome(client->DeleteDNSRecord({}, 1, 2).error(), c.want, c.name);
   }
 }
 
@@ -202,12 +202,12 @@ TEST(DoRequest, SendsOnlyItsOwnHeadersAndABodyOnlyForWrites) {
   scripted.Answer(
       200, R"({"id":1,"name":"zone.test","domainId":1,"recordType":"TXT","hostname":"zone.test"})");
 
-  ASSERT_FALSE(client->GetDomainByID({}, 1).err);
-  ASSERT_FALSE(client->DeleteDNSRecord({}, 1, 2).err);
+  ASSERT_FALSE(client->GetDomainByID({}, 1).error());
+  ASSERT_FALSE(client->DeleteDNSRecord({}, 1, 2).error());
   DNSRecordRequest req;
   req.RecordType = "TXT";
   req.Content = "v";
-  ASSERT_FALSE(client->CreateDNSRecord({}, 1, req).err);
+  ASSERT_FALSE(client->CreateDNSRecord({}, 1, req).error());
 
   const auto requests = scripted.server().requests();
   ASSERT_EQ(requests.size(), 3u);
@@ -249,7 +249,7 @@ TEST(DoRequest, RefusesAnAPIKeyThatWouldInjectHeaders) {
   ScriptedServer scripted;
   for (const std::string& key : {std::string("key\r\nX-Injected: 1"), std::string("key\nX"), std::string("key\0x", 5)}) {
     auto client = clientFor(scripted.server().url(), key);
-    const Error err = client->GetDomainByID({}, 1).err;
+    const Error err = client->GetDomainByID({}, 1).error();
     ASSERT_TRUE(err);
     EXPECT_EQ(err.Text().find(key), std::string::npos) << "the error must not show the key";
   }
@@ -278,8 +278,8 @@ TEST(WithBaseURL, DropsEveryTrailingSlash) {
 TEST(DoRequest, AppendsThePathToTheBaseURLAsItIs) {
   ScriptedServer scripted;
   auto client = clientFor(scripted.server().url() + "/api/v2///");
-  ASSERT_FALSE(client->GetDNSRecord({}, -3, 9223372036854775807).err.AsAPIError());
-  ASSERT_FALSE(client->GetRootDomain({}, "..").err.AsAPIError());
+  ASSERT_FALSE(client->GetDNSRecord({}, -3, 9223372036854775807).error().AsAPIError());
+  ASSERT_FALSE(client->GetRootDomain({}, "..").error().AsAPIError());
   const auto requests = scripted.server().requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].target, "/api/v2/dns/-3/record/9223372036854775807");
@@ -302,7 +302,7 @@ TEST(DoRequest, NeverFollowsRedirects) {
       });
       self = redirecting.url();
       auto client = clientFor(redirecting.url());
-      const Error err = client->DeleteDNSRecord({}, 1, 2).err;
+      const Error err = client->DeleteDNSRecord({}, 1, 2).error();
       EXPECT_EQ(err.Text(), "ruvo API returned status " + std::to_string(status) + ": see elsewhere");
       EXPECT_EQ(redirecting.requests().size(), 1u);
     }
@@ -318,13 +318,13 @@ TEST(DoRequest, TransportFailuresComeBackAsPlainErrors) {
     url = closed.server().url();
   }
   auto client = clientFor(url);
-  const Error err = client->GetDomainByID({}, 1).err;
+  const Error err = client->GetDomainByID({}, 1).error();
   ASSERT_TRUE(err);
   EXPECT_EQ(FindAPIError(err), nullptr);
   EXPECT_NE(err.Text().find("GET \"" + url + "/dns/1\": "), std::string::npos) << err.Text();
 
   auto unparsable = Client::New("k", {WithBaseURL("not a url")});
-  EXPECT_TRUE(unparsable->ListDomains({}).err);
+  EXPECT_TRUE(unparsable->ListDomains({}).error());
 }
 
 TEST(DoRequest, AStoppedCallerSendsNothing) {
@@ -340,10 +340,10 @@ TEST(DoRequest, AStoppedCallerSendsNothing) {
     std::string path;
     Error err;
   } cases[] = {
-      {"GET", "/dns", client->ListDomains(stopped.get_token()).err},
-      {"POST", "/dns/1/record", client->CreateDNSRecord(stopped.get_token(), 1, req).err},
-      {"POST", "/dns/1/record/2", client->UpdateDNSRecord(stopped.get_token(), 1, 2, req).err},
-      {"DELETE", "/dns/1/record/2", client->DeleteDNSRecord(stopped.get_token(), 1, 2).err},
+      {"GET", "/dns", client->ListDomains(stopped.get_token()).error()},
+      {"POST", "/dns/1/record", client->CreateDNSRecord(stopped.get_token(), 1, req).error()},
+      {"POST", "/dns/1/record/2", client->UpdateDNSRecord(stopped.get_token(), 1, 2, req).error()},
+      {"DELETE", "/dns/1/record/2", client->DeleteDNSRecord(stopped.get_token(), 1, 2).error()},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.err.Text(), std::string(c.method) + " \"" + url + c.path +
@@ -375,7 +375,7 @@ TEST(DoRequest, AStopCancelsReadsButNotWritesInFlight) {
   stop::Source readStop;
   std::thread readStopper = stopSoon(readStop);
   const auto start = std::chrono::steady_clock::now();
-  const Error readErr = client->ListDomains(readStop.get_token()).err;
+  const Error readErr = client->ListDomains(readStop.get_token()).error();
   const auto readTime = std::chrono::steady_clock::now() - start;
   readStopper.join();
   EXPECT_EQ(readErr.Text(), "GET \"" + slow.url() + "/dns\": request cancelled");
@@ -386,12 +386,12 @@ TEST(DoRequest, AStopCancelsReadsButNotWritesInFlight) {
   std::thread createStopper = stopSoon(createStop);
   Result<DNSRecord> created = client->CreateDNSRecord(createStop.get_token(), 1, req);
   createStopper.join();
-  ASSERT_FALSE(created.err) << created.err.Text();
-  EXPECT_EQ(created.value.ID, 9);
+  ASSERT_FALSE(created.error()) << created.error().Text();
+  EXPECT_EQ(created.value().ID, 9);
 
   stop::Source deleteStop;
   std::thread deleteStopper = stopSoon(deleteStop);
-  const Error deleteErr = client->DeleteDNSRecord(deleteStop.get_token(), 1, 9).err;
+  const Error deleteErr = client->DeleteDNSRecord(deleteStop.get_token(), 1, 9).error();
   deleteStopper.join();
   EXPECT_FALSE(deleteErr) << deleteErr.Text();
   EXPECT_EQ(slow.requests().size(), 3u);
@@ -408,13 +408,13 @@ TEST(DoRequest, TransportFailuresTellWhetherTheRequestMayHaveArrived) {
   testsupport::SilentListener mute;
   const DNSRecordRequest req{.RecordType = "TXT", .Content = "v"};
 
-  const Error refused = clientFor(closedURL)->CreateDNSRecord({}, 1, req).err;
+  const Error refused = clientFor(closedURL)->CreateDNSRecord({}, 1, req).error();
   ASSERT_TRUE(refused);
   EXPECT_NE(refused.Text().find("POST \"" + closedURL + "/dns/1/record\": "), std::string::npos)
       << refused.Text();
   EXPECT_FALSE(IsOutcomeUnknown(refused)) << "nothing was connected, nothing sent";
 
-  const Error silent = clientFor(mute.url())->CreateDNSRecord({}, 1, req).err;
+  const Error silent = clientFor(mute.url())->CreateDNSRecord({}, 1, req).error();
   ASSERT_TRUE(silent);
   EXPECT_EQ(FindAPIError(silent), nullptr);
   EXPECT_TRUE(IsOutcomeUnknown(silent)) << silent.Text();
@@ -433,9 +433,9 @@ TEST(DoRequest, SpeaksNothingButHTTP) {
                                    std::string("dict://127.0.0.1:1")}) {
     SCOPED_TRACE(base);
     const Result<Domain> got = Client::New("k", {WithBaseURL(base)})->GetDomainByID({}, 1);
-    ASSERT_TRUE(got.err);
-    EXPECT_EQ(got.err.Text().find("from-a-file"), std::string::npos) << got.err.Text();
-    EXPECT_NE(got.err.Text().find("Unsupported protocol"), std::string::npos) << got.err.Text();
+    ASSERT_TRUE(got.error());
+    EXPECT_EQ(got.error().Text().find("from-a-file"), std::string::npos) << got.error().Text();
+    EXPECT_NE(got.error().Text().find("Unsupported protocol"), std::string::npos) << got.error().Text();
   }
   std::filesystem::remove_all(dir);
 }

@@ -49,9 +49,9 @@ FakeRuvo* EndpointsTest::fake_ = nullptr;
 
 TEST_F(EndpointsTest, ListDomainsReturnsEveryDomainWithItsFields) {
   Result<std::vector<Domain>> got = client()->ListDomains({});
-  ASSERT_FALSE(got.err) << got.err.Text();
-  ASSERT_EQ(got.value.size(), 3u);
-  const Domain& zone = got.value[0];
+  ASSERT_FALSE(got.error()) << got.error().Text();
+  ASSERT_EQ(got.value().size(), 3u);
+  const Domain& zone = got.value()[0];
   EXPECT_EQ(zone.ID, 1);
   EXPECT_EQ(zone.Name, "zone.test");
   EXPECT_EQ(zone.UnicodeName, "zone.test");
@@ -66,9 +66,9 @@ TEST_F(EndpointsTest, ListDomainsReturnsEveryDomainWithItsFields) {
   EXPECT_FALSE(zone.DNSSEC);
   EXPECT_EQ(zone.CreatedOn, "2024-01-01T00:00:00Z");
   EXPECT_EQ(zone.UpdatedOn, "2024-01-02T00:00:00Z");
-  EXPECT_EQ(got.value[1].Name, "noaddr.test");
-  EXPECT_EQ(got.value[1].IPv4Address, "");
-  EXPECT_EQ(got.value[2].Name, "other.example");
+  EXPECT_EQ(got.value()[1].Name, "noaddr.test");
+  EXPECT_EQ(got.value()[1].IPv4Address, "");
+  EXPECT_EQ(got.value()[2].Name, "other.example");
 
   const json requests = log();
   ASSERT_EQ(requests.size(), 1u);
@@ -79,15 +79,15 @@ TEST_F(EndpointsTest, ListDomainsReturnsEveryDomainWithItsFields) {
 
 TEST_F(EndpointsTest, GetDomainByID) {
   Result<Domain> got = client()->GetDomainByID({}, 3);
-  ASSERT_FALSE(got.err) << got.err.Text();
-  EXPECT_EQ(got.value.ID, 3);
-  EXPECT_EQ(got.value.Name, "other.example");
-  EXPECT_EQ(got.value.IPv4Address, "198.51.100.1");
-  EXPECT_EQ(got.value.TTL, 600);
+  ASSERT_FALSE(got.error()) << got.error().Text();
+  EXPECT_EQ(got.value().ID, 3);
+  EXPECT_EQ(got.value().Name, "other.example");
+  EXPECT_EQ(got.value().IPv4Address, "198.51.100.1");
+  EXPECT_EQ(got.value().TTL, 600);
 
   Result<Domain> missing = client()->GetDomainByID({}, 99);
-  expectAPIError(missing.err, 404, "Not Found", "Domain not found.");
-  EXPECT_EQ(missing.value.ID, 0);
+  expectAPIError(missing.error(), 404, "Not Found", "Domain not found.");
+  EXPECT_FALSE(missing.ok()) << "a failed call has no value";
 }
 
 TEST_F(EndpointsTest, GetRootDomainFindsTheLongestMatchingZone) {
@@ -103,14 +103,13 @@ TEST_F(EndpointsTest, GetRootDomainFindsTheLongestMatchingZone) {
   };
   for (const auto& c : cases) {
     Result<RootDomain> got = client()->GetRootDomain({}, c.hostname);
-    ASSERT_FALSE(got.err) << c.hostname << ": " << got.err.Text();
-    EXPECT_EQ(got.value.ID, c.id) << c.hostname;
-    EXPECT_EQ(got.value.Name, c.name) << c.hostname;
+    ASSERT_FALSE(got.error()) << c.hostname << ": " << got.error().Text();
+    EXPECT_EQ(got.value().ID, c.id) << c.hostname;
+    EXPECT_EQ(got.value().Name, c.name) << c.hostname;
   }
   Result<RootDomain> none = client()->GetRootDomain({}, "nowhere.invalid");
-  expectAPIError(none.err, 404, "Not Found", "No root domain found for hostname.");
-  EXPECT_EQ(none.value.ID, 0);
-  EXPECT_EQ(none.value.Name, "");
+  expectAPIError(none.error(), 404, "Not Found", "No root domain found for hostname.");
+  EXPECT_FALSE(none.ok()) << "a failed call has no value";
 }
 
 TEST_F(EndpointsTest, GetRootDomainEscapesTheHostname) {
@@ -125,7 +124,7 @@ TEST_F(EndpointsTest, GetRootDomainEscapesTheHostname) {
   };
   for (const auto& c : cases) {
     Result<RootDomain> got = client()->GetRootDomain({}, c.hostname);
-    EXPECT_FALSE(got.err) << c.hostname << ": " << got.err.Text();
+    EXPECT_FALSE(got.error()) << c.hostname << ": " << got.error().Text();
   }
   const json requests = log();
   ASSERT_EQ(requests.size(), std::size(cases));
@@ -138,49 +137,49 @@ TEST_F(EndpointsTest, GetRootDomainRefusesAnIncompleteAnswer) {
                                  "  \n"}) {
     fake_->AddFault({{"method", "GET"}, {"pathRegex", "^/dns/getroot/"}, {"status", 200}, {"body", body}});
     Result<RootDomain> got = client()->GetRootDomain({}, "www.zone.test");
-    ASSERT_TRUE(got.err) << body;
-    EXPECT_EQ(got.err.Text(), "ruvo API returned an incomplete root domain response");
-    EXPECT_EQ(FindAPIError(got.err), nullptr);
-    EXPECT_EQ(got.value.ID, 0);
+    ASSERT_TRUE(got.error()) << body;
+    EXPECT_EQ(got.error().Text(), "ruvo API returned an incomplete root domain response");
+    EXPECT_EQ(FindAPIError(got.error()), nullptr);
+    EXPECT_FALSE(got.ok()) << "a failed call has no value";
   }
 }
 
 TEST_F(EndpointsTest, ListDNSRecordsNormalisesEveryRecord) {
   Result<std::vector<DNSRecord>> got = client()->ListDNSRecords({}, 1);
-  ASSERT_FALSE(got.err) << got.err.Text();
-  ASSERT_EQ(got.value.size(), 3u);
-  EXPECT_EQ(got.value[0].ID, 100);
-  EXPECT_EQ(got.value[0].DomainID, 1);
-  EXPECT_EQ(got.value[0].DomainName, "zone.test");
-  EXPECT_EQ(got.value[0].NodeName, "www");
-  EXPECT_EQ(got.value[0].Hostname, "www.zone.test");
-  EXPECT_EQ(got.value[0].RecordType, "A");
-  EXPECT_EQ(got.value[0].Content, "192.0.2.10");
-  EXPECT_EQ(got.value[0].TTL, 300);
-  EXPECT_TRUE(got.value[0].State);
-  EXPECT_EQ(got.value[1].Content, "10 mail.zone.test.");
-  EXPECT_EQ(got.value[1].Hostname, "zone.test");
-  EXPECT_EQ(got.value[2].Content, "10 60 5060 sip.zone.test.");  // not zone-file form
+  ASSERT_FALSE(got.error()) << got.error().Text();
+  ASSERT_EQ(got.value().size(), 3u);
+  EXPECT_EQ(got.value()[0].ID, 100);
+  EXPECT_EQ(got.value()[0].DomainID, 1);
+  EXPECT_EQ(got.value()[0].DomainName, "zone.test");
+  EXPECT_EQ(got.value()[0].NodeName, "www");
+  EXPECT_EQ(got.value()[0].Hostname, "www.zone.test");
+  EXPECT_EQ(got.value()[0].RecordType, "A");
+  EXPECT_EQ(got.value()[0].Content, "192.0.2.10");
+  EXPECT_EQ(got.value()[0].TTL, 300);
+  EXPECT_TRUE(got.value()[0].State);
+  EXPECT_EQ(got.value()[1].Content, "10 mail.zone.test.");
+  EXPECT_EQ(got.value()[1].Hostname, "zone.test");
+  EXPECT_EQ(got.value()[2].Content, "10 60 5060 sip.zone.test.");  // not zone-file form
 
   Result<std::vector<DNSRecord>> empty = client()->ListDNSRecords({}, 2);
-  ASSERT_FALSE(empty.err);
-  EXPECT_TRUE(empty.value.empty());
+  ASSERT_FALSE(empty.error());
+  EXPECT_TRUE(empty.value().empty());
 
   Result<std::vector<DNSRecord>> missing = client()->ListDNSRecords({}, 42);
-  expectAPIError(missing.err, 404, "Not Found", "Domain not found.");
-  EXPECT_TRUE(missing.value.empty());
+  expectAPIError(missing.error(), 404, "Not Found", "Domain not found.");
+  EXPECT_FALSE(missing.ok()) << "a failed call has no value";
 }
 
 TEST_F(EndpointsTest, GetDNSRecord) {
   Result<DNSRecord> got = client()->GetDNSRecord({}, 1, 101);
-  ASSERT_FALSE(got.err) << got.err.Text();
-  EXPECT_EQ(got.value.ID, 101);
-  EXPECT_EQ(got.value.RecordType, "MX");
-  EXPECT_EQ(got.value.Content, "10 mail.zone.test.");
-  EXPECT_EQ(got.value.UpdatedOn, "2024-01-02T00:00:00Z");
+  ASSERT_FALSE(got.error()) << got.error().Text();
+  EXPECT_EQ(got.value().ID, 101);
+  EXPECT_EQ(got.value().RecordType, "MX");
+  EXPECT_EQ(got.value().Content, "10 mail.zone.test.");
+  EXPECT_EQ(got.value().UpdatedOn, "2024-01-02T00:00:00Z");
 
-  expectAPIError(client()->GetDNSRecord({}, 1, 999).err, 404, "Not Found", "DNS record not found.");
-  expectAPIError(client()->GetDNSRecord({}, 3, 101).err, 404, "Not Found", "DNS record not found.");
+  expectAPIError(client()->GetDNSRecord({}, 1, 999).error(), 404, "Not Found", "DNS record not found.");
+  expectAPIError(client()->GetDNSRecord({}, 3, 101).error(), 404, "Not Found", "DNS record not found.");
 }
 
 TEST_F(EndpointsTest, CreateSendsThePayloadAndNormalisesTheAnswer) {
@@ -202,15 +201,15 @@ TEST_F(EndpointsTest, CreateSendsThePayloadAndNormalisesTheAnswer) {
   for (const auto& c : cases) {
     fake_->Reset();
     Result<DNSRecord> got = client()->CreateDNSRecord({}, 1, c.req);
-    ASSERT_FALSE(got.err) << c.sent << ": " << got.err.Text();
-    EXPECT_GE(got.value.ID, 1000);
-    EXPECT_EQ(got.value.DomainID, 1);
-    EXPECT_EQ(got.value.RecordType, c.type);
-    EXPECT_EQ(got.value.Content, c.content);
-    EXPECT_EQ(got.value.Host, c.host);
-    EXPECT_EQ(got.value.TTL, 3600);  // the service's default
-    EXPECT_TRUE(got.value.State);
-    EXPECT_FALSE(got.value.UpdatedOn.empty());
+    ASSERT_FALSE(got.error()) << c.sent << ": " << got.error().Text();
+    EXPECT_GE(got.value().ID, 1000);
+    EXPECT_EQ(got.value().DomainID, 1);
+    EXPECT_EQ(got.value().RecordType, c.type);
+    EXPECT_EQ(got.value().Content, c.content);
+    EXPECT_EQ(got.value().Host, c.host);
+    EXPECT_EQ(got.value().TTL, 3600);  // the service's default
+    EXPECT_TRUE(got.value().State);
+    EXPECT_FALSE(got.value().UpdatedOn.empty());
     const json requests = log();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0]["method"], "POST");
@@ -221,9 +220,9 @@ TEST_F(EndpointsTest, CreateSendsThePayloadAndNormalisesTheAnswer) {
 }
 
 TEST_F(EndpointsTest, CreateOfADynamicRecordIsRefusedWithoutAnAddress) {
-  expectAPIError(client()->CreateDNSRecord({}, 1, request("dyn", "A", std::nullopt)).err, 400,
+  expectAPIError(client()->CreateDNSRecord({}, 1, request("dyn", "A", std::nullopt)).error(), 400,
                  "Validation Exception", "IPv4Address is required.");
-  expectAPIError(client()->CreateDNSRecord({}, 1, request("dyn", "aaaa", " ")).err, 400, "Validation Exception",
+  expectAPIError(client()->CreateDNSRecord({}, 1, request("dyn", "aaaa", " ")).error(), 400, "Validation Exception",
                  "IPv6Address is required.");
   const json requests = log();
   ASSERT_EQ(requests.size(), 2u);
@@ -237,15 +236,15 @@ TEST_F(EndpointsTest, CreateReportsAnExceptionInASuccessfulAnswer) {
                    {"status", 201},
                    {"body", R"({"id":5,"exception":{"statusCode":409,"type":"Conflict","message":"exists"}})"}});
   Result<DNSRecord> got = client()->CreateDNSRecord({}, 1, request("x", "TXT", "v"));
-  expectAPIError(got.err, 409, "Conflict", "exists");
-  EXPECT_EQ(got.value.ID, 0);
+  expectAPIError(got.error(), 409, "Conflict", "exists");
+  EXPECT_FALSE(got.ok()) << "a failed call has no value";
 }
 
 TEST_F(EndpointsTest, CreateFailsToEncodeInvalidUTF8WithoutSending) {
   Result<DNSRecord> got = client()->CreateDNSRecord({}, 1, request("x", "TXT", "bad \xff byte"));
-  ASSERT_TRUE(got.err);
-  EXPECT_EQ(got.err.Text().rfind("failed to encode ruvo API request: ", 0), 0u) << got.err.Text();
-  EXPECT_TRUE(got.err.Cause());
+  ASSERT_TRUE(got.error());
+  EXPECT_EQ(got.error().Text().rfind("failed to encode ruvo API request: ", 0), 0u) << got.error().Text();
+  EXPECT_TRUE(got.error().Cause());
   EXPECT_TRUE(log().empty());
 }
 
@@ -255,17 +254,17 @@ TEST_F(EndpointsTest, UpdateRewritesTheRecordThroughPost) {
   req.State = false;
   req.Group = "g1";
   Result<DNSRecord> got = client()->UpdateDNSRecord({}, 1, 100, req);
-  ASSERT_FALSE(got.err) << got.err.Text();
-  EXPECT_EQ(got.value.ID, 100);
-  EXPECT_EQ(got.value.Content, "192.0.2.99");
-  EXPECT_EQ(got.value.TTL, 120);
-  EXPECT_FALSE(got.value.State);
-  EXPECT_EQ(got.value.Group, "g1");
+  ASSERT_FALSE(got.error()) << got.error().Text();
+  EXPECT_EQ(got.value().ID, 100);
+  EXPECT_EQ(got.value().Content, "192.0.2.99");
+  EXPECT_EQ(got.value().TTL, 120);
+  EXPECT_FALSE(got.value().State);
+  EXPECT_EQ(got.value().Group, "g1");
 
   Result<DNSRecord> reread = client()->GetDNSRecord({}, 1, 100);
-  ASSERT_FALSE(reread.err);
-  EXPECT_EQ(reread.value.Content, "192.0.2.99");
-  EXPECT_FALSE(reread.value.State);
+  ASSERT_FALSE(reread.error());
+  EXPECT_EQ(reread.value().Content, "192.0.2.99");
+  EXPECT_FALSE(reread.value().State);
 
   const json requests = log();
   ASSERT_EQ(requests.size(), 2u);
@@ -274,17 +273,17 @@ TEST_F(EndpointsTest, UpdateRewritesTheRecordThroughPost) {
   EXPECT_EQ(requests[0]["body"],
             R"({"nodeName":"www","recordType":"A","ipv4Address":"192.0.2.99","ttl":120,"state":false,"group":"g1"})");
 
-  expectAPIError(client()->UpdateDNSRecord({}, 1, 555, req).err, 404, "Not Found", "DNS record not found.");
+  expectAPIError(client()->UpdateDNSRecord({}, 1, 555, req).error(), 404, "Not Found", "DNS record not found.");
 }
 
 TEST_F(EndpointsTest, DeleteRemovesTheRecord) {
-  ASSERT_FALSE(client()->DeleteDNSRecord({}, 1, 100).err);
-  expectAPIError(client()->GetDNSRecord({}, 1, 100).err, 404, "Not Found", "DNS record not found.");
-  expectAPIError(client()->DeleteDNSRecord({}, 1, 100).err, 404, "Not Found",
+  ASSERT_FALSE(client()->DeleteDNSRecord({}, 1, 100).error());
+  expectAPIError(client()->GetDNSRecord({}, 1, 100).error(), 404, "Not Found", "DNS record not found.");
+  expectAPIError(client()->DeleteDNSRecord({}, 1, 100).error(), 404, "Not Found",
                  "DNS record not found.");
 
   fake_->DeleteRecordBehindTheBack(101);
-  expectAPIError(client()->DeleteDNSRecord({}, 1, 101).err, 404, "Not Found",
+  expectAPIError(client()->DeleteDNSRecord({}, 1, 101).error(), 404, "Not Found",
                  "DNS record not found.");
 
   const json requests = log();
@@ -299,19 +298,19 @@ TEST_F(EndpointsTest, DeleteReportsAnExceptionInASuccessfulAnswer) {
   fake_->AddFault({{"method", "DELETE"},
                    {"status", 200},
                    {"body", R"({"statusCode":200,"exception":{"statusCode":423,"type":"Locked","message":"no"}})"}});
-  expectAPIError(client()->DeleteDNSRecord({}, 1, 100).err, 423, "Locked", "no");
+  expectAPIError(client()->DeleteDNSRecord({}, 1, 100).error(), 423, "Locked", "no");
   fake_->AddFault({{"method", "DELETE"}, {"status", 204}, {"body", ""}});
-  EXPECT_FALSE(client()->DeleteDNSRecord({}, 1, 100).err);
+  EXPECT_FALSE(client()->DeleteDNSRecord({}, 1, 100).error());
 }
 
 TEST_F(EndpointsTest, EveryOperationReportsAWrongKey) {
   auto wrong = client("wrong-key");
   const DNSRecordRequest req = request("x", "TXT", "v");
   const Error errors[] = {
-      wrong->ListDomains({}).err,          wrong->GetDomainByID({}, 1).err,
-      wrong->GetRootDomain({}, "zone.test").err, wrong->ListDNSRecords({}, 1).err,
-      wrong->GetDNSRecord({}, 1, 100).err, wrong->CreateDNSRecord({}, 1, req).err,
-      wrong->UpdateDNSRecord({}, 1, 100, req).err, wrong->DeleteDNSRecord({}, 1, 100).err,
+      wrong->ListDomains({}).error(),          wrong->GetDomainByID({}, 1).error(),
+      wrong->GetRootDomain({}, "zone.test").error(), wrong->ListDNSRecords({}, 1).error(),
+      wrong->GetDNSRecord({}, 1, 100).error(), wrong->CreateDNSRecord({}, 1, req).error(),
+      wrong->UpdateDNSRecord({}, 1, 100, req).error(), wrong->DeleteDNSRecord({}, 1, 100).error(),
   };
   for (const Error& err : errors) expectAPIError(err, 401, "Unauthorized", "Invalid API key.");
   for (const json& entry : log()) EXPECT_TRUE(entry["apiKeyPresent"]);
@@ -326,10 +325,10 @@ TEST_F(EndpointsTest, HTMLErrorPagesAreNotAPIErrors) {
                    {"contentType", "text/html"},
                    {"count", 2}});
   auto once = Client::New("test-api-key", {WithBaseURL(fake_->url()), WithRetryBudget({.maxRetries = 1, .baseDelay = std::chrono::milliseconds(1)})});
-  const Error err = once->GetDNSRecord({}, 1, 100).err;
+  const Error err = once->GetDNSRecord({}, 1, 100).error();
   EXPECT_EQ(err.Text(), "after 2 attempts: ruvo API returned status 503: <html><body>Service Unavailable</body></html>");
   EXPECT_EQ(FindAPIError(err), nullptr);
-  EXPECT_FALSE(client()->GetDNSRecord({}, 1, 100).err);  // the fault applied twice
+  EXPECT_FALSE(client()->GetDNSRecord({}, 1, 100).error());  // the fault applied twice
 }
 
 TEST_F(EndpointsTest, CancellationStopsAWaitingRequest) {
@@ -339,7 +338,7 @@ TEST_F(EndpointsTest, CancellationStopsAWaitingRequest) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     cancel.request_stop();
   });
-  const Error err = client()->ListDomains(cancel.get_token()).err;
+  const Error err = client()->ListDomains(cancel.get_token()).error();
   canceller.join();
   EXPECT_EQ(err.Text(), "GET \"" + fake_->url() + "/dns\": request cancelled");
 }

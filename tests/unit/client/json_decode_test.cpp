@@ -10,10 +10,10 @@ namespace {
 
 Result<DNSRecord> decodeRecord(std::string_view text) {
   Result<JSON> parsed = parseJSON(text);
-  if (parsed.err) return {{}, parsed.err};
+  if (parsed.error()) return parsed.error();
   DNSRecord record;
-  Error err = decodeObject(parsed.value, record).err;
-  return {record, err};
+  if (Error err = decodeObject(parsed.value(), record).error()) return err;
+  return record;
 }
 
 TEST(JSONDecode, ReadsLeniently) {
@@ -37,11 +37,11 @@ TEST(JSONDecode, ReadsLeniently) {
   };
   for (const Case& c : cases) {
     Result<DNSRecord> got = decodeRecord(c.json);
-    ASSERT_FALSE(got.err) << c.json << ": " << got.err.Text();
-    EXPECT_EQ(got.value.ID, c.id) << c.json;
-    EXPECT_EQ(got.value.TTL, c.ttl) << c.json;
-    EXPECT_EQ(got.value.Content, c.content) << c.json;
-    EXPECT_EQ(got.value.State, c.state) << c.json;
+    ASSERT_FALSE(got.error()) << c.json << ": " << got.error().Text();
+    EXPECT_EQ(got.value().ID, c.id) << c.json;
+    EXPECT_EQ(got.value().TTL, c.ttl) << c.json;
+    EXPECT_EQ(got.value().Content, c.content) << c.json;
+    EXPECT_EQ(got.value().State, c.state) << c.json;
   }
 }
 
@@ -68,15 +68,15 @@ TEST(JSONDecode, RefusesWrongTypesAndNumbersThatAreNotInt64) {
   };
   for (const Case& c : cases) {
     Result<DNSRecord> got = decodeRecord(c.json);
-    ASSERT_TRUE(got.err) << c.json;
-    EXPECT_NE(got.err.Text().find(c.errorPart), std::string::npos) << c.json << " gave " << got.err.Text();
+    ASSERT_TRUE(got.error()) << c.json;
+    EXPECT_NE(got.error().Text().find(c.errorPart), std::string::npos) << c.json << " gave " << got.error().Text();
   }
 }
 
 TEST(JSONDecode, ListsDecodeElementByElement) {
   const char* json = R"({"statusCode":200,"dnsRecords":[{"id":1},null,{"id":3}]})";
   ListDNSRecordsResponse response;
-  ASSERT_FALSE(decodeObject(parseJSON(json).value, response).err);
+  ASSERT_FALSE(decodeObject(parseJSON(json).value(), response).error());
   ASSERT_EQ(response.DNSRecords.size(), 3u);
   EXPECT_EQ(response.DNSRecords[0].ID, 1);
   EXPECT_EQ(response.DNSRecords[1].ID, 0);
@@ -84,20 +84,20 @@ TEST(JSONDecode, ListsDecodeElementByElement) {
 
   ListDNSRecordsResponse bad;
   const Error err =
-      decodeObject(parseJSON(R"({"dnsRecords":[{"id":1},{"id":"x"}]})").value, bad).err;
+      decodeObject(parseJSON(R"({"dnsRecords":[{"id":1},{"id":"x"}]})").value(), bad).error();
   EXPECT_EQ(err.Text(), "member \"dnsRecords\": element 1: member \"id\": expected an integer, found string");
 
   ListDomainsResponse notAList;
-  EXPECT_TRUE(decodeObject(parseJSON(R"({"domains":{}})").value, notAList).err);
+  EXPECT_TRUE(decodeObject(parseJSON(R"({"domains":{}})").value(), notAList).error());
   ListDomainsResponse nullList;
-  EXPECT_FALSE(decodeObject(parseJSON(R"({"domains":null})").value, nullList).err);
+  EXPECT_FALSE(decodeObject(parseJSON(R"({"domains":null})").value(), nullList).error());
   EXPECT_TRUE(nullList.Domains.empty());
 }
 
 TEST(JSONDecode, EnvelopeMembersAreCheckedInEveryResponse) {
   GetDNSRecordResponse response;
-  EXPECT_TRUE(decodeObject(parseJSON(R"({"id":1,"statusCode":"200"})").value, response).err);
-  EXPECT_TRUE(decodeObject(parseJSON(R"({"id":1,"exception":[]})").value, response).err);
+  EXPECT_TRUE(decodeObject(parseJSON(R"({"id":1,"statusCode":"200"})").value(), response).error());
+  EXPECT_TRUE(decodeObject(parseJSON(R"({"id":1,"exception":[]})").value(), response).error());
 }
 
 // A byte sequence that is not UTF-8 inside a string is read as U+FFFD (one
@@ -125,17 +125,17 @@ TEST(JSONDecode, RepairsInvalidUTF8InStrings) {
     SCOPED_TRACE(c.name);
     const std::string body = R"({"id":3,"content":")" + c.content + R"(","hostname":"h.zone.test"})";
     Result<DNSRecord> got = decodeRecord(body);
-    ASSERT_FALSE(got.err) << got.err.Text();
-    EXPECT_EQ(got.value.Content, c.want);
-    EXPECT_EQ(got.value.ID, 3);
-    EXPECT_EQ(got.value.Hostname, "h.zone.test");
+    ASSERT_FALSE(got.error()) << got.error().Text();
+    EXPECT_EQ(got.value().Content, c.want);
+    EXPECT_EQ(got.value().ID, 3);
+    EXPECT_EQ(got.value().Hostname, "h.zone.test");
   }
   // A list keeps every record, the damaged one included.
   ListDNSRecordsResponse list;
   Result<JSON> parsed = parseJSON(
       "{\"dnsRecords\":[{\"id\":1,\"content\":\"ok\"},{\"id\":2,\"content\":\"bad\xff\"}]}");
-  ASSERT_FALSE(parsed.err) << parsed.err.Text();
-  ASSERT_FALSE(decodeObject(parsed.value, list).err);
+  ASSERT_FALSE(parsed.error()) << parsed.error().Text();
+  ASSERT_FALSE(decodeObject(parsed.value(), list).error());
   ASSERT_EQ(list.DNSRecords.size(), 2u);
   EXPECT_EQ(list.DNSRecords[1].Content, "bad" + kFFFD);
 }
@@ -143,8 +143,8 @@ TEST(JSONDecode, RepairsInvalidUTF8InStrings) {
 TEST(JSONEncode, RefusesInvalidUTF8) {
   JSON value = {{"content", "\xff"}};
   Result<std::string> encoded = encodeJSON(value);
-  EXPECT_TRUE(encoded.err);
-  EXPECT_EQ(encodeJSON(JSON{{"content", "caf\xc3\xa9"}}).value, "{\"content\":\"caf\xc3\xa9\"}");
+  EXPECT_TRUE(encoded.error());
+  EXPECT_EQ(encodeJSON(JSON{{"content", "caf\xc3\xa9"}}).value(), "{\"content\":\"caf\xc3\xa9\"}");
 }
 
 }  // namespace

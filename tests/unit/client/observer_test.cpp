@@ -65,9 +65,9 @@ TEST(Observer, SeesEveryExchangeWithItsFigures) {
   auto client =
       Client::New(kKey, {WithBaseURL(server.url()), WithObserver(observed.observer(true))});
 
-  ASSERT_FALSE(client->GetDomainByID({}, 1).err);
+  ASSERT_FALSE(client->GetDomainByID({}, 1).error());
   DNSRecordRequest record{.NodeName = "www", .RecordType = "A", .Content = "192.0.2.9"};
-  EXPECT_TRUE(client->CreateDNSRecord({}, 1, record).err);
+  EXPECT_TRUE(client->CreateDNSRecord({}, 1, record).error());
 
   const std::vector<Seen> seen = observed.seen();
   ASSERT_EQ(seen.size(), 2u);
@@ -99,7 +99,7 @@ TEST(Observer, BodiesOnlyWhenAskedFor) {
   Observed observed;
   auto client =
       Client::New(kKey, {WithBaseURL(server.url()), WithObserver(observed.observer(false))});
-  ASSERT_FALSE(client->GetDomainByID({}, 1).err);
+  ASSERT_FALSE(client->GetDomainByID({}, 1).error());
   const std::vector<Seen> seen = observed.seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].responseBytes, std::string(kDomain).size());
@@ -115,7 +115,7 @@ TEST(Observer, SeesAnExchangeWithoutAnswer) {
   Observed observed;
   auto client = Client::New(kKey, {WithBaseURL(url), WithObserver(observed.observer(true)),
                                    WithRetryBudget({.maxRetries = 0})});
-  const Error err = client->GetDomainByID({}, 1).err;
+  const Error err = client->GetDomainByID({}, 1).error();
   ASSERT_TRUE(err);
   const std::vector<Seen> seen = observed.seen();
   ASSERT_EQ(seen.size(), 1u);

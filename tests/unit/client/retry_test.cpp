@@ -116,8 +116,8 @@ TEST(RetryLoop, ReadsAndUpdatesOutlastGatewayErrors) {
     auto client = clientFor(server, kQuick, &retries);
     const Result<DNSRecord> got = update ? client->UpdateDNSRecord({}, 1, 5, txtRecord())
                                          : client->GetDNSRecord({}, 1, 5);
-    ASSERT_FALSE(got.err) << got.err.Text();
-    EXPECT_EQ(got.value.ID, 5);
+    ASSERT_FALSE(got.error()) << got.error().Text();
+    EXPECT_EQ(got.value().ID, 5);
     EXPECT_EQ(server.requests(), 4u);
     ASSERT_EQ(retries.size(), 3u);
     EXPECT_EQ(retries[0].attempt, 1);
@@ -130,14 +130,14 @@ TEST(RetryLoop, ACreateIsRepeatedOnlyWhereTheServiceCannotHaveActed) {
   {
     SequenceServer server({{429, "", "0"}, {201, kRecord}});
     const Result<DNSRecord> made = clientFor(server, kQuick)->CreateDNSRecord({}, 1, txtRecord());
-    ASSERT_FALSE(made.err) << made.err.Text();
+    ASSERT_FALSE(made.error()) << made.error().Text();
     EXPECT_EQ(server.requests(), 2u);
   }
   {
     SequenceServer server({{502, kHTML}, {201, kRecord}});
     const Result<DNSRecord> made = clientFor(server, kQuick)->CreateDNSRecord({}, 1, txtRecord());
-    ASSERT_TRUE(made.err);
-    EXPECT_TRUE(IsOutcomeUnknown(made.err)) << made.err.Text();
+    ASSERT_TRUE(made.error());
+    EXPECT_TRUE(IsOutcomeUnknown(made.error())) << made.error().Text();
     EXPECT_EQ(server.requests(), 1u);
   }
   {
@@ -148,24 +148,24 @@ TEST(RetryLoop, ACreateIsRepeatedOnlyWhereTheServiceCannotHaveActed) {
     }
     std::vector<Option> options{WithBaseURL(nothingListens), WithRetryBudget(kQuick)};
     const Result<DNSRecord> made = Client::New("k", options)->CreateDNSRecord({}, 1, txtRecord());
-    ASSERT_TRUE(made.err);
-    EXPECT_FALSE(IsOutcomeUnknown(made.err)) << made.err.Text();
-    EXPECT_EQ(made.err.Text().rfind("after 4 attempts: ", 0), 0u) << made.err.Text();
+    ASSERT_TRUE(made.error());
+    EXPECT_FALSE(IsOutcomeUnknown(made.error())) << made.error().Text();
+    EXPECT_EQ(made.error().Text().rfind("after 4 attempts: ", 0), 0u) << made.error().Text();
   }
 }
 
 TEST(RetryLoop, TheBudgetEndsRetriesAndTheErrorCountsTheAttempts) {
   SequenceServer server({{503, kHTML}});
   const Result<DNSRecord> got = clientFor(server, {.maxRetries = 2, .baseDelay = 1ms})->GetDNSRecord({}, 1, 5);
-  ASSERT_TRUE(got.err);
-  EXPECT_EQ(got.err.Text(), "after 3 attempts: ruvo API returned status 503: <html>busy</html>");
+  ASSERT_TRUE(got.error());
+  EXPECT_EQ(got.error().Text(), "after 3 attempts: ruvo API returned status 503: <html>busy</html>");
   EXPECT_EQ(server.requests(), 3u);
 
   // A wait that would end past the time budget is not begun.
   SequenceServer slow({{429, "", "30"}});
   const auto began = std::chrono::steady_clock::now();
   const Result<DNSRecord> late = clientFor(slow, {.maxRetries = 5, .maxElapsed = 10s})->GetDNSRecord({}, 1, 5);
-  ASSERT_TRUE(late.err);
+  ASSERT_TRUE(late.error());
   EXPECT_EQ(slow.requests(), 1u);
   EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
 }
@@ -173,7 +173,7 @@ TEST(RetryLoop, TheBudgetEndsRetriesAndTheErrorCountsTheAttempts) {
 TEST(RetryLoop, RetryAfterIsWaitedOutAndAStopEndsTheWaitAtOnce) {
   SequenceServer server({{429, "", "1"}, {200, kRecord}});
   auto begin = std::chrono::steady_clock::now();
-  ASSERT_FALSE(clientFor(server, kQuick)->GetDNSRecord({}, 1, 5).err);
+  ASSERT_FALSE(clientFor(server, kQuick)->GetDNSRecord({}, 1, 5).error());
   EXPECT_GE(std::chrono::steady_clock::now() - begin, 950ms);
 
   SequenceServer busy({{503, kHTML, "60"}});
@@ -185,7 +185,7 @@ TEST(RetryLoop, RetryAfterIsWaitedOutAndAStopEndsTheWaitAtOnce) {
   begin = std::chrono::steady_clock::now();
   const Result<DNSRecord> got = clientFor(busy, kQuick)->GetDNSRecord(stop.get_token(), 1, 5);
   stopper.join();
-  ASSERT_TRUE(got.err);
+  ASSERT_TRUE(got.error());
   EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
   EXPECT_EQ(busy.requests(), 1u);
 }
@@ -201,30 +201,30 @@ TEST(RetryLoop, ARetryAfterBeyondTheBudgetFailsAtOnceNamingBoth) {
   auto client = clientFor(server, budget);
   const auto begin = std::chrono::steady_clock::now();
   const Result<DNSRecord> got = client->GetDNSRecord({}, 1, 5);
-  ASSERT_TRUE(got.err);
-  EXPECT_TRUE(got.err.Text().starts_with(
+  ASSERT_TRUE(got.error());
+  EXPECT_TRUE(got.error().Text().starts_with(
       "Ruvo asked to wait 3600 s before further requests (Retry-After), longer than "
       "retry_timeout allows (60 s per request, 60 s left): not waiting: ruvo API returned "
       "status 429"))
-      << got.err.Text();
+      << got.error().Text();
 
   // Another request meets the pause the first one left.
   const Result<DNSRecord> next = client->GetDNSRecord({}, 1, 5);
-  ASSERT_TRUE(next.err);
-  EXPECT_TRUE(next.err.Text().starts_with("Ruvo asked to wait 3600 s before further requests "
+  ASSERT_TRUE(next.error());
+  EXPECT_TRUE(next.error().Text().starts_with("Ruvo asked to wait 3600 s before further requests "
                                           "(Retry-After"))
-      << next.err.Text();
-  EXPECT_NE(next.err.Text().find("retry_timeout allows (60 s per request"), std::string::npos);
+      << next.error().Text();
+  EXPECT_NE(next.error().Text().find("retry_timeout allows (60 s per request"), std::string::npos);
   EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
   EXPECT_EQ(server.requests(), 1u) << "the paused request is not sent";
-  EXPECT_FALSE(IsOutcomeUnknown(next.err));
+  EXPECT_FALSE(IsOutcomeUnknown(next.error()));
 
   // A Retry-After longer than a backoff may be but within the budget is waited out.
   SequenceServer fits({{429, "", "2"}, {200, kRecord}});
   RetryBudget shortBackoff = kQuick;
   shortBackoff.maxDelay = 1s;
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_FALSE(clientFor(fits, shortBackoff)->GetDNSRecord({}, 1, 5).err);
+  ASSERT_FALSE(clientFor(fits, shortBackoff)->GetDNSRecord({}, 1, 5).error());
   EXPECT_GE(std::chrono::steady_clock::now() - started, 1900ms);
 }
 
@@ -232,18 +232,18 @@ TEST(RetryLoop, ABudgetTooLargeForTheClockNeverEndsRetries) {
   SequenceServer server({{503, kHTML}, {200, kRecord}});
   RetryBudget budget = kQuick;
   budget.maxElapsed = std::chrono::milliseconds::max();
-  EXPECT_FALSE(clientFor(server, budget)->GetDNSRecord({}, 1, 5).err);
+  EXPECT_FALSE(clientFor(server, budget)->GetDNSRecord({}, 1, 5).error());
   EXPECT_EQ(server.requests(), 2u);
 }
 
 TEST(RetryLoop, ARefusedKeyIsNeverSentAgain) {
   SequenceServer server({{401, kUnauthorized}, {200, kRecord}});
   auto client = clientFor(server, kQuick);
-  const Error first = client->GetDNSRecord({}, 1, 5).err;
+  const Error first = client->GetDNSRecord({}, 1, 5).error();
   ASSERT_TRUE(first);
   ASSERT_NE(FindAPIError(first), nullptr);
   EXPECT_EQ(FindAPIError(first)->StatusCode, 401);
-  for (const Error& again : {client->ListDomains({}).err, client->CreateDNSRecord({}, 1, txtRecord()).err}) {
+  for (const Error& again : {client->ListDomains({}).error(), client->CreateDNSRecord({}, 1, txtRecord()).error()}) {
     EXPECT_EQ(again.Text(), first.Text());
   }
   EXPECT_EQ(server.requests(), 1u);
@@ -263,7 +263,7 @@ TEST(RetryLoop, ParallelRequestsTryTheKeyOnce) {
     std::vector<std::string> errors(8);
     std::vector<std::thread> callers;
     for (size_t i = 0; i < errors.size(); ++i) {
-      callers.emplace_back([&, i] { errors[i] = client->GetDNSRecord({}, 1, 5).err.Text(); });
+      callers.emplace_back([&, i] { errors[i] = client->GetDNSRecord({}, 1, 5).error().Text(); });
     }
     for (auto& t : callers) t.join();
     EXPECT_EQ(server.requests().size(), refused ? 1u : errors.size());

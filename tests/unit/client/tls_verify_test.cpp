@@ -103,10 +103,10 @@ TEST(TLSVerify, SelfSignedServiceIsRefusedBeforeAnyRequest) {
   record.NodeName = "a";
   record.RecordType = "TXT";
   const std::vector<std::pair<std::string, std::function<Error()>>> calls = {
-      {"ListDomains", [&] { return client->ListDomains(ctx).err; }},
-      {"ListDNSRecords", [&] { return client->ListDNSRecords(ctx, 1).err; }},
-      {"CreateDNSRecord", [&] { return client->CreateDNSRecord(ctx, 1, record).err; }},
-      {"DeleteDNSRecord", [&] { return client->DeleteDNSRecord(ctx, 1, 2).err; }},
+      {"ListDomains", [&] { return client->ListDomains(ctx).error(); }},
+      {"ListDNSRecords", [&] { return client->ListDNSRecords(ctx, 1).error(); }},
+      {"CreateDNSRecord", [&] { return client->CreateDNSRecord(ctx, 1, record).error(); }},
+      {"DeleteDNSRecord", [&] { return client->DeleteDNSRecord(ctx, 1, 2).error(); }},
   };
   for (const auto& [name, call] : calls) {
     SCOPED_TRACE(name);
@@ -131,7 +131,7 @@ TEST(TLSVerify, ServiceTrustedThroughSSLCertFileIsAnswered) {
       "tls-test-key", {WithBaseURL("https://127.0.0.1:" + std::to_string(service.port()))});
   const Result<std::vector<Domain>> domains = client->ListDomains(stop::Token());
   ::unsetenv("SSL_CERT_FILE");
-  ASSERT_FALSE(domains.err) << domains.err.Text();
+  ASSERT_FALSE(domains.error()) << domains.error().Text();
   EXPECT_EQ(service.requests(), 1);
 }
 

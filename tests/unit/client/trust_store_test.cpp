@@ -103,11 +103,11 @@ TEST(TrustStore, EachDistributionsLayoutIsFound) {
     Root root;
     c.layout(root);
     const Result<TrustStore> store = LoadTrustStore(root.Sources());
-    ASSERT_FALSE(store.err) << store.err.Text();
-    EXPECT_EQ(store.value.origins, std::vector<std::string>{root(c.origin)});
-    EXPECT_EQ(count(store.value.pem, "BEGIN CERTIFICATE"),
+    ASSERT_FALSE(store.error()) << store.error().Text();
+    EXPECT_EQ(store.value().origins, std::vector<std::string>{root(c.origin)});
+    EXPECT_EQ(count(store.value().pem, "BEGIN CERTIFICATE"),
               std::string(c.origin) == "/etc/ssl/certs" ? 2u : 1u);
-    EXPECT_EQ(store.value.pem.find("not a certificate"), std::string::npos);
+    EXPECT_EQ(store.value().pem.find("not a certificate"), std::string::npos);
   }
 }
 
@@ -119,18 +119,18 @@ TEST(TrustStore, TheEnvironmentsVariablesComeFirstAndAlone) {
   root.File("/opt/b/two.pem", certificate("two"));
 
   const Result<TrustStore> file = LoadTrustStore(root.Sources(root("/opt/ca/mine.pem")));
-  ASSERT_FALSE(file.err) << file.err.Text();
-  EXPECT_EQ(file.value.pem, certificate("mine"));
+  ASSERT_FALSE(file.error()) << file.error().Text();
+  EXPECT_EQ(file.value().pem, certificate("mine"));
 
   const Result<TrustStore> dirs =
       LoadTrustStore(root.Sources("", root("/opt/a") + ":" + root("/opt/b") + ":"));
-  ASSERT_FALSE(dirs.err) << dirs.err.Text();
-  EXPECT_EQ(dirs.value.pem, certificate("one") + certificate("two"));
+  ASSERT_FALSE(dirs.error()) << dirs.error().Text();
+  EXPECT_EQ(dirs.value().pem, certificate("one") + certificate("two"));
 
   const Result<TrustStore> both =
       LoadTrustStore(root.Sources(root("/opt/ca/mine.pem"), root("/opt/a")));
-  ASSERT_FALSE(both.err) << both.err.Text();
-  EXPECT_EQ(both.value.pem, certificate("mine") + certificate("one"));
+  ASSERT_FALSE(both.error()) << both.error().Text();
+  EXPECT_EQ(both.value().pem, certificate("mine") + certificate("one"));
 }
 
 // Windows keeps its roots in a store of its own, not in a file.
@@ -149,30 +149,30 @@ TEST(TrustStore, TheSystemsStoreComesAfterTheVariablesAndBeforeAnyFile) {
     return sources;
   };
 
-  const Result<TrustStore> store = LoadTrustStore(withStore({certificate("store"), {}}));
-  ASSERT_FALSE(store.err) << store.err.Text();
-  EXPECT_EQ(store.value.pem, certificate("store"));
-  EXPECT_EQ(store.value.origins, std::vector<std::string>{"the test store"});
+  const Result<TrustStore> store = LoadTrustStore(withStore(Result<std::string>(certificate("store"))));
+  ASSERT_FALSE(store.error()) << store.error().Text();
+  EXPECT_EQ(store.value().pem, certificate("store"));
+  EXPECT_EQ(store.value().origins, std::vector<std::string>{"the test store"});
 
   reads = 0;
   const Result<TrustStore> file =
-      LoadTrustStore(withStore({certificate("store"), {}}, root("/opt/ca/mine.pem")));
-  ASSERT_FALSE(file.err) << file.err.Text();
-  EXPECT_EQ(file.value.pem, certificate("mine"));
+      LoadTrustStore(withStore(Result<std::string>(certificate("store")), root("/opt/ca/mine.pem")));
+  ASSERT_FALSE(file.error()) << file.error().Text();
+  EXPECT_EQ(file.value().pem, certificate("mine"));
   EXPECT_EQ(reads, 0) << "SSL_CERT_FILE alone, the store unread";
 
   for (const Result<std::string>& unusable :
-       {Result<std::string>{"", {}}, Result<std::string>{{}, Error::New("cannot be opened")}}) {
+       {Result<std::string>(std::string()), Result<std::string>(Error::New("cannot be opened"))}) {
     const Result<TrustStore> fallback = LoadTrustStore(withStore(unusable));
-    ASSERT_FALSE(fallback.err) << fallback.err.Text();
-    EXPECT_EQ(fallback.value.pem, certificate("bundle"));
+    ASSERT_FALSE(fallback.error()) << fallback.error().Text();
+    EXPECT_EQ(fallback.value().pem, certificate("bundle"));
   }
 
   root.File("/etc/ssl/certs/ca-certificates.crt", "");
-  const Result<TrustStore> none = LoadTrustStore(withStore({{}, Error::New("cannot be opened")}));
-  ASSERT_TRUE(none.err);
-  EXPECT_NE(none.err.Text().find("the test store (cannot be opened)"), std::string::npos)
-      << none.err.Text();
+  const Result<TrustStore> none = LoadTrustStore(withStore(Result<std::string>(Error::New("cannot be opened"))));
+  ASSERT_TRUE(none.error());
+  EXPECT_NE(none.error().Text().find("the test store (cannot be opened)"), std::string::npos)
+      << none.error().Text();
 }
 
 TEST(TrustStore, SSLCertDirSplitsAtThePlatformsSeparator) {
@@ -182,16 +182,16 @@ TEST(TrustStore, SSLCertDirSplitsAtThePlatformsSeparator) {
   TrustSources sources = root.Sources("", root("/opt/a") + ";" + root("/opt/b"));
   sources.certDirsSeparator = ';';
   const Result<TrustStore> dirs = LoadTrustStore(sources);
-  ASSERT_FALSE(dirs.err) << dirs.err.Text();
-  EXPECT_EQ(dirs.value.pem, certificate("one") + certificate("two"));
+  ASSERT_FALSE(dirs.error()) << dirs.error().Text();
+  EXPECT_EQ(dirs.value().pem, certificate("one") + certificate("two"));
 }
 
 TEST(TrustStore, FindingNothingNamesEveryPlaceAndTheVariable) {
   Root root;
   root.File("/etc/ssl/certs/ca-certificates.crt", "");  // present, but empty
   const Result<TrustStore> none = LoadTrustStore(root.Sources());
-  ASSERT_TRUE(none.err);
-  const std::string& text = none.err.Text();
+  ASSERT_TRUE(none.error());
+  const std::string& text = none.error().Text();
   for (const std::string& place : root.Sources().bundleFiles) EXPECT_NE(text.find(place), std::string::npos) << place;
   for (const std::string& place : root.Sources().bundleDirs) EXPECT_NE(text.find(place), std::string::npos) << place;
   EXPECT_NE(text.find("set SSL_CERT_FILE"), std::string::npos) << text;
@@ -200,9 +200,9 @@ TEST(TrustStore, FindingNothingNamesEveryPlaceAndTheVariable) {
   // the system's store.
   root.File("/etc/ssl/certs/ca-certificates.crt", certificate("system"));
   const Result<TrustStore> missing = LoadTrustStore(root.Sources(root("/nowhere.pem")));
-  ASSERT_TRUE(missing.err);
-  EXPECT_NE(missing.err.Text().find("SSL_CERT_FILE=\"" + root("/nowhere.pem") + "\""), std::string::npos)
-      << missing.err.Text();
+  ASSERT_TRUE(missing.error());
+  EXPECT_NE(missing.error().Text().find("SSL_CERT_FILE=\"" + root("/nowhere.pem") + "\""), std::string::npos)
+      << missing.error().Text();
 }
 
 }  // namespace

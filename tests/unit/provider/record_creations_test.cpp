@@ -63,8 +63,8 @@ class RecordCreationsTest : public ::testing::Test {
   // Begin, the create itself, Finish: what a resource's Create does.
   client::Result<client::DNSRecord> Create(const client::CreateDNSRecordRequest& req) {
     auto begun = creations.Begin({}, 1, req);
-    if (begun.err) return {{}, begun.err};
-    if (begun.value) return {{}, client::Error::New(*begun.value)};
+    if (begun.error()) return begun.error();
+    if (begun.value()) return client::Error::New(*begun.value());
     return creations.Finish({}, 1, req, api->CreateDNSRecord({}, 1, req)).created;
   }
 
@@ -75,69 +75,69 @@ class RecordCreationsTest : public ::testing::Test {
 
 TEST_F(RecordCreationsTest, ARecordTheZoneHoldsIsRefusedWithItsID) {
   auto refused = Create(Request("www", "A", "192.0.2.10"));
-  ASSERT_TRUE(refused.err);
-  EXPECT_NE(refused.err.Text().find("ID \"1/100\", hostname \"www.zone.test\""), std::string::npos)
-      << refused.err.Text();
-  EXPECT_NE(refused.err.Text().find("id = \"1/100\""), std::string::npos) << refused.err.Text();
+  ASSERT_TRUE(refused.error());
+  EXPECT_NE(refused.error().Text().find("ID \"1/100\", hostname \"www.zone.test\""), std::string::npos)
+      << refused.error().Text();
+  EXPECT_NE(refused.error().Text().find("id = \"1/100\""), std::string::npos) << refused.error().Text();
 
   auto second = Create(Request("www", "A", "192.0.2.11"));
-  ASSERT_FALSE(second.err) << second.err.Text();
+  ASSERT_FALSE(second.error()) << second.error().Text();
   // What this process made counts as held: no second list needed.
-  EXPECT_TRUE(Create(Request("www", "A", "192.0.2.11")).err);
+  EXPECT_TRUE(Create(Request("www", "A", "192.0.2.11")).error());
   EXPECT_EQ(fake.Requests(kList), 1);
 }
 
 TEST_F(RecordCreationsTest, ADeletedOrChangedRecordNoLongerStandsInTheWay) {
-  ASSERT_TRUE(Create(Request("www", "A", "192.0.2.10")).err);
+  ASSERT_TRUE(Create(Request("www", "A", "192.0.2.10")).error());
   creations.Deleted(1, 100);
-  EXPECT_FALSE(Create(Request("www", "A", "192.0.2.10")).err);
+  EXPECT_FALSE(Create(Request("www", "A", "192.0.2.10")).error());
 
   auto made = Create(Request("t", "TXT", "old"));
-  ASSERT_FALSE(made.err) << made.err.Text();
-  client::DNSRecord changed = made.value;
+  ASSERT_FALSE(made.error()) << made.error().Text();
+  client::DNSRecord changed = made.value();
   changed.Content = "new";
   creations.Updated(changed);
-  EXPECT_FALSE(Create(Request("t2", "TXT", "old")).err);
-  EXPECT_FALSE(Create(Request("t", "TXT", "old")).err) << "the old value is free again";
-  EXPECT_TRUE(Create(Request("t", "TXT", "new")).err);
+  EXPECT_FALSE(Create(Request("t2", "TXT", "old")).error());
+  EXPECT_FALSE(Create(Request("t", "TXT", "old")).error()) << "the old value is free again";
+  EXPECT_TRUE(Create(Request("t", "TXT", "new")).error());
 }
 
 TEST_F(RecordCreationsTest, TheSameCreateInFlightTwiceIsRefusedOnce) {
   const auto req = Request("twin", "TXT", "x");
   auto first = creations.Begin({}, 1, req);
-  ASSERT_FALSE(first.err || first.value);
+  ASSERT_FALSE(first.error() || first.value());
   auto second = creations.Begin({}, 1, req);
-  ASSERT_TRUE(second.value.has_value());
-  EXPECT_NE(second.value->find("Another resource of this run creates the same record"),
+  ASSERT_TRUE(second.value().has_value());
+  EXPECT_NE(second.value()->find("Another resource of this run creates the same record"),
             std::string::npos);
   // The first one's failure frees the name again.
-  EXPECT_TRUE(creations.Finish({}, 1, req, {{}, client::Error::New("refused")}).created.err);
+  EXPECT_TRUE(creations.Finish({}, 1, req, client::Result<client::DNSRecord>(client::Error::New("refused"))).created.error());
   auto third = creations.Begin({}, 1, req);
-  EXPECT_FALSE(third.err || third.value);
+  EXPECT_FALSE(third.error() || third.value());
 }
 
 // The service made the record but the answer was lost: the zone's list,
 // read again, shows the record that was not there before.
 TEST_F(RecordCreationsTest, AnUnknownOutcomeIsSettledByTheZonesList) {
   const auto req = Request("lost", "TXT", "landed");
-  ASSERT_FALSE(creations.Begin({}, 1, req).value);
+  ASSERT_FALSE(creations.Begin({}, 1, req).value());
   auto landed = api->CreateDNSRecord({}, 1, req);
-  ASSERT_FALSE(landed.err) << landed.err.Text();
+  ASSERT_FALSE(landed.error()) << landed.error().Text();
   const client::Error lost = client::Error::OutcomeUnknown(client::Error::New("Timeout was reached"));
 
-  auto settled = creations.Finish({}, 1, req, {{}, lost}).created;
-  ASSERT_FALSE(settled.err) << settled.err.Text();
-  EXPECT_EQ(settled.value.ID, landed.value.ID);
+  auto settled = creations.Finish({}, 1, req, client::Result<client::DNSRecord>(lost)).created;
+  ASSERT_FALSE(settled.error()) << settled.error().Text();
+  EXPECT_EQ(settled.value().ID, landed.value().ID);
 
   // One that did not land stays an error.
   const auto notMade = Request("never", "TXT", "x");
-  ASSERT_FALSE(creations.Begin({}, 1, notMade).value);
-  EXPECT_TRUE(creations.Finish({}, 1, notMade, {{}, lost}).created.err);
+  ASSERT_FALSE(creations.Begin({}, 1, notMade).value());
+  EXPECT_TRUE(creations.Finish({}, 1, notMade, client::Result<client::DNSRecord>(lost)).created.error());
   // And a known failure is not looked for.
   const int lists = fake.Requests(kList);
   const auto refused = Request("refused", "TXT", "x");
-  ASSERT_FALSE(creations.Begin({}, 1, refused).value);
-  EXPECT_TRUE(creations.Finish({}, 1, refused, {{}, client::Error::New("400")}).created.err);
+  ASSERT_FALSE(creations.Begin({}, 1, refused).value());
+  EXPECT_TRUE(creations.Finish({}, 1, refused, client::Result<client::DNSRecord>(client::Error::New("400"))).created.error());
   EXPECT_EQ(fake.Requests(kList), lists);
 }
 
@@ -145,13 +145,13 @@ TEST_F(RecordCreationsTest, AnUnknownOutcomeIsSettledByTheZonesList) {
 // evidence of it: the create's outcome is unknown, and the list decides.
 TEST_F(RecordCreationsTest, AnAnswerWithARecordHeldBeforeIsNoEvidence) {
   const auto req = Request("www", "A", "192.0.2.99");
-  ASSERT_FALSE(creations.Begin({}, 1, req).value);
+  ASSERT_FALSE(creations.Begin({}, 1, req).value());
   auto held = api->GetDNSRecord({}, 1, 100);
-  ASSERT_FALSE(held.err) << held.err.Text();
+  ASSERT_FALSE(held.error()) << held.error().Text();
   auto landed = creations.Finish({}, 1, req, std::move(held));
-  ASSERT_TRUE(landed.created.err);
-  EXPECT_TRUE(client::IsOutcomeUnknown(landed.created.err));
-  EXPECT_EQ(landed.created.err.Text(),
+  ASSERT_TRUE(landed.created.error());
+  EXPECT_TRUE(client::IsOutcomeUnknown(landed.created.error()));
+  EXPECT_EQ(landed.created.error().Text(),
             "Ruvo answered POST /dns/1/record without the record: record 1/100, which the domain "
             "held before this create");
 }
@@ -162,41 +162,41 @@ TEST_F(RecordCreationsTest, AnAnswerWithARecordHeldBeforeIsNoEvidence) {
 TEST_F(RecordCreationsTest, AnOldPictureIsListedAgainAndALateTwinReported) {
   RecordCreations eager(api, std::chrono::seconds(0));
   const auto a = Request("a", "TXT", "x");
-  ASSERT_FALSE(eager.Begin({}, 1, a).value);
-  ASSERT_FALSE(eager.Finish({}, 1, a, api->CreateDNSRecord({}, 1, a)).created.err);
+  ASSERT_FALSE(eager.Begin({}, 1, a).value());
+  ASSERT_FALSE(eager.Finish({}, 1, a, api->CreateDNSRecord({}, 1, a)).created.error());
   EXPECT_EQ(fake.Requests(kList), 2);
 
   const auto b = Request("b", "TXT", "x");
   auto elsewhere = api->CreateDNSRecord({}, 1, b);
-  ASSERT_FALSE(elsewhere.err);
+  ASSERT_FALSE(elsewhere.error());
   auto refused = eager.Begin({}, 1, b);
-  ASSERT_TRUE(refused.value.has_value());
-  EXPECT_NE(refused.value->find("ID \"1/" + std::to_string(elsewhere.value.ID) + "\""),
+  ASSERT_TRUE(refused.value().has_value());
+  EXPECT_NE(refused.value()->find("ID \"1/" + std::to_string(elsewhere.value().ID) + "\""),
             std::string::npos)
-      << *refused.value;
+      << *refused.value();
 
   const auto c = Request("c", "TXT", "x");
-  ASSERT_FALSE(eager.Begin({}, 1, c).value);
+  ASSERT_FALSE(eager.Begin({}, 1, c).value());
   auto twin = api->CreateDNSRecord({}, 1, c);
   auto landed = eager.Finish({}, 1, c, api->CreateDNSRecord({}, 1, c));
-  ASSERT_FALSE(landed.created.err) << landed.created.err.Text();
+  ASSERT_FALSE(landed.created.error()) << landed.created.error().Text();
   ASSERT_TRUE(landed.twins.has_value());
   EXPECT_NE(
-      landed.twins->find("ID \"1/" + std::to_string(landed.created.value.ID) +
-                         "\", made by this run, and \"1/" + std::to_string(twin.value.ID) + "\""),
+      landed.twins->find("ID \"1/" + std::to_string(landed.created.value().ID) +
+                         "\", made by this run, and \"1/" + std::to_string(twin.value().ID) + "\""),
       std::string::npos)
       << *landed.twins;
-  EXPECT_FALSE(eager.Finish({}, 1, a, {{}, client::Error::New("x")}).twins)
+  EXPECT_FALSE(eager.Finish({}, 1, a, client::Result<client::DNSRecord>(client::Error::New("x"))).twins)
       << "no twins of a failure";
 }
 
 TEST_F(RecordCreationsTest, AFailedListFailsTheCreateAndIsTriedAgainLater) {
   fake.AddFault({{"method", "GET"}, {"pathRegex", "^/dns/1/record$"}, {"status", 500}});
   auto begun = creations.Begin({}, 1, Request("a", "TXT", "x"));
-  ASSERT_TRUE(begun.err);
-  EXPECT_NE(begun.err.Text().find("listing the domain's records"), std::string::npos)
-      << begun.err.Text();
-  EXPECT_FALSE(Create(Request("a", "TXT", "x")).err);
+  ASSERT_TRUE(begun.error());
+  EXPECT_NE(begun.error().Text().find("listing the domain's records"), std::string::npos)
+      << begun.error().Text();
+  EXPECT_FALSE(Create(Request("a", "TXT", "x")).error());
   EXPECT_EQ(fake.Requests(kList), 2);
 }
 

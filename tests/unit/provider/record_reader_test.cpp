@@ -29,14 +29,14 @@ class RecordReaderTest : public ::testing::Test {
   // The content the reader sees for a record that must exist.
   std::string ContentOf(int64_t recordID) const {
     auto read = reader.Read({}, 1, recordID);
-    EXPECT_FALSE(read.err) << read.err.Text();
-    EXPECT_TRUE(read.value.has_value()) << "record " << recordID;
-    return read.value ? read.value->Content : "";
+    EXPECT_FALSE(read.error()) << read.error().Text();
+    EXPECT_TRUE(read.value().has_value()) << "record " << recordID;
+    return read.value() ? read.value()->Content : "";
   }
   void SetWWWAddress(const std::string& address) const {
     auto updated = api->UpdateDNSRecord(
         {}, 1, 100, {.NodeName = "www", .RecordType = "A", .Content = address, .TTL = 300});
-    ASSERT_FALSE(updated.err) << updated.err.Text();
+    ASSERT_FALSE(updated.error()) << updated.error().Text();
   }
 
   FakeRuvo fake;
@@ -65,18 +65,18 @@ TEST_F(RecordReaderTest, LaterReadsOfADomainShareOneList) {
 TEST_F(RecordReaderTest, AListedReadNamesTheRecordsTwins) {
   auto twin = api->CreateDNSRecord(
       {}, 1, {.NodeName = "WWW", .RecordType = "a", .Content = "192.0.2.10", .TTL = 300});
-  ASSERT_FALSE(twin.err) << twin.err.Text();
+  ASSERT_FALSE(twin.error()) << twin.error().Text();
   ASSERT_FALSE(
       api->CreateDNSRecord({}, 1, {.NodeName = "www", .RecordType = "A", .Content = "192.0.2.11"})
-          .err);
+          .error());
   std::vector<int64_t> twins;
-  ASSERT_FALSE(reader.Read({}, 1, 101, &twins).err);  // the lone read: no list, no twins
+  ASSERT_FALSE(reader.Read({}, 1, 101, &twins).error());  // the lone read: no list, no twins
   EXPECT_TRUE(twins.empty());
   auto listed = reader.Read({}, 1, 100, &twins);
-  ASSERT_FALSE(listed.err) << listed.err.Text();
-  EXPECT_EQ(twins, std::vector<int64_t>{twin.value.ID});
+  ASSERT_FALSE(listed.error()) << listed.error().Text();
+  EXPECT_EQ(twins, std::vector<int64_t>{twin.value().ID});
   twins.clear();
-  ASSERT_FALSE(reader.Read({}, 1, 102, &twins).err);
+  ASSERT_FALSE(reader.Read({}, 1, 102, &twins).error());
   EXPECT_TRUE(twins.empty());
   EXPECT_EQ(fake.Requests(kList), 1);
 }
@@ -85,27 +85,27 @@ TEST_F(RecordReaderTest, AListedReadNamesTheRecordsTwins) {
 // reads after it are answered from that one list.
 TEST_F(RecordReaderTest, ZoneLookupsShareTheListWithTheReads) {
   auto zone = reader.Records({}, 1);
-  ASSERT_FALSE(zone.err) << zone.err.Text();
+  ASSERT_FALSE(zone.error()) << zone.error().Text();
   std::vector<int64_t> ids;
-  for (const client::DNSRecord& record : zone.value) ids.push_back(record.ID);
+  for (const client::DNSRecord& record : zone.value()) ids.push_back(record.ID);
   EXPECT_EQ(ids, (std::vector<int64_t>{100, 101, 102}));
-  EXPECT_EQ(zone.value[1].Content, "10 mail.zone.test.");
-  ASSERT_FALSE(reader.Records({}, 1).err);
+  EXPECT_EQ(zone.value()[1].Content, "10 mail.zone.test.");
+  ASSERT_FALSE(reader.Records({}, 1).error());
   EXPECT_EQ(ContentOf(102), "10 60 5060 sip.zone.test.");
   EXPECT_EQ(fake.Requests(kList), 1);
   EXPECT_EQ(fake.TotalRequests(), 1);
 
   // A write of this process makes the next lookup list again.
   reader.Forget(1);
-  ASSERT_FALSE(reader.Records({}, 1).err);
+  ASSERT_FALSE(reader.Records({}, 1).error());
   EXPECT_EQ(fake.Requests(kList), 2);
 }
 
 TEST_F(RecordReaderTest, ZoneLookupOfAnUnknownDomainFails) {
   auto zone = reader.Records({}, 99);
-  EXPECT_TRUE(zone.err);
-  EXPECT_TRUE(isNotFound(zone.err)) << zone.err.Text();
-  EXPECT_TRUE(zone.value.empty());
+  EXPECT_TRUE(zone.error());
+  EXPECT_TRUE(isNotFound(zone.error())) << zone.error().Text();
+  EXPECT_FALSE(zone.ok()) << "a failed lookup has no records";
 }
 
 TEST_F(RecordReaderTest, ConcurrentReadsMakeOneReadAndOneList) {
@@ -125,8 +125,8 @@ TEST_F(RecordReaderTest, ConcurrentReadsMakeOneReadAndOneList) {
 TEST_F(RecordReaderTest, EachDomainStartsWithALoneRead) {
   ContentOf(100);
   auto other = reader.Read({}, 3, 555);
-  EXPECT_FALSE(other.err) << other.err.Text();
-  EXPECT_FALSE(other.value.has_value());
+  EXPECT_FALSE(other.error()) << other.error().Text();
+  EXPECT_FALSE(other.value().has_value());
   EXPECT_EQ(fake.Requests(kGetOne), 2);
   EXPECT_EQ(fake.Requests(kList), 1);
 }
@@ -136,8 +136,8 @@ TEST_F(RecordReaderTest, EachDomainStartsWithALoneRead) {
 TEST_F(RecordReaderTest, AGoneRecordsConfirmingListServesTheReadsAfterIt) {
   fake.DeleteRecordBehindTheBack(102);
   auto gone = reader.Read({}, 1, 102);
-  EXPECT_FALSE(gone.err) << gone.err.Text();
-  EXPECT_FALSE(gone.value.has_value());
+  EXPECT_FALSE(gone.error()) << gone.error().Text();
+  EXPECT_FALSE(gone.value().has_value());
   EXPECT_EQ(ContentOf(100), "192.0.2.10");
   EXPECT_EQ(ContentOf(101), "10 mail.zone.test.");
   EXPECT_EQ(fake.Requests(kGetOne), 1);
@@ -152,12 +152,12 @@ TEST_F(RecordReaderTest, RecordMissingFromTheListIsAskedForItself) {
   ContentOf(101);  // the list, without 102
   auto created =
       api->CreateDNSRecord({}, 1, {.NodeName = "late", .RecordType = "TXT", .Content = "x"});
-  ASSERT_FALSE(created.err) << created.err.Text();
+  ASSERT_FALSE(created.error()) << created.error().Text();
 
   auto gone = reader.Read({}, 1, 102);
-  EXPECT_FALSE(gone.err) << gone.err.Text();
-  EXPECT_FALSE(gone.value.has_value()) << "the service no longer has it";
-  EXPECT_EQ(ContentOf(created.value.ID), "x") << "made after the list";
+  EXPECT_FALSE(gone.error()) << gone.error().Text();
+  EXPECT_FALSE(gone.value().has_value()) << "the service no longer has it";
+  EXPECT_EQ(ContentOf(created.value().ID), "x") << "made after the list";
   EXPECT_EQ(fake.Requests(kGetOne), 3);
   EXPECT_EQ(fake.Requests(kList), 1);
 }
@@ -179,10 +179,10 @@ TEST_F(RecordReaderTest, ReadFreshNeverAnswersFromTheList) {
   ContentOf(101);
   SetWWWAddress("192.0.2.77");
   auto fresh = reader.ReadFresh({}, 1, 100);
-  ASSERT_TRUE(fresh.value.has_value()) << fresh.err.Text();
-  EXPECT_EQ(fresh.value->Content, "192.0.2.77");
+  ASSERT_TRUE(fresh.value().has_value()) << fresh.error().Text();
+  EXPECT_EQ(fresh.value()->Content, "192.0.2.77");
   EXPECT_EQ(fake.Requests(kGetOne), 2);
-  EXPECT_FALSE(reader.ReadFresh({}, 1, 4242).value.has_value()) << "a 404 is no record";
+  EXPECT_FALSE(reader.ReadFresh({}, 1, 4242).value().has_value()) << "a 404 is no record";
 }
 
 // A not-found counts as gone only when a list the service answered lacks
@@ -224,16 +224,16 @@ TEST(RecordAbsence, ANotFoundIsGoneOnlyWhenAListConfirmsIt) {
     const RecordReader reader(api);
     auto read = reader.Read({}, c.domainID, c.recordID);
     if (c.gone) {
-      EXPECT_FALSE(read.err) << read.err.Text();
-      EXPECT_FALSE(read.value.has_value());
+      EXPECT_FALSE(read.error()) << read.error().Text();
+      EXPECT_FALSE(read.value().has_value());
       continue;
     }
-    ASSERT_TRUE(read.err);
-    EXPECT_FALSE(isNotFound(read.err)) << "no caller may take it for the record's absence";
-    EXPECT_NE(read.err.Text().find("Check the provider's base_url (\"" + base + "\")"),
+    ASSERT_TRUE(read.error());
+    EXPECT_FALSE(isNotFound(read.error())) << "no caller may take it for the record's absence";
+    EXPECT_NE(read.error().Text().find("Check the provider's base_url (\"" + base + "\")"),
               std::string::npos)
-        << read.err.Text();
-    EXPECT_NE(read.err.Text().find(c.errorPart), std::string::npos) << read.err.Text();
+        << read.error().Text();
+    EXPECT_NE(read.error().Text().find(c.errorPart), std::string::npos) << read.error().Text();
   }
 }
 
@@ -249,10 +249,10 @@ TEST_F(RecordReaderTest, EveryReadThatNeedsAFailedListGetsItsFailure) {
   ContentOf(100);
   for (int64_t id : {101, 102, 100}) {
     auto read = reader.Read({}, 1, id);
-    ASSERT_TRUE(read.err) << id;
-    EXPECT_EQ(diagnosticSummary("Unable to read Ruvo DNS record", read.err),
+    ASSERT_TRUE(read.error()) << id;
+    EXPECT_EQ(diagnosticSummary("Unable to read Ruvo DNS record", read.error()),
               "Unable to read Ruvo DNS record (authentication failed)");
-    EXPECT_EQ(read.err.Text(), "ruvo API error 401 (Unauthorized): Invalid API key.");
+    EXPECT_EQ(read.error().Text(), "ruvo API error 401 (Unauthorized): Invalid API key.");
   }
   EXPECT_EQ(fake.Requests(kList), 1);
   EXPECT_EQ(fake.Requests(kGetOne), 1);

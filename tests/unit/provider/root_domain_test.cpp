@@ -78,8 +78,8 @@ class RootDomainResolverTest : public ::testing::Test {
 
   client::RootDomain MustResolve(const std::string& hostname) const {
     auto root = resolver.Resolve({}, hostname);
-    EXPECT_FALSE(root.err) << hostname << ": " << root.err.Text();
-    return root.value;
+    EXPECT_FALSE(root.error()) << hostname << ": " << root.error().Text();
+    return root.value();
   }
 
   FakeRuvo fake;
@@ -111,10 +111,10 @@ TEST_F(RootDomainResolverTest, LoneLookupAsksTheServiceLaterOnesShareTheDomainLi
 TEST_F(RootDomainResolverTest, HostnameNoListedDomainCoversAsksTheService) {
   MustResolve("a.zone.test");
   auto direct = api->GetRootDomain({}, "a.unknown.test");
-  ASSERT_TRUE(direct.err);
+  ASSERT_TRUE(direct.error());
   auto viaResolver = resolver.Resolve({}, "a.unknown.test");
-  ASSERT_TRUE(viaResolver.err);
-  EXPECT_EQ(viaResolver.err.Text(), direct.err.Text());
+  ASSERT_TRUE(viaResolver.error());
+  EXPECT_EQ(viaResolver.error().Text(), direct.error().Text());
   EXPECT_EQ(fake.Requests(kListDomains), 1);
   EXPECT_EQ(fake.Requests(kRootLookup), 3);
 }
