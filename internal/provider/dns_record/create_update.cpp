@@ -68,7 +68,7 @@ DNSRecordResourceModel writtenState(const DNSRecordResourceModel& plan,
 
 }  // namespace
 
-std::optional<client::CreateDNSRecordRequest> DNSRecordResource::applyDynamicBootstrapFallback(
+std::optional<client::CreateDNSRecordRequest> DNSRecordResource::withDomainAddress(
     framework::Context ctx, int64_t domainID, client::CreateDNSRecordRequest req,
     framework::Diagnostics& diags) const {
   if (req.Content) return req;
@@ -104,7 +104,7 @@ std::optional<std::string> DNSRecordResource::dynamicUpdateAddress(
   }
   if (std::optional<std::string> address = liveAddress(current.value())) return address;
   std::optional<client::CreateDNSRecordRequest> seeded =
-      applyDynamicBootstrapFallback(ctx, id.domainID, req, diags);
+      withDomainAddress(ctx, id.domainID, req, diags);
   if (!seeded) return std::nullopt;
   return std::move(seeded->Content);
 }
@@ -144,7 +144,7 @@ void DNSRecordResource::Create(framework::Context ctx,
       [&](const client::Error& err) -> std::optional<client::CreateDNSRecordRequest> {
         if (!*dynamicIntent || !isUnsupportedEmptyContentError(err)) return std::nullopt;
         std::optional<client::CreateDNSRecordRequest> retryReq =
-            applyDynamicBootstrapFallback(ctx, root->ID, createReq, resp.Diagnostics);
+            withDomainAddress(ctx, root->ID, createReq, resp.Diagnostics);
         // A configured group, even an empty one, is what state must hold.
         if (retryReq && plan.Group.IsKnown()) retryReq->Group = createReq.Group;
         return retryReq;

@@ -84,7 +84,7 @@ void checkPlannedTTL(const DNSRecordResourceModel& config, const DNSRecordResour
 // it. `held` is the record being kept, or nothing for a new one.
 void checkPlannedContent(const DNSRecordResourceModel& config, const DNSRecordResourceModel* held,
                          framework::Diagnostics& diags) {
-  const std::optional<client::RecordType> type = knownNormalizedString(config.RecordType);
+  const std::optional<client::RecordType> type = knownRecordType(config.RecordType);
   if (!type) return;
   framework::Diagnostics contradictions;  // ValidateConfig reports them
   const std::optional<bool> dynamicIntent =

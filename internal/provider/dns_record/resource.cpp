@@ -106,7 +106,7 @@ void DNSRecordResource::ValidateConfig(framework::Context,
 
   // The content and TTL rules run at plan (ModifyPlan), where the values the
   // record already holds are known.
-  const std::optional<client::RecordType> recordType = knownNormalizedString(config.RecordType);
+  const std::optional<client::RecordType> recordType = knownRecordType(config.RecordType);
   if (recordType) {
     resolveDynamicIntent(*recordType, config.Content, config.Dynamic, resp.Diagnostics);
   }

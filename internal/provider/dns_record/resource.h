@@ -37,10 +37,11 @@ class DNSRecordResource : public ConfiguredResource {
   void ImportState(framework::Context ctx, const framework::resource::ImportStateRequest& req,
                    framework::resource::ImportStateResponse& resp) override;
 
-  // Seeds a refused dynamic A/AAAA write with the domain's own address (and
-  // group, when the request has none). Returns the request to retry, or
-  // nothing when no retry is usable, with the reason reported.
-  std::optional<client::CreateDNSRecordRequest> applyDynamicBootstrapFallback(
+  // A refused dynamic A/AAAA write (create or update) seeded with the
+  // domain's own address (and group, when the request has none): the
+  // request to retry, or nothing when no retry is usable, with the reason
+  // reported.
+  std::optional<client::CreateDNSRecordRequest> withDomainAddress(
       framework::Context ctx, int64_t domainID, client::CreateDNSRecordRequest req,
       framework::Diagnostics& diags) const;
 

@@ -72,7 +72,7 @@ bool validateContentForm(const client::RecordType& recordType, std::string_view 
 
 }  // namespace
 
-std::optional<client::RecordType> knownNormalizedString(const framework::StringValue& value) {
+std::optional<client::RecordType> knownRecordType(const framework::StringValue& value) {
   if (!value.IsKnown()) return std::nullopt;
   return client::RecordType(value.Get());
 }

@@ -22,7 +22,7 @@ namespace ruvo::provider {
 // judge it yet.
 //
 // The type; nothing while "record_type" is null or unknown.
-std::optional<client::RecordType> knownNormalizedString(const framework::StringValue& value);
+std::optional<client::RecordType> knownRecordType(const framework::StringValue& value);
 // The content trimmed, itself absent when null or blank; nothing while
 // "content" is unknown.
 std::optional<std::optional<std::string>> knownContent(const framework::StringValue& content);

@@ -44,7 +44,7 @@ TEST(KnownNormalizedString, TrimsAndUpperCasesKnownValues) {
       {StringValue::Of("   "), ""},
   };
   for (const auto& c : cases) {
-    const std::optional<client::RecordType> got = knownNormalizedString(c.value);
+    const std::optional<client::RecordType> got = knownRecordType(c.value);
     ASSERT_EQ(got.has_value(), c.text.has_value());
     if (got) {
       EXPECT_EQ(got->Text(), *c.text);
