@@ -127,16 +127,7 @@ void DNSRecordResource::Create(framework::Context ctx,
       resolveDynamicIntent(type, plan.Content, plan.Dynamic, resp.Diagnostics);
   if (!dynamicIntent) return;
 
-  client::CreateDNSRecordRequest createReq{
-      .NodeName = recordNodeName(plan.NodeName, plan.Hostname, root->Name),
-      .RecordType = stringFromOptional(plan.RecordType),
-      .Content = trimmedContent(plan.Content),
-      .TTL = int64FromOptional(plan.TTL),
-      .State = knownBool(plan.Enabled),
-      .Group = stringFromOptional(plan.Group),
-      .Host = stringFromOptional(plan.Host),
-  };
-  createReq = normalizeDNSRecordCreateRequestForType(createReq);
+  const client::CreateDNSRecordRequest createReq = createRequestOf(plan, root->Name);
   if (!validateRequest(createReq, type, *dynamicIntent, false, resp.Diagnostics)) return;
 
   ZoneView::Created landed = clientProvider->zones->Create(
@@ -198,17 +189,7 @@ void DNSRecordResource::Update(framework::Context ctx,
       resolveDynamicIntent(type, plan.Content, plan.Dynamic, resp.Diagnostics);
   if (!dynamicIntent) return;
 
-  client::UpdateDNSRecordRequest updateReq{
-      .NodeName = recordNodeName(preferKnownString(plan.NodeName, prior.NodeName), plan.Hostname,
-                                 domainName),
-      .RecordType = stringFromOptional(plan.RecordType),
-      .Content = trimmedContent(plan.Content),
-      .TTL = int64FromOptional(preferKnownInt64(plan.TTL, prior.TTL)),
-      .State = knownBool(preferKnownBool(plan.Enabled, prior.Enabled)),
-      .Group = stringFromOptional(preferKnownString(plan.Group, prior.Group)),
-      .Host = stringFromOptional(preferKnownString(plan.Host, prior.Host)),
-  };
-  updateReq = normalizeDNSRecordUpdateRequestForType(updateReq, plan, prior);
+  client::UpdateDNSRecordRequest updateReq = updateRequestOf(plan, prior, domainName);
   if (!validateRequest(updateReq, type, *dynamicIntent, holdsContent(prior, type, plan.Content),
                        resp.Diagnostics)) {
     return;

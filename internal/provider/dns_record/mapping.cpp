@@ -62,6 +62,36 @@ client::UpdateDNSRecordRequest normalizeDNSRecordUpdateRequestForType(
   return req;
 }
 
+client::CreateDNSRecordRequest createRequestOf(const DNSRecordResourceModel& plan,
+                                               std::string_view domainName) {
+  return normalizeDNSRecordCreateRequestForType({
+      .NodeName = recordNodeName(plan.NodeName, plan.Hostname, domainName),
+      .RecordType = stringFromOptional(plan.RecordType),
+      .Content = trimmedContent(plan.Content),
+      .TTL = int64FromOptional(plan.TTL),
+      .State = knownBool(plan.Enabled),
+      .Group = stringFromOptional(plan.Group),
+      .Host = stringFromOptional(plan.Host),
+  });
+}
+
+client::UpdateDNSRecordRequest updateRequestOf(const DNSRecordResourceModel& plan,
+                                               const DNSRecordResourceModel& prior,
+                                               std::string_view domainName) {
+  return normalizeDNSRecordUpdateRequestForType(
+      {
+          .NodeName = recordNodeName(preferKnownString(plan.NodeName, prior.NodeName),
+                                     plan.Hostname, domainName),
+          .RecordType = stringFromOptional(plan.RecordType),
+          .Content = trimmedContent(plan.Content),
+          .TTL = int64FromOptional(preferKnownInt64(plan.TTL, prior.TTL)),
+          .State = knownBool(preferKnownBool(plan.Enabled, prior.Enabled)),
+          .Group = stringFromOptional(preferKnownString(plan.Group, prior.Group)),
+          .Host = stringFromOptional(preferKnownString(plan.Host, prior.Host)),
+      },
+      plan, prior);
+}
+
 DNSRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool dynamicIntent) {
   DNSRecordResourceModel state;
   state.ID = framework::StringValue::Null();

@@ -75,6 +75,17 @@ client::UpdateDNSRecordRequest normalizeDNSRecordUpdateRequestForType(
     client::UpdateDNSRecordRequest req, const DNSRecordResourceModel& plan,
     const DNSRecordResourceModel& prior);
 
+// The request that creates what `plan` declares in the domain `domainName`,
+// as the client will send it (normalizeDNSRecordCreateRequestForType).
+client::CreateDNSRecordRequest createRequestOf(const DNSRecordResourceModel& plan,
+                                               std::string_view domainName);
+// The request that updates the record `prior` holds to what `plan` says,
+// each value the plan leaves unknown taken from `prior`
+// (normalizeDNSRecordUpdateRequestForType).
+client::UpdateDNSRecordRequest updateRequestOf(const DNSRecordResourceModel& plan,
+                                               const DNSRecordResourceModel& prior,
+                                               std::string_view domainName);
+
 // The state of a record the service returned; "id" is left null for the
 // caller to set.
 DNSRecordResourceModel mapDNSRecordToState(const client::DNSRecord& record, bool dynamicIntent);
