@@ -13,8 +13,8 @@ using server::ValidUTF8;
 
 namespace {
 
-void ToProto(const std::string& name, const Attribute& attribute,
-             tfplugin6::Schema::Attribute* out) {
+void AttributeToProto(const std::string& name, const Attribute& attribute,
+                      tfplugin6::Schema::Attribute* out) {
   out->set_name(ValidUTF8(name));
   out->set_description(ValidUTF8(attribute.description));
   out->set_description_kind(tfplugin6::PLAIN);
@@ -28,14 +28,14 @@ void ToProto(const std::string& name, const Attribute& attribute,
     nested->set_nesting(single ? tfplugin6::Schema::Object::SINGLE
                                : tfplugin6::Schema::Object::LIST);
     for (const auto& [childName, child] : attribute.nested) {
-      ToProto(childName, child, nested->add_attributes());
+      AttributeToProto(childName, child, nested->add_attributes());
     }
   } else {
     out->set_type(attribute.ValueType().JSON());
   }
 }
 
-void ToProto(const function::Parameter& parameter, tfplugin6::Function::Parameter* out) {
+void ParameterToProto(const function::Parameter& parameter, tfplugin6::Function::Parameter* out) {
   out->set_name(ValidUTF8(parameter.name));
   out->set_type(parameter.type.JSON());
   out->set_allow_null_value(parameter.allowNullValue);
@@ -78,7 +78,7 @@ void ToProto(const Schema& schema, tfplugin6::Schema* out) {
   block->set_description(ValidUTF8(schema.description));
   block->set_description_kind(tfplugin6::PLAIN);
   for (const auto& [name, attribute] : schema.attributes) {
-    ToProto(name, attribute, block->add_attributes());
+    AttributeToProto(name, attribute, block->add_attributes());
   }
 }
 
@@ -93,7 +93,7 @@ void ToProto(const server::ServerCapabilities& capabilities, tfplugin6::ServerCa
 
 void ToProto(const function::Definition& definition, tfplugin6::Function* out) {
   for (const function::Parameter& parameter : definition.parameters) {
-    ToProto(parameter, out->add_parameters());
+    ParameterToProto(parameter, out->add_parameters());
   }
   out->mutable_return_()->set_type(definition.returnType.JSON());
   out->set_summary(ValidUTF8(definition.summary));

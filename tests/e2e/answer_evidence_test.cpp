@@ -14,7 +14,7 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kRecordsPath = "^/dns/1/record$";
-constexpr const char* kOneRecordPath = "^/dns/1/record/\\d+$";
+constexpr const char* kZoneRecordPath = "^/dns/1/record/\\d+$";
 
 struct Shape {
   std::string name;
@@ -77,12 +77,12 @@ TEST_F(AnswersWithoutTheRecord, ARefreshWithoutTheRecordKeepsADynamicRecordAndIt
   for (const Shape& shape : kNoRecord) {
     SCOPED_TRACE(shape.name);
     const std::string failure = "Ruvo answered GET " + path + " without the record: " + shape.shown;
-    fake.Fault(Answering("GET", kOneRecordPath, shape));
+    fake.Fault(Answering("GET", kZoneRecordPath, shape));
     ExpectFailedWith(Plan(ws), {"Unable to read Ruvo DNS record", failure});
-    fake.Fault(Answering("GET", kOneRecordPath, shape));
+    fake.Fault(Answering("GET", kZoneRecordPath, shape));
     ExpectFailedWith(RefreshOnly(), {failure});
     EXPECT_EQ(ws.State()["values"], before) << "no record of nulls in state";
-    fake.Fault(Answering("GET", kOneRecordPath, shape));
+    fake.Fault(Answering("GET", kZoneRecordPath, shape));
     ExpectFailedWith(Apply(ws), {failure});
     EXPECT_EQ(fake.Requests("DELETE", path), 0);
   }

@@ -4,8 +4,6 @@
 // token must reach that provider and nothing else: no file of the working
 // directory (state, plan file, lock file, the trace log) and no output.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "tests/e2e/harness.h"
 
@@ -15,13 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kToken = "dyn-token-5e27a9c18b";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The home domain whose token the ephemeral resource reads.
 nlohmann::json HomeDomain() {

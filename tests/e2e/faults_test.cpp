@@ -11,9 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kRecordPath = "^/dns/\\d+/record$";
-constexpr const char* kOneRecordPath = "^/dns/\\d+/record/\\d+$";
-
 json BodyFault(const std::string& method, const std::string& path, const std::string& body) {
   return {{"method", method}, {"pathRegex", path}, {"status", 200}, {"body", body}};
 }

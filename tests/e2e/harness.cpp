@@ -161,13 +161,6 @@ std::set<std::string> ServiceRecordIDs(const FakeRuvo& fake, const std::string& 
   return ids;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string ProviderBlock(const FakeRuvo& fake, const std::string& apiKey) {
   return "terraform {\n  required_providers {\n    ruvo = { source = \"ruvo/ruvo\" }\n  }\n}\n"
          "provider \"ruvo\" {\n  api_key  = \"" +

@@ -87,6 +87,10 @@ std::string ProviderBlock(const FakeRuvo& fake, const std::string& apiKey = kApi
 std::string TXTRecords(int count, const std::string& generation,
                        const std::string& zone = "zone.test", const std::string& prefix = "f");
 
+// Path patterns of fault rules: any domain's record list, and one record.
+inline constexpr const char* kRecordPath = "^/dns/\\d+/record$";
+inline constexpr const char* kOneRecordPath = "^/dns/\\d+/record/\\d+$";
+
 // Fault rules for FakeRuvo::Fault: a gateway's HTML page in place of the
 // service's answer, once; the service refusing the API key, every time.
 inline constexpr const char* kHTMLPage = "<html><body><h1>502 Bad Gateway</h1></body></html>";
@@ -105,9 +109,6 @@ nlohmann::json Unauthorized(const std::string& method, const std::string& path);
 
 bool TerraformAvailable();
 std::string TerraformPath();
-
-// The whole text of a file; empty when it cannot be read.
-std::string ReadFile(const std::string& path);
 
 // A resource block of type ruvo_dns_record.
 std::string RecordBlock(const std::string& name, const std::string& attributes);

@@ -14,7 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string TXTRecords(int count) {
+std::string TXTRecordsOfTheirOwnHosts(int count) {
   std::string out;
   for (int i = 0; i < count; ++i) {
     const std::string name = "i-" + std::to_string(i);
@@ -45,7 +45,7 @@ class Interrupt : public ::testing::Test {
 
 TEST_F(Interrupt, CreatesUnderWayWhenStoppedLandInStateAndNothingIsMadeTwice) {
   constexpr int kRecords = 30;
-  ws.Write("main.tf", ProviderBlock(fake) + TXTRecords(kRecords));
+  ws.Write("main.tf", ProviderBlock(fake) + TXTRecordsOfTheirOwnHosts(kRecords));
   // Every create takes 3 s at the service; Terraform runs 10 at a time.
   fake.Fault({{"method", "POST"}, {"pathRegex", "^/dns/1/record$"}, {"delayMs", 3000},
               {"count", kRecords}});

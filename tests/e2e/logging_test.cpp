@@ -2,7 +2,6 @@
 // their own level, filtered by TF_LOG_PROVIDER or TF_LOG, carrying each
 // service request and never the API key or a domain's token.
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "tests/e2e/harness.h"
@@ -25,13 +24,6 @@ data "ruvo_domain" "zone" {
   hostname = "zone.test"
 }
 )";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Whether one line of `log` holds every one of `parts` (fields come in no
 // fixed order).

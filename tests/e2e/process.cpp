@@ -31,13 +31,6 @@ std::vector<std::string> EnvStrings(const Environment& env) {
   return out;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 }  // namespace
 
 Environment CurrentEnvironment() {
@@ -142,5 +135,12 @@ void Background::Stop() {
 }
 
 Background::~Background() { Stop(); }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 }  // namespace e2e

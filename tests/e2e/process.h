@@ -53,4 +53,7 @@ class Background {
 // The current environment as a map.
 Environment CurrentEnvironment();
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 }  // namespace e2e

@@ -12,9 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kRecordPath = "^/dns/\\d+/record$";
-constexpr const char* kOneRecordPath = "^/dns/\\d+/record/\\d+$";
-
 class RecordEvidence : public WorkspaceTest {
  protected:
   std::set<std::string> StateIDs() const { return StateRecordIDs(ws); }

@@ -2,21 +2,12 @@
 // Terraform's output, not in its trace log (which carries the provider's own
 // standard error), not in the state, and not echoed when it is wrong.
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "tests/e2e/harness.h"
 
 namespace e2e {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string ProviderBlockWithoutKey(const FakeRuvo& fake) {
   return "terraform {\n  required_providers {\n    ruvo = { source = \"ruvo/ruvo\" }\n  }\n}\n"

@@ -12,6 +12,9 @@
 
 namespace ruvo::client::testing {
 
+// The route of a domain's record list, as Requests counts it.
+inline constexpr const char* kList = "GET /dns/{id}/record";
+
 class FakeRuvo {
  public:
   // Starts the fake with the given API key and extra arguments and waits

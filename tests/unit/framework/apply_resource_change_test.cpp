@@ -10,8 +10,6 @@ namespace {
 
 using framework::State;
 
-Value Str(const char* text) { return Value::String(text); }
-
 Value Config() { return Thing({{"hostname", Str("a.example.com")}}); }
 
 Value PlannedCreate() {

@@ -18,9 +18,6 @@ using framework::Schema;
 using framework::server::PlanChange;
 using framework::server::PlanChangeRequest;
 
-Value Str(const char* text) { return Value::String(text); }
-Value UnknownString() { return Value::Unknown(Type::String()); }
-
 // name: required, replaced on change unless only its letter case differs;
 // id: computed, kept; stamp: computed, no modifier; enabled: default true.
 Schema ModifiedSchema() {

@@ -7,9 +7,6 @@
 namespace framework_test {
 namespace {
 
-Value Str(const char* text) { return Value::String(text); }
-Value UnknownString() { return Value::Unknown(Type::String()); }
-
 // The prior state of an existing thing: every attribute known.
 Value ExistingThing() {
   return Thing({{"id", Str("t-1")},

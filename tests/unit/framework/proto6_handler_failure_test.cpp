@@ -18,7 +18,7 @@ std::string Detail(const std::string& rpc, const std::string& what) {
          ". This is a bug in the provider; please report it with the steps that led here.";
 }
 
-Value Stored() {
+Value StoredIDAndHostname() {
   return Thing({{"id", Value::String("t-1")}, {"hostname", Value::String("a.example.com")}});
 }
 
@@ -55,16 +55,17 @@ TEST_F(AdapterTest, AnExceptionInAnyOperationBecomesAnErrorDiagnostic) {
   // A failed refresh keeps the state; null would tell Terraform the
   // resource is gone.
   script->read = [](const auto&, auto&) { Throw(); };
-  const auto read = ReadResource(Stored(), "private-bytes");
+  const auto read = ReadResource(StoredIDAndHostname(), "private-bytes");
   only(read.diagnostics(), "ReadResource");
-  EXPECT_EQ(Decoded(read.new_state(), ThingType()), Stored());
+  EXPECT_EQ(Decoded(read.new_state(), ThingType()), StoredIDAndHostname());
 
   // A failed update keeps the prior state, a failed create leaves none.
-  const Value changed = Stored().WithAttribute("hostname", Value::String("b.example.com"));
+  const Value changed =
+      StoredIDAndHostname().WithAttribute("hostname", Value::String("b.example.com"));
   script->update = [](const auto&, auto&) { Throw(); };
-  const auto updated = ApplyResourceChange(Stored(), changed);
+  const auto updated = ApplyResourceChange(StoredIDAndHostname(), changed);
   only(updated.diagnostics(), "ApplyResourceChange");
-  EXPECT_EQ(Decoded(updated.new_state(), ThingType()), Stored());
+  EXPECT_EQ(Decoded(updated.new_state(), ThingType()), StoredIDAndHostname());
 
   script->create = [](const auto&, auto&) { throw 42; };
   const auto created = ApplyResourceChange(Value::Null(ThingType()), changed);

@@ -109,6 +109,10 @@ struct Script {
   std::vector<std::any> configuredWith;  // ProviderData of each instance's Configure
 };
 
+// Terse string values for states, plans and configurations.
+inline Value Str(const char* text) { return Value::String(text); }
+inline Value UnknownString() { return Value::Unknown(Type::String()); }
+
 inline Attribute HostnameAttribute() {
   static const auto hostnamePattern = framework::StringRegexMatches(
       R"(^([a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?\.)+[a-zA-Z]{2,}$)",

@@ -11,7 +11,7 @@ namespace {
 
 using client::testing::FakeRuvo;
 
-constexpr const char* kList = "GET /dns/{id}/record";
+using client::testing::kList;
 
 client::CreateDNSRecordRequest Request(std::string node, std::string type, std::string content,
                                        std::string host = "") {

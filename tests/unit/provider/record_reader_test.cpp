@@ -17,7 +17,7 @@ namespace {
 using client::testing::FakeRuvo;
 
 constexpr const char* kGetOne = "GET /dns/{id}/record/{id}";
-constexpr const char* kList = "GET /dns/{id}/record";
+using client::testing::kList;
 
 class RecordReaderTest : public ::testing::Test {
  protected:

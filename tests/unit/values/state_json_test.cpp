@@ -19,14 +19,14 @@ using testing::ZoneType;
 
 using testing::Decoded;
 
-Decoded Decode(std::string_view json, const Type& type) {
+Decoded DecodeJSON(std::string_view json, const Type& type) {
   return testing::Outcome([&](Diagnostics& diags) { return DecodeStateJSON(json, type, diags); });
 }
 
 Type Settings() { return ZoneType().attributes()[ZoneType().AttributeIndex("settings")].second; }
 
 TEST(StateJSON, DecodesNestedStateWithListsOfObjects) {
-  Decoded decoded = Decode(R"({
+  Decoded decoded = DecodeJSON(R"({
       "domain": "example.com", "id": 12,
       "records": [{"name": "www", "ttl": 300, "proxied": true},
                   {"name": null, "ttl": -1, "proxied": false}],
@@ -48,7 +48,7 @@ TEST(StateJSON, DecodesNestedStateWithListsOfObjects) {
 }
 
 TEST(StateJSON, IgnoresAttributesAnOlderSchemaWrote) {
-  Decoded decoded = Decode(
+  Decoded decoded = DecodeJSON(
       R"({"domain": "example.com", "legacy": {"deep": [1, 2]}, "records": [{"name": "a", "priority": 5}]})",
       ZoneType());
   ASSERT_TRUE(decoded.value) << decoded.error;
@@ -63,11 +63,11 @@ TEST(StateJSON, IgnoresAttributesAnOlderSchemaWrote) {
 TEST(StateJSON, MissingAndNullAttributesAreNull) {
   for (std::string_view json : {"{}", R"({"domain": null, "records": null, "settings": null})"}) {
     SCOPED_TRACE(json);
-    Decoded decoded = Decode(json, ZoneType());
+    Decoded decoded = DecodeJSON(json, ZoneType());
     ASSERT_TRUE(decoded.value) << decoded.error;
     EXPECT_EQ(*decoded.value, MakeObject(ZoneType(), {}));
   }
-  Decoded whole = Decode("null", ZoneType());
+  Decoded whole = DecodeJSON("null", ZoneType());
   ASSERT_TRUE(whole.value) << whole.error;
   EXPECT_EQ(*whole.value, Value::Null(ZoneType()));
 }
@@ -95,7 +95,7 @@ TEST(StateJSON, NumbersFollowTheIntegerRules) {
   Type type = Type::Object({{"ttl", Type::Number()}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
-    Decoded decoded = Decode(R"({"ttl": )" + c.json + "}", type);
+    Decoded decoded = DecodeJSON(R"({"ttl": )" + c.json + "}", type);
     if (c.expected) {
       ASSERT_TRUE(decoded.value) << decoded.error;
       EXPECT_EQ(decoded.value->Attribute("ttl")->AsNumber(), *c.expected);
@@ -110,11 +110,11 @@ TEST(StateJSON, AFloat64TakesFractionsAndWholeNumbersAlike) {
   Type type = Type::Object({{"rate", Type::Float64()}});
   for (const auto& [json, expected] : {std::pair{"0.5", 0.5}, {"2", 2.0}, {"1e-2", 0.01}}) {
     SCOPED_TRACE(json);
-    Decoded decoded = Decode(std::string(R"({"rate": )") + json + "}", type);
+    Decoded decoded = DecodeJSON(std::string(R"({"rate": )") + json + "}", type);
     ASSERT_TRUE(decoded.value) << decoded.error;
     EXPECT_EQ(*decoded.value->Attribute("rate"), Value::Float64(expected));
   }
-  EXPECT_FALSE(Decode(R"({"rate": 1e400})", type).value);  // no double holds it
+  EXPECT_FALSE(DecodeJSON(R"({"rate": 1e400})", type).value);  // no double holds it
 }
 
 TEST(StateJSON, RefusesWrongTypesNamingTheAttribute) {
@@ -132,7 +132,7 @@ TEST(StateJSON, RefusesWrongTypesNamingTheAttribute) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
-    Decoded decoded = Decode(c.json, ZoneType());
+    Decoded decoded = DecodeJSON(c.json, ZoneType());
     EXPECT_FALSE(decoded.value);
     EXPECT_EQ(decoded.error, c.error);
   }
@@ -141,7 +141,7 @@ TEST(StateJSON, RefusesWrongTypesNamingTheAttribute) {
 TEST(StateJSON, RefusesBrokenJSON) {
   for (std::string_view json : {R"({"domain": "example.com")", "", "{\"id\": 01}", "[1,]"}) {
     SCOPED_TRACE(json);
-    Decoded decoded = Decode(json, ZoneType());
+    Decoded decoded = DecodeJSON(json, ZoneType());
     EXPECT_FALSE(decoded.value);
     EXPECT_TRUE(decoded.error.starts_with("state JSON: ")) << decoded.error;
     EXPECT_NE(decoded.error.find("parse error"), std::string::npos) << decoded.error;
