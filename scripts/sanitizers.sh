@@ -2,9 +2,10 @@
 # Sanitizer runs; any sanitizer report fails the run, also one written by a
 # provider process that Terraform started.
 #
-#   asan      builds everything with AddressSanitizer and
+#   asan      builds everything with clang's AddressSanitizer and
 #             UndefinedBehaviorSanitizer (preset asan-ubsan) and runs the
-#             whole test suite.
+#             whole test suite; the same tree builds the fuzzers, which
+#             scripts/fuzz.sh runs.
 #   tsan      builds with ThreadSanitizer (preset tsan) and runs the
 #             concurrency tests: the stop facility's, many threads
 #             sharing one Client, and the 200-record apply with
