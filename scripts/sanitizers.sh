@@ -98,7 +98,7 @@ for step in "${steps[@]}"; do
     asan) run_asan ;;
     tsan)
       run_tsan '^(Concurrency\.(ManyThreadsShareOneClient|TwoHundredRecords.*)|(StopToken|StopCallback|StopCondition|JoiningThread)\..*)$' \
-        unit_stop unit_client terraform-provider-ruvo fake-ruvo e2e_tests ;;
+        unit_stop unit_concurrency terraform-provider-ruvo fake-ruvo e2e_concurrency_tests ;;
     *) echo "unknown step: $step (expected asan or tsan)" >&2; exit 2 ;;
   esac
 done
