@@ -65,7 +65,13 @@ for file in "${tidy[@]}"; do [ -f "$file" ] && existing+=("$root/$file"); done
 if [ "${#existing[@]}" -gt 0 ]; then
   jobs=$(nproc)
   [ "$jobs" -gt 6 ] && jobs=6
-  run-clang-tidy -p "$build_dir" -j"$jobs" -quiet \
+  # clang-tidy cannot read g++'s precompiled headers: it gets the build's
+  # compile commands without them (every file includes what it uses).
+  tidy_db=$(mktemp -d)
+  trap 'rm -rf "$tidy_db"' EXIT
+  sed -E 's# -Winvalid-pch##g; s# -include [^ "]*/cmake_pch\.hxx##g' \
+    "$build_dir/compile_commands.json" >"$tidy_db/compile_commands.json"
+  run-clang-tidy -p "$tidy_db" -j"$jobs" -quiet \
     -header-filter="^$root/(framework|internal|tests|tools|bench|fuzz)/" \
     "${existing[@]}" >"$build_dir/clang-tidy.log" 2>&1 || {
     grep -E '(warning|error):' "$build_dir/clang-tidy.log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u
