@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Result<std::string> encoded = encodeJSON(payload);
   if (encoded.error()) return 0;  // text that is not UTF-8 is refused, not sent
-  Result<JSON> decoded = parseJSON(encoded.value);
+  Result<JSON> decoded = parseJSON(encoded.value());
   FUZZ_CHECK(!decoded.error());
-  FUZZ_CHECK(decoded.value == payload);
+  FUZZ_CHECK(decoded.value() == payload);
   return 0;
 }

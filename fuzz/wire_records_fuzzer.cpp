@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Result<JSON> parsed = parseJSON(body);
   if (parsed.error()) return 0;
-  const JSON& json = parsed.value;
+  const JSON& json = parsed.value();
 
   Decode<ListDomainsResponse>(json);
   Decode<GetDomainResponse>(json);
