@@ -201,10 +201,10 @@ lifecycle() {
 }
 
 # Ctrl-C (SIGINT to terraform's process group, as a terminal sends it)
-# once the first wave of creates (Terraform runs 10 at a time) of an apply
-# whose creates each take 3 s is done and the next is under way.
+# once the first creates of an apply whose creates each take 3 s are done
+# and the next is under way (Terraform runs one at a time under wine).
 interrupt_case() {
-  local count=30 records= i
+  local count=12 records= i
   for i in $(seq 0 $((count - 1))); do
     records+=$(printf '\nresource "ruvo_dns_record" "i%d" {\n  hostname    = "i-%d.zone.test"\n  record_type = "TXT"\n  content     = "v%d"\n}\n' "$i" "$i" "$i")
   done
@@ -212,6 +212,7 @@ interrupt_case() {
   printf '{"method":"POST","pathRegex":"^/dns/1/record$","delayMs":3000,"count":%d}' "$count" |
     curl -sf --cacert "$work/pki/ca.pem" --data @- "https://127.0.0.1:$port/_control/fault" >/dev/null ||
     fail "the fake service refused the delay"
+  control POST /_control/reset-log >/dev/null  # count this apply's creates only
   echo "\$ terraform apply (interrupted)" >>"$case_dir.log"
   setsid env -i PATH=/usr/bin:/bin HOME="$host_dir/tmp/home" TF_CLI_CONFIG_FILE="$host_dir/tmp/cli.tfrc" \
     CHECKPOINT_DISABLE=1 TF_IN_AUTOMATION=1 TF_CLI_ARGS=-no-color "${case_env[@]}" \
@@ -219,10 +220,10 @@ interrupt_case() {
   local tf_pid=$! creates=0
   for _ in $(seq 600); do
     creates=$(control GET /_control/log | jq '[.[] | select(.method == "POST" and .path == "/dns/1/record")] | length')
-    [ "$creates" -gt 10 ] && break
+    [ "$creates" -gt 2 ] && break
     sleep 0.1
   done
-  [ "$creates" -gt 10 ] || fail "$case_name: the apply never got past its first creates"
+  [ "$creates" -gt 2 ] || fail "$case_name: the apply never got past its first creates"
   kill -INT -- "-$tf_pid"
   local rc=0
   wait "$tf_pid" || rc=$?
@@ -234,7 +235,7 @@ interrupt_case() {
     "$case_dir/tmp/work/terraform.tfstate" | sort)
   [ "$held" = "$in_state" ] || fail "$case_name: the service holds [$held], the state [$in_state]"
   local made; made=$(grep -c . <<<"$held" || true)
-  [ "$made" -gt 10 ] && [ "$made" -lt "$count" ] || fail "$case_name: $made of $count records made before the stop"
+  [ "$made" -gt 2 ] && [ "$made" -lt "$count" ] || fail "$case_name: $made of $count records made before the stop"
   control POST /_control/reset-faults >/dev/null
   tf apply -auto-approve -input=false || fail "$case_name: the apply after the interrupt"
   local twice
@@ -254,6 +255,10 @@ run_case() {  # $1: name, $2: base URL, then the function that lays out trust
   case_dir=$work/$case_name
   if [ "$arch" != x86_64 ]; then host_dir=$case_dir; make_host_dir "$case_dir"; else make_root "$case_dir"; fi
   "$3"
+  # Under wine, concurrent loopback connects at times fail (getpeername():
+  # WSAENOTCONN, "Socket is not connected"), so Terraform calls the plugin
+  # one resource at a time there.
+  [ "$arch" != windows ] || case_env+=(TF_CLI_ARGS_apply=-parallelism=1 TF_CLI_ARGS_destroy=-parallelism=1)
   if [ "$case_name" = windows-interrupt ]; then
     interrupt_case
   elif [ "$case_name" = windows-no-ca ]; then
