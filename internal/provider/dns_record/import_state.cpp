@@ -25,7 +25,7 @@ std::optional<DNSRecordID> recordNamed(framework::Context ctx, const ProviderDat
                     client::Error::Wrap(subject, root.error()));
     return std::nullopt;
   }
-  auto zone = data.zones->Records(ctx, root.value().ID);
+  auto zone = data.zones->Reads().Records(ctx, root.value().ID);
   if (zone.error()) {
     addServiceError(
         diags, "Unable to list Ruvo DNS records",

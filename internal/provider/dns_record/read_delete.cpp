@@ -20,11 +20,11 @@ void DNSRecordResource::Read(framework::Context ctx, const framework::resource::
 
   // A state of only an ID was just imported: the user expects the record as
   // it is now, not as a list fetched earlier in this process saw it.
-  const ZoneView& zones = *clientProvider->zones;
+  const RecordReader& reads = clientProvider->zones->Reads();
   const bool imported = prior.RecordType.IsNull();
   std::vector<int64_t> twins;
-  auto fetched = imported ? zones.ReadFresh(ctx, id.domainID, id.recordID)
-                          : zones.Read(ctx, id.domainID, id.recordID, &twins);
+  auto fetched = imported ? reads.ReadFresh(ctx, id.domainID, id.recordID)
+                          : reads.Read(ctx, id.domainID, id.recordID, &twins);
   if (fetched.error()) {
     addServiceError(resp.Diagnostics, "Unable to read Ruvo DNS record",
                     stored->About(fetched.error()));

@@ -67,10 +67,10 @@ client::Result<std::vector<client::DNSRecord>> RecordReader::Records(stop::Token
   for (const auto& [id, record] : listing->value().byID) records.push_back(record);
   std::sort(records.begin(), records.end(),
             [](const client::DNSRecord& a, const client::DNSRecord& b) { return a.ID < b.ID; });
-  return std::move(records);
+  return records;
 }
 
-void RecordReader::Forget(int64_t domainID) const {
+void RecordReader::Forget(int64_t domainID) {
   std::lock_guard lock(mu_);
   domains_.erase(domainID);
 }

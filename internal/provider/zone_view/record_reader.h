@@ -54,7 +54,7 @@ class RecordReader {
   client::Result<std::vector<client::DNSRecord>> Records(stop::Token ctx, int64_t domainID) const;
   // The domain's records changed through this process: later reads of the
   // domain start over (a lone read, then one new list).
-  void Forget(int64_t domainID) const;
+  void Forget(int64_t domainID);
 
  private:
   // A domain's records by ID, as ListDNSRecords answered, and the records

@@ -10,23 +10,6 @@ namespace ruvo::provider {
 ZoneView::ZoneView(std::shared_ptr<const client::Client> api)
     : api_(std::move(api)), reads_(api_), creations_(api_) {}
 
-client::Result<std::optional<client::DNSRecord>> ZoneView::Read(stop::Token ctx, int64_t domainID,
-                                                                int64_t recordID,
-                                                                std::vector<int64_t>* twins) const {
-  return reads_.Read(ctx, domainID, recordID, twins);
-}
-
-client::Result<std::optional<client::DNSRecord>> ZoneView::ReadFresh(stop::Token ctx,
-                                                                     int64_t domainID,
-                                                                     int64_t recordID) const {
-  return reads_.ReadFresh(ctx, domainID, recordID);
-}
-
-client::Result<std::vector<client::DNSRecord>> ZoneView::Records(stop::Token ctx,
-                                                                 int64_t domainID) const {
-  return reads_.Records(ctx, domainID);
-}
-
 ZoneView::Created ZoneView::Create(stop::Token ctx, int64_t domainID,
                                    const client::CreateDNSRecordRequest& req,
                                    const Retry<client::CreateDNSRecordRequest>& retry) {

@@ -30,18 +30,10 @@ class ZoneView {
  public:
   explicit ZoneView(std::shared_ptr<const client::Client> api);
 
-  // The record as the service holds it; no record (and no error) when the
-  // service no longer knows it. When the domain's list answered, `twins` (if
-  // given) receives the IDs of the domain's other records identical to it.
-  client::Result<std::optional<client::DNSRecord>> Read(
-      stop::Token ctx, int64_t domainID, int64_t recordID,
-      std::vector<int64_t>* twins = nullptr) const;
-  // The same, asked of the service itself and never of a list: for a read
-  // that must see what was done just before it (an import).
-  client::Result<std::optional<client::DNSRecord>> ReadFresh(stop::Token ctx, int64_t domainID,
-                                                             int64_t recordID) const;
-  // Every record of the domain, by ID, from the list the refreshes share.
-  client::Result<std::vector<client::DNSRecord>> Records(stop::Token ctx, int64_t domainID) const;
+  // The reads (record_reader.h): refreshes, a read that must see what was
+  // done just before it (an import), and the zone an import by name looks
+  // in. Only the writes below make them start over.
+  const RecordReader& Reads() const { return reads_; }
 
   // Given a write's failure, the request to send once more, or nothing to
   // keep the failure (a retry that cannot be made reports why itself).
