@@ -138,7 +138,7 @@ Option WithObserver(Observer observer) {
   return [observer = std::move(observer)](Client& client) { client.observer_ = observer; };
 }
 
-Option WithRetryBudget(RetryBudget budget) {
+Option WithRetryBudget(const RetryBudget& budget) {
   return [budget](Client& client) { client.retryBudget_ = budget; };
 }
 

@@ -110,9 +110,9 @@ struct Exchange {
 struct Retry {
   std::string_view method;
   std::string_view path;
-  int attempt = 0;           // the attempt that failed, from 1
-  long status = 0;           // its HTTP status; 0 when no response arrived
-  std::string_view failure;  // why no response arrived
+  int attempt = 0;                   // the attempt that failed, from 1
+  long status = 0;                   // its HTTP status; 0 when no response arrived
+  std::string_view failure;          // why no response arrived
   std::chrono::milliseconds wait{};  // before the next attempt
 };
 
@@ -134,7 +134,7 @@ Option WithBaseURL(std::string baseURL);
 // Reports every exchange to `observer` (for a log, say).
 Option WithObserver(Observer observer);
 // How much a request may spend on retries (retry.h); RetryBudget{} without.
-Option WithRetryBudget(RetryBudget budget);
+Option WithRetryBudget(const RetryBudget& budget);
 // Caps the requests started per second, for accounts whose limit is known.
 Option WithRateLimit(double requestsPerSecond);
 
@@ -170,11 +170,11 @@ class Client {
  private:
   friend Option WithBaseURL(std::string baseURL);
   friend Option WithObserver(Observer observer);
-  friend Option WithRetryBudget(RetryBudget budget);
+  friend Option WithRetryBudget(const RetryBudget& budget);
   friend Option WithRateLimit(double requestsPerSecond);
-  class HTTP;            // pooled libcurl handles (http.h)
-  struct RequestBody;    // a JSON value to send (request.h)
-  struct ResponseTarget; // decodes a success body into a record (request.h)
+  class HTTP;             // pooled libcurl handles (http.h)
+  struct RequestBody;     // a JSON value to send (request.h)
+  struct ResponseTarget;  // decodes a success body into a record (request.h)
 
   Client();
   // The one exchange every operation goes through (client.cpp): sends

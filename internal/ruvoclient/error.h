@@ -90,6 +90,7 @@ class [[nodiscard]] Result {
   template <typename U>
   requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::decay_t<U>, T> &&
            !std::is_same_v<std::decay_t<U>, Error> && !std::is_same_v<std::decay_t<U>, Result>)
+      // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): the constraint excludes Result
       Result(U&& value)
       : value_(std::in_place, std::forward<U>(value)) {}
   // `error` must be an error (std::logic_error otherwise).

@@ -19,7 +19,7 @@ constexpr std::string_view kForms =
     "\"<hostname>/<TYPE>/<content>\" to pick one of several records of that name and type (for "
     "example \"www.example.com/A/192.0.2.10\").";
 
-std::nullopt_t refuse(framework::Diagnostics& diags, std::string detail) {
+std::nullopt_t refuse(framework::Diagnostics& diags, const std::string& detail) {
   diags.AddError(std::string(kSummary), detail + std::string(kForms));
   return std::nullopt;
 }

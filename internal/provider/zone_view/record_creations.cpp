@@ -172,13 +172,13 @@ client::Error RecordCreations::listedSince(stop::Token ctx, int64_t domainID,
   changed_.notify_all();
   if (records.error()) {
     return client::Error::Wrap("listing the domain's records, to create no record twice: ",
-                               std::move(records.error()));
+                               records.error());
   }
-  merge(zone, std::move(records.value()), started);
+  merge(zone, records.value(), started);
   return {};
 }
 
-void RecordCreations::merge(Zone& zone, std::vector<client::DNSRecord> records,
+void RecordCreations::merge(Zone& zone, const std::vector<client::DNSRecord>& records,
                             Clock::time_point started) {
   std::unordered_set<int64_t> listed;
   for (const client::DNSRecord& record : records) listed.insert(record.ID);
@@ -230,7 +230,7 @@ std::optional<client::DNSRecord> RecordCreations::settle(int64_t domainID, const
       break;
     }
   }
-  merge(zone, std::move(records.value()), started);
+  merge(zone, records.value(), started);
   return found;
 }
 

@@ -129,7 +129,7 @@ class RecordCreations {
   client::Error listedSince(stop::Token ctx, int64_t domainID, Clock::time_point notBefore,
                             std::unique_lock<std::mutex>& lock);
   // A list that started at `started`, merged into the picture.
-  void merge(Zone& zone, std::vector<client::DNSRecord> records, Clock::time_point started);
+  void merge(Zone& zone, const std::vector<client::DNSRecord>& records, Clock::time_point started);
   void remember(Zone& zone, const client::DNSRecord& record, Clock::time_point since);
   // The create of `identity` that Begin let through.
   Pending pendingOf(int64_t domainID, const RecordIdentity& identity);

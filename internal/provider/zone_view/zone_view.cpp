@@ -14,7 +14,7 @@ ZoneView::Created ZoneView::Create(stop::Token ctx, int64_t domainID,
                                    const client::CreateDNSRecordRequest& req,
                                    const Retry<client::CreateDNSRecordRequest>& retry) {
   client::Result<std::optional<std::string>> begun = creations_.Begin(ctx, domainID, req);
-  if (begun.error()) return {.unchecked = std::move(begun.error())};
+  if (begun.error()) return {.unchecked = begun.error()};
   if (begun.value()) return {.refused = std::move(begun.value())};
 
   client::Result<client::DNSRecord> created = api_->CreateDNSRecord(ctx, domainID, req);
@@ -52,14 +52,14 @@ client::Error ZoneView::Delete(stop::Token ctx, int64_t domainID, int64_t record
   client::Result<void> deleted = api_->DeleteDNSRecord(ctx, domainID, recordID);
   reads_.Forget(domainID);
   creations_.Deleted(domainID, recordID);
-  if (!deleted.error() || !isNotFound(deleted.error())) return std::move(deleted.error());
+  if (!deleted.error() || !isNotFound(deleted.error())) return deleted.error();
   // Gone already, perhaps by an earlier attempt whose answer was lost; but
   // only a list can tell that from a base_url that finds nothing.
   auto gone = confirmRecordGone(*api_, ctx, domainID, recordID, deleted.error());
   if (!gone.error() && !gone.value()) return {};
   // Still listed, the not-found stands as the failure; unconfirmed, why.
-  if (gone.error()) return std::move(gone.error());
-  return std::move(deleted.error());
+  if (gone.error()) return gone.error();
+  return deleted.error();
 }
 
 }  // namespace ruvo::provider

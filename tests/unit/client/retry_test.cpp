@@ -93,7 +93,7 @@ constexpr const char* kUnauthorized =
 
 const RetryBudget kQuick{.maxRetries = 3, .baseDelay = 1ms, .maxDelay = 5s};
 
-std::shared_ptr<const Client> clientFor(const SequenceServer& server, RetryBudget budget,
+std::shared_ptr<const Client> clientFor(const SequenceServer& server, const RetryBudget& budget,
                                         std::vector<Retry>* retries = nullptr) {
   std::vector<Option> options{WithBaseURL(server.url()), WithRetryBudget(budget)};
   if (retries != nullptr) {

@@ -45,13 +45,13 @@ TEST(LocalTime, FieldsAndOffsetFollowTheZoneAtThatMoment) {
     int year, month, day, hour, minute;
   } cases[] = {
       {"UTC0", kJanuary, 0, 2024, 1, 15, 12, 0},
-      {"EST5EDT,M3.2.0,M11.1.0", kJanuary, -5 * 3600, 2024, 1, 15, 7, 0},
-      {"EST5EDT,M3.2.0,M11.1.0", kJuly, -4 * 3600, 2024, 7, 15, 8, 0},
+      {"EST5EDT,M3.2.0,M11.1.0", kJanuary, -5L * 3600, 2024, 1, 15, 7, 0},
+      {"EST5EDT,M3.2.0,M11.1.0", kJuly, -4L * 3600, 2024, 7, 15, 8, 0},
       {"<+0530>-5:30", kJanuary, 5 * 3600 + 1800, 2024, 1, 15, 17, 30},
       {"<-0330>3:30", kJuly, -(3 * 3600 + 1800), 2024, 7, 15, 8, 30},
       // A day, month and year apart from UTC.
-      {"<+14>-14", kNewYearUTC, 14 * 3600, 2024, 1, 1, 13, 59},
-      {"<-11>11", kNewYearUTC + 1, -11 * 3600, 2023, 12, 31, 13, 0},
+      {"<+14>-14", kNewYearUTC, 14L * 3600, 2024, 1, 1, 13, 59},
+      {"<-11>11", kNewYearUTC + 1, -11L * 3600, 2023, 12, 31, 13, 0},
   };
   ZoneSetting zone;
   for (const auto& c : cases) {

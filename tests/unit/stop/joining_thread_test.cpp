@@ -48,7 +48,7 @@ TEST(JoiningThread, ReplacingOneStopsAndJoinsTheThreadItHeld) {
 TEST(JoiningThread, AFunctionWithoutATokenGetsItsArguments) {
   std::string seen;
   {
-    JoiningThread worker([&seen](std::string a, int b) { seen = a + std::to_string(b); },
+    JoiningThread worker([&seen](const std::string& a, int b) { seen = a + std::to_string(b); },
                          std::string("x"), 7);
   }
   EXPECT_EQ(seen, "x7");

@@ -34,6 +34,7 @@ TEST(StopToken, OneStopIsSeenByEveryTokenAndOutlivesItsSource) {
   EXPECT_TRUE(source->request_stop());
   EXPECT_FALSE(source->request_stop()) << "the second request stops nothing";
   const Token after = source->get_token();
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy is what is tested
   const Token copy = before;
   source.reset();
   EXPECT_TRUE(before.stop_requested());
