@@ -154,9 +154,9 @@ std::optional<Value> ConfigFromProto(const tfplugin6::DynamicValue& value, const
   const std::string::size_type colon = failure.detail.find(": ");
   const std::string reason =
       colon == std::string::npos ? failure.detail : failure.detail.substr(colon + 2);
-  diags.AddAttributeError(*failure.path, "Invalid Attribute Value",
-                          "The value of " + failure.path->String() + " cannot be used: " + reason +
-                              ".");
+  diags.AddAttributeError(
+      *failure.path, "Invalid Attribute Value",
+      "The value of " + failure.path->String() + " cannot be used: " + reason + ".");
   return std::nullopt;
 }
 

@@ -86,8 +86,8 @@ struct ApplyFailureCase {
   friend void PrintTo(const ApplyFailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ApplyFailureTest : public ServerTest, public ::testing::WithParamInterface<ApplyFailureCase> {
-};
+class ApplyFailureTest : public ServerTest,
+                         public ::testing::WithParamInterface<ApplyFailureCase> {};
 
 TEST_P(ApplyFailureTest, NewStateIsWhatExists) {
   const ApplyFailureCase& c = GetParam();
@@ -102,7 +102,9 @@ TEST_P(ApplyFailureTest, NewStateIsWhatExists) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplyFailureTest,
     ::testing::Values(
-        ApplyFailureCase{"CreateFails", Value::Null(ThingType()), PlannedCreate(),
+        ApplyFailureCase{"CreateFails",
+                         Value::Null(ThingType()),
+                         PlannedCreate(),
                          [](Script& s) {
                            // Whatever the resource wrote before failing is dropped.
                            s.create = [](const auto&, auto& resp) {
@@ -111,15 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
                            };
                          },
                          {"Boom"}},
-        ApplyFailureCase{"CreateLeavesUnknowns", Value::Null(ThingType()), PlannedCreate(),
+        ApplyFailureCase{"CreateLeavesUnknowns",
+                         Value::Null(ThingType()),
+                         PlannedCreate(),
                          [](Script& s) { s.create = [](const auto&, auto&) {}; },
                          {"Provider returned invalid result object after apply"}},
-        ApplyFailureCase{"CreateRemovesState", Value::Null(ThingType()), PlannedCreate(),
+        ApplyFailureCase{"CreateRemovesState",
+                         Value::Null(ThingType()),
+                         PlannedCreate(),
                          [](Script& s) {
                            s.create = [](const auto&, auto& resp) { resp.State.RemoveResource(); };
                          },
                          {"Missing Resource State After Apply"}},
-        ApplyFailureCase{"UpdateFails", Prior(), PlannedUpdate(),
+        ApplyFailureCase{"UpdateFails",
+                         Prior(),
+                         PlannedUpdate(),
                          [](Script& s) {
                            s.update = [](const auto&, auto& resp) {
                              resp.State = State(Updated());
@@ -127,15 +135,20 @@ INSTANTIATE_TEST_SUITE_P(
                            };
                          },
                          {"Boom"}},
-        ApplyFailureCase{"UpdateLeavesUnknowns", Prior(), PlannedUpdate(),
+        ApplyFailureCase{"UpdateLeavesUnknowns",
+                         Prior(),
+                         PlannedUpdate(),
                          [](Script& s) { s.update = [](const auto&, auto&) {}; },
                          {"Provider returned invalid result object after apply"}},
-        ApplyFailureCase{"DeleteFails", Prior(), Value::Null(ThingType()),
-                         [](Script& s) {
-                           s.remove = [](const auto&, auto& resp) { Fail(resp.Diagnostics); };
-                         },
-                         {"Boom"}},
-        ApplyFailureCase{"ConfigureFails", Prior(), PlannedUpdate(),
+        ApplyFailureCase{
+            "DeleteFails",
+            Prior(),
+            Value::Null(ThingType()),
+            [](Script& s) { s.remove = [](const auto&, auto& resp) { Fail(resp.Diagnostics); }; },
+            {"Boom"}},
+        ApplyFailureCase{"ConfigureFails",
+                         Prior(),
+                         PlannedUpdate(),
                          [](Script& s) {
                            s.configureInstance = [](const auto&, auto& resp) {
                              resp.Diagnostics.AddError("Bad data", "wrong type");
@@ -151,8 +164,7 @@ TEST_F(ServerTest, WarningsOfASuccessfulApplyAreKept) {
     resp.State = State(Created());
   };
   auto resp = ApplyResourceChange(Value::Null(ThingType()), PlannedCreate(), Config());
-  EXPECT_EQ(Diags(resp.diagnostics),
-            (std::vector<Diag>{{"warning", "Careful", "but fine", ""}}));
+  EXPECT_EQ(Diags(resp.diagnostics), (std::vector<Diag>{{"warning", "Careful", "but fine", ""}}));
   EXPECT_EQ(resp.newState, Created());
 }
 

@@ -13,7 +13,6 @@ namespace {
 
 using framework::State;
 
-
 std::string AsText(const std::any& data) {
   const auto* text = std::any_cast<std::string>(&data);
   return text != nullptr ? *text : "<not a string>";
@@ -77,7 +76,8 @@ TEST_F(ServerTest, ServingThreadHooksGetUnconfiguredInstances) {
   auto planned = PlanResourceChange(Value::Null(ThingType()), config, config);
   EXPECT_TRUE(planned.diagnostics.empty());
   EXPECT_TRUE(planned.plannedState.has_value());
-  EXPECT_TRUE(server.ValidateEphemeralResourceConfig({"test_secret", Secret({})}).diagnostics.empty());
+  EXPECT_TRUE(
+      server.ValidateEphemeralResourceConfig({"test_secret", Secret({})}).diagnostics.empty());
 
   EXPECT_TRUE(script->configuredWith.empty());
   EXPECT_EQ(script->calls, (std::vector<std::string>{"ConfigureProvider", "ValidateConfig",
@@ -135,14 +135,14 @@ TEST_F(ServerTest, ConfigureWarningsAreKeptAndTheOperationRuns) {
   };
   script->readData = [](const auto& req, auto& resp) {
     EXPECT_EQ(resp.State.Raw(), req.Config.Raw()) << "the state starts as the configuration";
-    resp.State = State(Lookup({{"hostname", Value::String("a.example.com")},
-                               {"result", Value::String("found")}}));
+    resp.State = State(
+        Lookup({{"hostname", Value::String("a.example.com")}, {"result", Value::String("found")}}));
   };
-  auto resp = ReadDataSource(Lookup({{"hostname", Value::String("a.example.com")},
-                                     {"result", Value::Unknown(Type::String())}}));
+  auto resp = ReadDataSource(Lookup(
+      {{"hostname", Value::String("a.example.com")}, {"result", Value::Unknown(Type::String())}}));
   EXPECT_EQ(Summaries(resp.diagnostics), std::vector<std::string>{"Heads up"});
-  EXPECT_EQ(resp.state,
-            Lookup({{"hostname", Value::String("a.example.com")}, {"result", Value::String("found")}}));
+  EXPECT_EQ(resp.state, Lookup({{"hostname", Value::String("a.example.com")},
+                                {"result", Value::String("found")}}));
 }
 
 TEST_F(ServerTest, DataSourceReadFailuresSetNoState) {
@@ -156,12 +156,14 @@ TEST_F(ServerTest, DataSourceReadFailuresSetNoState) {
   const std::vector<Case> cases = {
       {"error",
        [](const auto&, auto& resp) {
-         resp.State = State(Lookup({{"hostname", Value::String("h.example.com")},
-                                    {"result", Value::String("partial")}}));
+         resp.State = State(Lookup(
+             {{"hostname", Value::String("h.example.com")}, {"result", Value::String("partial")}}));
          resp.Diagnostics.AddError("Boom", "it failed");
        },
        {"Boom"}},
-      {"unknown left", [](const auto&, auto&) {}, {"Provider returned invalid result object after read"}},
+      {"unknown left",
+       [](const auto&, auto&) {},
+       {"Provider returned invalid result object after read"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -55,14 +55,13 @@ TEST_F(ServerTest, UpgradeReadsStoredJSONWithTheCurrentSchema) {
       R"({"id":"t-1","hostname":"a.example.com","size":3,"enabled":false,"note":null,)"
       R"("updated":"u","settings":{"label":"ab"},"rules":[{"port":80,"proto":"tcp"}],)"
       R"("retired_attribute":"dropped"})";
-  const Value expected = Thing(
-      {{"id", Value::String("t-1")},
-       {"hostname", Value::String("a.example.com")},
-       {"size", Value::Number(3)},
-       {"enabled", Value::Bool(false)},
-       {"updated", Value::String("u")},
-       {"settings", Settings(Value::String("ab"))},
-       {"rules", Rules({Rule(Value::Number(80), Value::String("tcp"))})}});
+  const Value expected = Thing({{"id", Value::String("t-1")},
+                                {"hostname", Value::String("a.example.com")},
+                                {"size", Value::Number(3)},
+                                {"enabled", Value::Bool(false)},
+                                {"updated", Value::String("u")},
+                                {"settings", Settings(Value::String("ab"))},
+                                {"rules", Rules({Rule(Value::Number(80), Value::String("tcp"))})}});
 
   for (int64_t version : {0, 1}) {
     SCOPED_TRACE(version);

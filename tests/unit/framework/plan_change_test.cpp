@@ -1,13 +1,12 @@
 // The plan pipeline over plain values: defaults, unknown computed values,
 // attribute plan modifiers and the resource's own ModifyPlan, in that order.
-#include "framework/server/plan.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "framework/schema/plan_modifiers.h"
 #include "framework/schema/validators.h"
+#include "framework/server/plan.h"
 #include "tests/unit/framework/scripted_provider.h"
 
 namespace framework_test {
@@ -31,15 +30,20 @@ Schema ModifiedSchema() {
         return a != b;
       },
       "a new name, other than in letter case");
-  return Schema{.attributes = {
-                    {"id", Attribute{.kind = AttributeKind::String, .computed = true, .planModifiers = {keep}}},
-                    {"name", Attribute{.kind = AttributeKind::String, .required = true,
-                                       .planModifiers = {replaceUnlessCase}}},
-                    {"size", Attribute{.kind = AttributeKind::Int64, .optional = true}},
-                    {"enabled", Attribute{.kind = AttributeKind::Bool, .optional = true, .computed = true,
-                                          .defaultValue = framework::StaticBool(true)}},
-                    {"stamp", Attribute{.kind = AttributeKind::String, .computed = true}},
-                }};
+  return Schema{
+      .attributes = {
+          {"id",
+           Attribute{.kind = AttributeKind::String, .computed = true, .planModifiers = {keep}}},
+          {"name", Attribute{.kind = AttributeKind::String,
+                             .required = true,
+                             .planModifiers = {replaceUnlessCase}}},
+          {"size", Attribute{.kind = AttributeKind::Int64, .optional = true}},
+          {"enabled", Attribute{.kind = AttributeKind::Bool,
+                                .optional = true,
+                                .computed = true,
+                                .defaultValue = framework::StaticBool(true)}},
+          {"stamp", Attribute{.kind = AttributeKind::String, .computed = true}},
+      }};
 }
 
 Value Object(const Schema& schema, std::map<std::string, Value> values) {
@@ -82,8 +86,11 @@ class RecordingResource : public framework::Resource {
 class PlanChangeTest : public ::testing::Test {
  protected:
   Value Existing() const {
-    return Object(schema, {{"id", Str("t-1")}, {"name", Str("a")}, {"size", Value::Number(3)},
-                           {"enabled", Value::Bool(true)}, {"stamp", Str("2024-01-01")}});
+    return Object(schema, {{"id", Str("t-1")},
+                           {"name", Str("a")},
+                           {"size", Value::Number(3)},
+                           {"enabled", Value::Bool(true)},
+                           {"stamp", Str("2024-01-01")}});
   }
   // Terraform's proposal: the configuration, with prior values where a
   // computed attribute is not configured.
@@ -180,11 +187,24 @@ TEST(PlanModifiers, UseStateForUnknownKeepsOnlyWhatIsUnknownOfAnExistingResource
   };
   const Value prior = Str("old");
   const std::vector<Case> cases = {
-      {"unknown becomes prior", {.config = Value::Null(Type::String()), .state = prior, .plan = UnknownString()}, prior},
-      {"null prior is kept too", {.config = Value::Null(Type::String()), .state = Value::Null(Type::String()), .plan = UnknownString()}, Value::Null(Type::String())},
+      {"unknown becomes prior",
+       {.config = Value::Null(Type::String()), .state = prior, .plan = UnknownString()},
+       prior},
+      {"null prior is kept too",
+       {.config = Value::Null(Type::String()),
+        .state = Value::Null(Type::String()),
+        .plan = UnknownString()},
+       Value::Null(Type::String())},
       {"known plan stays", {.config = Str("new"), .state = prior, .plan = Str("new")}, Str("new")},
-      {"unknown configuration stays unknown", {.config = UnknownString(), .state = prior, .plan = UnknownString()}, UnknownString()},
-      {"create stays unknown", {.config = Value::Null(Type::String()), .state = Value::Null(Type::String()), .plan = UnknownString(), .creating = true}, UnknownString()},
+      {"unknown configuration stays unknown",
+       {.config = UnknownString(), .state = prior, .plan = UnknownString()},
+       UnknownString()},
+      {"create stays unknown",
+       {.config = Value::Null(Type::String()),
+        .state = Value::Null(Type::String()),
+        .plan = UnknownString(),
+        .creating = true},
+       UnknownString()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,8 +27,7 @@ struct PlanCase {
   friend void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PlanResourceChangeTest : public ServerTest,
-                               public ::testing::WithParamInterface<PlanCase> {};
+class PlanResourceChangeTest : public ServerTest, public ::testing::WithParamInterface<PlanCase> {};
 
 TEST_P(PlanResourceChangeTest, PlansDefaultsAndUnknownComputedValues) {
   const PlanCase& c = GetParam();
@@ -45,8 +44,7 @@ TEST_P(PlanResourceChangeTest, PlansDefaultsAndUnknownComputedValues) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlanResourceChangeTest,
     ::testing::Values(
-        PlanCase{"CreateDefaultsEnabledAndLeavesOtherComputedUnknown",
-                 Value::Null(ThingType()),
+        PlanCase{"CreateDefaultsEnabledAndLeavesOtherComputedUnknown", Value::Null(ThingType()),
                  Thing({{"hostname", Str("a.example.com")}, {"size", Value::Number(3)}}),
                  Thing({{"hostname", Str("a.example.com")}, {"size", Value::Number(3)}}),
                  Thing({{"id", UnknownString()},
@@ -55,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"enabled", Value::Bool(true)},
                         {"note", UnknownString()},
                         {"updated", UnknownString()}})},
-        PlanCase{"CreateKeepsConfiguredValuesOfComputedAttributes",
-                 Value::Null(ThingType()),
+        PlanCase{"CreateKeepsConfiguredValuesOfComputedAttributes", Value::Null(ThingType()),
                  Thing({{"hostname", Str("a.example.com")},
                         {"enabled", Value::Bool(false)},
                         {"note", Str("")}}),
@@ -68,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"enabled", Value::Bool(false)},
                         {"note", Str("")},
                         {"updated", UnknownString()}})},
-        PlanCase{"CreateKeepsUnknownConfiguredValues",
-                 Value::Null(ThingType()),
+        PlanCase{"CreateKeepsUnknownConfiguredValues", Value::Null(ThingType()),
                  Thing({{"hostname", UnknownString()}, {"enabled", Value::Unknown(Type::Bool())}}),
                  Thing({{"hostname", UnknownString()}, {"enabled", Value::Unknown(Type::Bool())}}),
                  Thing({{"id", UnknownString()},
@@ -77,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"enabled", Value::Unknown(Type::Bool())},
                         {"note", UnknownString()},
                         {"updated", UnknownString()}})},
-        PlanCase{"UpdateWithChangeMarksUnconfiguredComputedUnknown",
-                 ExistingThing(),
+        PlanCase{"UpdateWithChangeMarksUnconfiguredComputedUnknown", ExistingThing(),
                  ExistingThing().WithAttribute("hostname", Str("b.example.com")),
                  Thing({{"hostname", Str("b.example.com")}, {"size", Value::Number(3)}}),
                  Thing({{"id", UnknownString()},
@@ -87,8 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"enabled", Value::Bool(true)},
                         {"note", UnknownString()},
                         {"updated", UnknownString()}})},
-        PlanCase{"UpdateWithChangeKeepsConfiguredComputedValue",
-                 ExistingThing(),
+        PlanCase{"UpdateWithChangeKeepsConfiguredComputedValue", ExistingThing(),
                  ExistingThing().WithAttribute("note", Str("mine")),
                  Thing({{"hostname", Str("a.example.com")},
                         {"size", Value::Number(3)},
@@ -111,16 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                         {"enabled", Value::Bool(true)},
                         {"note", UnknownString()},
                         {"updated", UnknownString()}})},
-        PlanCase{"UpdateWithoutChangeEqualsPriorState",
-                 ExistingThing(),
-                 ExistingThing(),
+        PlanCase{"UpdateWithoutChangeEqualsPriorState", ExistingThing(), ExistingThing(),
                  Thing({{"hostname", Str("a.example.com")}, {"size", Value::Number(3)}}),
                  ExistingThing()},
-        PlanCase{"DestroyStaysNull",
-                 ExistingThing(),
-                 Value::Null(ThingType()),
-                 Value::Null(ThingType()),
-                 Value::Null(ThingType())}),
+        PlanCase{"DestroyStaysNull", ExistingThing(), Value::Null(ThingType()),
+                 Value::Null(ThingType()), Value::Null(ThingType())}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

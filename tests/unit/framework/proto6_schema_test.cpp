@@ -28,7 +28,8 @@ std::string Describe(const SchemaAttribute& a) {
   if (a.sensitive()) text += "sensitive ";
   if (a.has_nested_type()) {
     text += a.nested_type().nesting() == tfplugin6::Schema::Object::SINGLE ? "SINGLE{" : "LIST{";
-    for (const auto& child : a.nested_type().attributes()) text += child.name() + ":" + Describe(child) + ";";
+    for (const auto& child : a.nested_type().attributes())
+      text += child.name() + ":" + Describe(child) + ";";
     text += "}";
   } else {
     text += a.type();
@@ -79,8 +80,7 @@ TEST_F(AdapterTest, SchemaCarriesEveryAttributeWithFlagsAndTypes) {
   ASSERT_EQ(resp.data_source_schemas().count("test_lookup"), 1u);
   const tfplugin6::Schema& lookup = resp.data_source_schemas().at("test_lookup");
   ASSERT_EQ(lookup.block().attributes_size(), 2);
-  EXPECT_EQ(Describe(*FindAttribute(lookup.block().attributes(), "result")),
-            "computed \"string\"");
+  EXPECT_EQ(Describe(*FindAttribute(lookup.block().attributes(), "result")), "computed \"string\"");
 
   ASSERT_EQ(resp.ephemeral_resource_schemas().count("test_secret"), 1u);
   const tfplugin6::Schema& secret = resp.ephemeral_resource_schemas().at("test_secret");

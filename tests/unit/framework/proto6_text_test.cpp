@@ -22,12 +22,19 @@ struct RepairCase {
 const RepairCase kRepairCases[] = {
     {"empty", "", ""},
     {"ASCII", "Unable to read Ruvo DNS record", "Unable to read Ruvo DNS record"},
-    {"valid multibyte", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+    {"valid multibyte", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+     "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
     {"NUL and controls stay", std::string("a\0b\tc", 5), std::string("a\0b\tc", 5)},
     {"lone continuation byte", "a\x80z", "a" + kFFFD + "z"},
     {"byte never in UTF-8", "\xfe\xff", kFFFD + kFFFD},
-    {"Latin-1 body", "<h1>Fehler: \xfc" "berlastet</h1>", "<h1>Fehler: " + kFFFD + "berlastet</h1>"},
-    {"truncated sequence before ASCII", "\xe2\x82" "x", kFFFD + "x"},
+    {"Latin-1 body",
+     "<h1>Fehler: \xfc"
+     "berlastet</h1>",
+     "<h1>Fehler: " + kFFFD + "berlastet</h1>"},
+    {"truncated sequence before ASCII",
+     "\xe2\x82"
+     "x",
+     kFFFD + "x"},
     {"truncated sequence at the end", "ok \xf0\x9f\x98", "ok " + kFFFD},
     {"overlong NUL", "\xc0\x80", kFFFD},
     {"encoded surrogate", "\xed\xb0\x80", kFFFD},

@@ -42,31 +42,35 @@ TEST_P(ReadResourceTest, RefreshedStateOrPriorStateOnFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadResourceTest,
-    ::testing::Values(
-        ReadCase{"Refreshed",
-                 [](const auto& req, auto& resp) {
-                   EXPECT_EQ(req.State.Raw(), Stored());
-                   EXPECT_EQ(resp.State.Raw(), Stored()) << "the response starts as the prior state";
-                   resp.State = State(Stored().WithAttribute("note", Value::String("changed")));
-                 },
-                 Stored().WithAttribute("note", Value::String("changed")),
-                 {}},
-        ReadCase{"Unchanged", [](const auto&, auto&) {}, Stored(), {}},
-        ReadCase{"Removed", [](const auto&, auto& resp) { resp.State.RemoveResource(); },
-                 Value::Null(ThingType()), {}},
-        ReadCase{"Fails",
-                 [](const auto&, auto& resp) {
-                   resp.State.RemoveResource();
-                   resp.Diagnostics.AddError("Boom", "it failed");
-                 },
-                 Stored(),
-                 {"Boom"}},
-        ReadCase{"LeavesUnknown",
-                 [](const auto&, auto& resp) {
-                   resp.State = State(Stored().WithAttribute("note", Value::Unknown(Type::String())));
-                 },
-                 Stored(),
-                 {"Provider returned invalid result object after refresh"}}),
+    ::testing::Values(ReadCase{"Refreshed",
+                               [](const auto& req, auto& resp) {
+                                 EXPECT_EQ(req.State.Raw(), Stored());
+                                 EXPECT_EQ(resp.State.Raw(), Stored())
+                                     << "the response starts as the prior state";
+                                 resp.State = State(
+                                     Stored().WithAttribute("note", Value::String("changed")));
+                               },
+                               Stored().WithAttribute("note", Value::String("changed")),
+                               {}},
+                      ReadCase{"Unchanged", [](const auto&, auto&) {}, Stored(), {}},
+                      ReadCase{"Removed",
+                               [](const auto&, auto& resp) { resp.State.RemoveResource(); },
+                               Value::Null(ThingType()),
+                               {}},
+                      ReadCase{"Fails",
+                               [](const auto&, auto& resp) {
+                                 resp.State.RemoveResource();
+                                 resp.Diagnostics.AddError("Boom", "it failed");
+                               },
+                               Stored(),
+                               {"Boom"}},
+                      ReadCase{"LeavesUnknown",
+                               [](const auto&, auto& resp) {
+                                 resp.State = State(Stored().WithAttribute(
+                                     "note", Value::Unknown(Type::String())));
+                               },
+                               Stored(),
+                               {"Provider returned invalid result object after refresh"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ServerTest, ReadOfANullStateCallsNothing) {

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <any>
-#include <ostream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -152,11 +152,11 @@ inline framework::Schema ThingSchema() {
            Attribute{.kind = AttributeKind::SingleNested,
                      .optional = true,
                      .description = "Settings.",
-                     .nested = {{"label", Attribute{.kind = AttributeKind::String,
-                                                    .optional = true,
-                                                    .description = "Label.",
-                                                    .validators = {framework::StringLengthAtLeast(
-                                                        2)}}}}}},
+                     .nested = {{"label",
+                                 Attribute{.kind = AttributeKind::String,
+                                           .optional = true,
+                                           .description = "Label.",
+                                           .validators = {framework::StringLengthAtLeast(2)}}}}}},
           {"rules",
            Attribute{.kind = AttributeKind::ListNested,
                      .optional = true,
@@ -205,14 +205,13 @@ inline framework::function::Definition RepeatDefinition() {
 }
 
 inline framework::Schema ProviderSchema() {
-  return framework::Schema{
-      .description = "A test provider.",
-      .attributes = {
-          {"token", Attribute{.kind = AttributeKind::String,
-                              .optional = true,
-                              .sensitive = true,
-                              .description = "Token."}},
-      }};
+  return framework::Schema{.description = "A test provider.",
+                           .attributes = {
+                               {"token", Attribute{.kind = AttributeKind::String,
+                                                   .optional = true,
+                                                   .sensitive = true,
+                                                   .description = "Token."}},
+                           }};
 }
 
 inline Type ThingType() { return ThingSchema().ObjectType(); }
@@ -249,7 +248,8 @@ inline Type ThingAttributeType(std::string_view name) {
   return type.attributes().at(type.AttributeIndex(name)).second;
 }
 inline Value Settings(Value label) {
-  return framework::testing::MakeObject(ThingAttributeType("settings"), {{"label", std::move(label)}});
+  return framework::testing::MakeObject(ThingAttributeType("settings"),
+                                        {{"label", std::move(label)}});
 }
 inline Value Rule(Value port, Value proto) {
   return framework::testing::MakeObject(ThingAttributeType("rules").element(),
