@@ -91,9 +91,7 @@ void checkPlannedContent(const DNSRecordResourceModel& config, const DNSRecordRe
       resolveDynamicIntent(*type, config.Content, config.Dynamic, contradictions);
   if (!dynamicIntent) return;
   if (held != nullptr && holdsContent(*held, *type, config.Content)) return;
-  const std::optional<std::optional<std::string>> content = knownContent(config.Content);
-  validateDNSRecordContentForTypeWithKnowledge(*type, content.value_or(std::nullopt),
-                                               content.has_value(), *dynamicIntent, diags);
+  validatePlannedDNSRecordContent(*type, knownContent(config.Content), *dynamicIntent, diags);
 }
 
 // A configured TTL of 0 leaves the TTL to the service: an existing record

@@ -111,12 +111,13 @@ std::optional<bool> resolveDynamicIntent(const client::RecordType& recordType,
   return false;
 }
 
-bool validateDNSRecordContentForTypeWithKnowledge(const client::RecordType& recordType,
-                                                  const std::optional<std::string>& content,
-                                                  bool contentKnown, bool dynamicIntent,
-                                                  framework::Diagnostics& diagnostics) {
+bool validatePlannedDNSRecordContent(const client::RecordType& recordType,
+                                     const std::optional<std::optional<std::string>>& content,
+                                     bool dynamicIntent, framework::Diagnostics& diagnostics) {
   const std::string& type = recordType.Text();
-  const std::string_view c = content ? text::trimSpace(*content) : std::string_view();
+  const bool contentKnown = content.has_value();
+  const std::string_view c =
+      contentKnown && *content ? text::trimSpace(**content) : std::string_view();
 
   if (recordType.IsAddress()) {
     return validateAddressContent(recordType, c, contentKnown, dynamicIntent, diagnostics);
@@ -150,8 +151,8 @@ bool validateDNSRecordContentForTypeWithKnowledge(const client::RecordType& reco
 bool validateDNSRecordContentForType(const client::RecordType& recordType,
                                      const std::optional<std::string>& content, bool dynamicIntent,
                                      framework::Diagnostics& diagnostics) {
-  return validateDNSRecordContentForTypeWithKnowledge(recordType, content, true, dynamicIntent,
-                                                      diagnostics);
+  return validatePlannedDNSRecordContent(recordType, std::make_optional(content), dynamicIntent,
+                                         diagnostics);
 }
 
 void validateDNSRecordTTL(const framework::Int64Value& ttl, framework::Diagnostics& diagnostics) {

@@ -36,15 +36,15 @@ std::optional<bool> resolveDynamicIntent(const client::RecordType& recordType,
                                          const framework::BoolValue& dynamic,
                                          framework::Diagnostics& diagnostics);
 
-// Whether `content` suits the record type; otherwise appends one error
-// diagnostic and returns false. Content that is not known yet passes. MX,
-// SRV, CAA, NS and PTR content must have its type's DNS form
-// (content_form.h); the refusal says what is wrong and shows the
-// form with an example.
-bool validateDNSRecordContentForTypeWithKnowledge(const client::RecordType& recordType,
-                                                  const std::optional<std::string>& content,
-                                                  bool contentKnown, bool dynamicIntent,
-                                                  framework::Diagnostics& diagnostics);
+// Whether the planned content suits the record type; otherwise appends one
+// error diagnostic and returns false. `content` is as knownContent gives it:
+// nothing while unknown (which passes; apply checks it again), else the
+// trimmed text or none. MX, SRV, CAA, NS and PTR content must have its
+// type's DNS form (content_form.h); the refusal says what is wrong and shows
+// the form with an example.
+bool validatePlannedDNSRecordContent(const client::RecordType& recordType,
+                                     const std::optional<std::optional<std::string>>& content,
+                                     bool dynamicIntent, framework::Diagnostics& diagnostics);
 // The same with known content, as at apply time.
 bool validateDNSRecordContentForType(const client::RecordType& recordType,
                                      const std::optional<std::string>& content, bool dynamicIntent,

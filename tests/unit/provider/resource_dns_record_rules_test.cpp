@@ -142,8 +142,9 @@ struct ContentCase {
 
 void expectContentRule(const ContentCase& c) {
   Diagnostics diags;
-  const bool ok = validateDNSRecordContentForTypeWithKnowledge(
-      client::RecordType(c.type), c.content, c.contentKnown, c.dynamicIntent, diags);
+  const bool ok = validatePlannedDNSRecordContent(
+      client::RecordType(c.type), c.contentKnown ? std::make_optional(c.content) : std::nullopt,
+      c.dynamicIntent, diags);
   EXPECT_EQ(ok, !c.error.has_value()) << c.name;
   std::vector<Entry> want;
   if (c.error) want.push_back(*c.error);
@@ -382,10 +383,7 @@ TEST(ContentRules, ExplicitlyStaticAddressRecordWithoutContentNeedsContent) {
   const std::optional<bool> intent =
       resolveDynamicIntent(type, content, BoolValue::Of(false), diags);
   ASSERT_TRUE(intent.has_value());
-  const std::optional<std::optional<std::string>> c =
-      knownContent(content);
-  EXPECT_FALSE(validateDNSRecordContentForTypeWithKnowledge(type, c.value_or(std::nullopt),
-                                                            c.has_value(), *intent, diags));
+  EXPECT_FALSE(validatePlannedDNSRecordContent(type, knownContent(content), *intent, diags));
   EXPECT_EQ(
       errorsOf(diags),
       (std::vector<Entry>{
