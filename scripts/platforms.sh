@@ -154,6 +154,9 @@ build_provider() {  # $1: platform, $2: the prefix of its dependencies
     darwin_*) strip=llvm-strip ;;
   esac
   is_cross "$1" && deps+=(-DRUVO_CROSS_PREFIX="$2")
+  # Zig's clang driver cannot build a precompiled header ("language 'h' is
+  # unsupported"); the darwin builds compile without them.
+  [[ "$1" != darwin_* ]] || deps+=(-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON)
   # shellcheck disable=SC2046
   cmake -S . -B "$out" -G Ninja $(toolchain_args "$1") -DCMAKE_BUILD_TYPE=Release \
     -DRUVO_STATIC=ON -DBUILD_TESTING=OFF "${deps[@]}" \
