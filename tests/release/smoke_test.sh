@@ -258,7 +258,8 @@ run_case() {  # $1: name, $2: base URL, then the function that lays out trust
   # Under wine, concurrent loopback connects at times fail (getpeername():
   # WSAENOTCONN, "Socket is not connected"), so Terraform calls the plugin
   # one resource at a time there.
-  [ "$arch" != windows ] || case_env+=(TF_CLI_ARGS_apply=-parallelism=1 TF_CLI_ARGS_destroy=-parallelism=1)
+  [ "$arch" != windows ] ||
+    case_env+=(TF_CLI_ARGS_plan=-parallelism=1 TF_CLI_ARGS_apply=-parallelism=1 TF_CLI_ARGS_destroy=-parallelism=1)
   if [ "$case_name" = windows-interrupt ]; then
     interrupt_case
   elif [ "$case_name" = windows-no-ca ]; then
