@@ -5,7 +5,7 @@
 #include "internal/provider/dns_record/record_id.h"
 #include "internal/provider/dns_record/resource.h"
 #include "internal/provider/dns_record/stable_values.h"
-#include "internal/provider/zone_view/record_creations.h"
+#include "internal/provider/zone_view/record_identity.h"
 
 namespace ruvo::provider {
 

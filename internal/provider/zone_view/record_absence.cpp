@@ -26,18 +26,15 @@ client::Error unconfirmed(const client::Client& api, int64_t domainID, int64_t r
 
 }  // namespace
 
-client::Result<std::optional<client::DNSRecord>> confirmRecordGone(const client::Client& api,
-                                                                   stop::Token ctx,
-                                                                   int64_t domainID,
-                                                                   int64_t recordID,
-                                                                   const client::Error& notFound) {
+client::Result<std::optional<client::DNSRecord>> confirmRecordGone(
+    const client::Client& api, stop::Token ctx, int64_t domainID, int64_t recordID,
+    const client::Error& notFound, const client::Result<std::vector<client::DNSRecord>>& records) {
   const std::string recordsTried = "GET " + client::recordsPath(domainID) + ": ";
-  auto records = api.ListDNSRecords(ctx, domainID);
   if (!records.error()) {
     auto found = std::find_if(records.value().begin(), records.value().end(),
                               [recordID](const client::DNSRecord& r) { return r.ID == recordID; });
     if (found == records.value().end()) return std::nullopt;
-    return std::move(*found);
+    return *found;
   }
   if (!isNotFound(records.error())) {
     return unconfirmed(api, domainID, recordID, notFound, recordsTried + records.error().Text());

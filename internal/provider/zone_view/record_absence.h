@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "internal/ruvoclient/client.h"
 #include "stop/stop_token.h"
@@ -18,14 +19,13 @@
 namespace ruvo::provider {
 
 // Settles a not-found answer (`notFound`, an APIError with status 404) for
-// the record: nothing when the record is gone, the record when the domain's
+// the record, given the domain's record list made after it (`records`, as
+// ListDNSRecords answered): nothing when the record is gone, the record when the domain's
 // list holds it after all, or an error that says what was tried and names
 // the base URL when no list answered; that error holds no APIError, so that
 // it reads as a failure, never as the record's absence.
-client::Result<std::optional<client::DNSRecord>> confirmRecordGone(const client::Client& api,
-                                                                   stop::Token ctx,
-                                                                   int64_t domainID,
-                                                                   int64_t recordID,
-                                                                   const client::Error& notFound);
+client::Result<std::optional<client::DNSRecord>> confirmRecordGone(
+    const client::Client& api, stop::Token ctx, int64_t domainID, int64_t recordID,
+    const client::Error& notFound, const client::Result<std::vector<client::DNSRecord>>& records);
 
 }  // namespace ruvo::provider

@@ -22,59 +22,36 @@
 // A record declared without content (a dynamic address) has no value to
 // compare: it is never refused, and its create settles on name and type.
 //
+// The picture is the domain's one picture (zone_records.h), shared with the
+// reads; the guard's own bookkeeping lives there under the same lock.
+//
 // Thread-safe: creates in one domain share each list, and wait for it.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <tuple>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
 
+#include "internal/provider/zone_view/record_identity.h"
+#include "internal/provider/zone_view/zone_records.h"
 #include "internal/ruvoclient/client.h"
-#include "stop/condition.h"
+#include "stop/stop_token.h"
 
 namespace ruvo::provider {
 
-// What makes two records the same for a create: node name (letter case
-// ignored), record type, and value as state would hold it; no value for a
-// record without content.
-struct RecordIdentity {
-  std::string nodeName;
-  std::string recordType;
-  std::optional<std::string> value;
-
-  static RecordIdentity Of(const client::CreateDNSRecordRequest& req);
-  static RecordIdentity Of(const client::DNSRecord& record);
-  // Same record: equal names and types, and equal values where `this` has one.
-  bool Matches(const RecordIdentity& other) const;
-  bool operator==(const RecordIdentity&) const = default;
-  // Spelled out: the macOS toolchain's libc++ has no <=> for std::optional.
-  bool operator<(const RecordIdentity& other) const {
-    return std::tie(nodeName, recordType, value) <
-           std::tie(other.nodeName, other.recordType, other.value);
-  }
-};
-
-// The warning for a record `recordID` that domain `domainID` holds more
-// than once, the others being `others`; `ownRole` says what the record is
-// to this run ("made by this run").
-std::string heldTwiceWarning(const RecordIdentity& identity, int64_t domainID, int64_t recordID,
-                             std::string_view ownRole, const std::vector<int64_t>& others);
-
 class RecordCreations {
  public:
-  using Clock = std::chrono::steady_clock;
+  using Clock = ZoneRecords::Clock;
   static constexpr std::chrono::seconds kFreshFor{5};
   static constexpr std::chrono::seconds kSlowAnswer{2};
 
+  // A guard with a picture of its own.
   explicit RecordCreations(std::shared_ptr<const client::Client> api,
+                           Clock::duration freshFor = kFreshFor);
+  // A guard that checks against the picture `records`, shared with its reads.
+  explicit RecordCreations(std::shared_ptr<ZoneRecords> records,
                            Clock::duration freshFor = kFreshFor);
 
   // Before sending `req` to domain `domainID`: nothing when the create may
@@ -105,32 +82,9 @@ class RecordCreations {
   void Deleted(int64_t domainID, int64_t recordID);
 
  private:
-  struct Known {
-    RecordIdentity identity;
-    std::string hostname;
-    Clock::time_point since;  // when this process learned of it
-  };
-  struct Pending {
-    RecordIdentity identity;
-    Clock::time_point checkedAt;  // when the picture it was checked against was listed
-    Clock::time_point begunAt;
-  };
-  struct Zone {
-    bool listing = false;                       // a list is in flight
-    std::optional<Clock::time_point> listedAt;  // start of the last list
-    std::unordered_map<int64_t, Known> records;
-    std::unordered_map<int64_t, Clock::time_point> deleted;  // by this process
-    std::unordered_set<int64_t> made;                        // by this process
-    std::vector<Pending> inFlight;
-  };
+  using Zone = ZoneRecords::Zone;
+  using Pending = ZoneRecords::CreateInFlight;
 
-  // The zone of `domainID` with a picture listed at `notBefore` or later;
-  // with `lock` held on return.
-  client::Error listedSince(stop::Token ctx, int64_t domainID, Clock::time_point notBefore,
-                            std::unique_lock<std::mutex>& lock);
-  // A list that started at `started`, merged into the picture.
-  void merge(Zone& zone, const std::vector<client::DNSRecord>& records, Clock::time_point started);
-  void remember(Zone& zone, const client::DNSRecord& record, Clock::time_point since);
   // The create of `identity` that Begin let through.
   Pending pendingOf(int64_t domainID, const RecordIdentity& identity);
   // That create, no longer in flight.
@@ -139,14 +93,11 @@ class RecordCreations {
   std::optional<client::DNSRecord> settle(int64_t domainID, const Pending& pending);
   // Whether `recordID` could have been made by the create: the picture that
   // it was checked against did not hold it, and no other create made it.
-  bool mayBeMadeBy(const Zone& zone, int64_t recordID, const Pending& pending) const;
-  std::optional<std::string> twinsOf(const Zone& zone, const client::DNSRecord& made) const;
+  static bool mayBeMadeBy(const Zone& zone, int64_t recordID, const Pending& pending);
+  static std::optional<std::string> twinsOf(const Zone& zone, const client::DNSRecord& made);
 
-  std::shared_ptr<const client::Client> api_;
+  std::shared_ptr<ZoneRecords> records_;
   Clock::duration freshFor_;
-  std::mutex mu_;
-  stop::Condition changed_;
-  std::unordered_map<int64_t, Zone> zones_;
 };
 
 }  // namespace ruvo::provider

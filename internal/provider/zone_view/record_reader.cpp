@@ -1,32 +1,50 @@
 #include "internal/provider/zone_view/record_reader.h"
 
 #include <algorithm>
-#include <iterator>
-#include <map>
 
 #include "internal/provider/diagnostics.h"
 #include "internal/provider/zone_view/record_absence.h"
-#include "internal/provider/zone_view/record_creations.h"
 
 namespace ruvo::provider {
+namespace {
 
-RecordReader::RecordReader(std::shared_ptr<const client::Client> api) : api_(std::move(api)) {}
+// The other records of the zone identical to `held`, by ID.
+std::vector<int64_t> twinsOf(const ZoneRecords::Zone& zone, const ZoneRecords::Held& held) {
+  std::vector<int64_t> others;
+  for (const auto& [id, other] : zone.records) {
+    if (id != held.record.ID && other.identity == held.identity) others.push_back(id);
+  }
+  std::sort(others.begin(), others.end());
+  return others;
+}
+
+}  // namespace
+
+RecordReader::RecordReader(std::shared_ptr<const client::Client> api)
+    : RecordReader(std::make_shared<ZoneRecords>(std::move(api))) {}
+
+RecordReader::RecordReader(std::shared_ptr<ZoneRecords> records) : records_(std::move(records)) {}
 
 client::Result<std::optional<client::DNSRecord>> RecordReader::Read(
     stop::Token ctx, int64_t domainID, int64_t recordID, std::vector<int64_t>* twins) const {
-  std::shared_ptr<const Listing> listing =
-      listingOf(domainID)->Get(ctx, [&] { return list(ctx, domainID); });
-  if (listing == nullptr || (listing->error() && isNotFound(listing->error()))) {
+  std::shared_ptr<const client::Error> listed = sharedList(ctx, domainID, false);
+  if (listed == nullptr || (*listed && isNotFound(*listed))) {
     return ReadFresh(ctx, domainID, recordID);
   }
-  if (listing->error()) return listing->error();
-  auto found = listing->value().byID.find(recordID);
-  if (found == listing->value().byID.end()) return fetchOne(ctx, domainID, recordID, true);
-  if (auto held = listing->value().twins.find(recordID);
-      twins != nullptr && held != listing->value().twins.end()) {
-    *twins = held->second;
+  if (*listed) return *listed;
+  {
+    ZoneRecords::Lock lock = records_->Locked();
+    const ZoneRecords::Zone& zone = records_->Of(domainID, lock);
+    auto held = zone.records.find(recordID);
+    if (held != zone.records.end()) {
+      if (std::vector<int64_t> others = twinsOf(zone, held->second);
+          twins != nullptr && !others.empty()) {
+        *twins = std::move(others);
+      }
+      return held->second.record;
+    }
   }
-  return found->second;
+  return fetchOne(ctx, domainID, recordID, true);
 }
 
 client::Result<std::optional<client::DNSRecord>> RecordReader::ReadFresh(stop::Token ctx,
@@ -39,69 +57,57 @@ client::Result<std::optional<client::DNSRecord>> RecordReader::fetchOne(stop::To
                                                                         int64_t domainID,
                                                                         int64_t recordID,
                                                                         bool listedWithout) const {
-  auto fetched = api_->GetDNSRecord(ctx, domainID, recordID);
+  auto fetched = records_->Api().GetDNSRecord(ctx, domainID, recordID);
   if (!fetched.error()) return std::move(fetched.value());
   if (!isNotFound(fetched.error())) return fetched.error();
   if (listedWithout) return std::nullopt;
   // The domain's list decides, shared with the reads that follow when they
-  // would fetch it anyway; failing that, the lists confirmRecordGone asks for.
-  std::shared_ptr<const Listing> listing =
-      listingOf(domainID)->Get(ctx, [&] { return list(ctx, domainID); });
-  if (listing != nullptr && !listing->error()) {
-    auto found = listing->value().byID.find(recordID);
-    if (found == listing->value().byID.end()) return std::nullopt;
-    return found->second;
+  // would fetch it anyway; failing that, a list of its own and the lists
+  // confirmRecordGone asks for.
+  std::shared_ptr<const client::Error> listed = sharedList(ctx, domainID, false);
+  if (listed != nullptr && !*listed) {
+    ZoneRecords::Lock lock = records_->Locked();
+    const ZoneRecords::Zone& zone = records_->Of(domainID, lock);
+    auto held = zone.records.find(recordID);
+    if (held == zone.records.end()) return std::nullopt;
+    return held->second.record;
   }
-  return confirmRecordGone(*api_, ctx, domainID, recordID, fetched.error());
+  return confirmRecordGone(records_->Api(), ctx, domainID, recordID, fetched.error(),
+                           records_->List(ctx, domainID));
 }
 
 client::Result<std::vector<client::DNSRecord>> RecordReader::Records(stop::Token ctx,
                                                                      int64_t domainID) const {
-  std::shared_ptr<const Listing> listing =
-      listingOf(domainID)->GetNow(ctx, [&] { return list(ctx, domainID); });
+  std::shared_ptr<const client::Error> listed = sharedList(ctx, domainID, true);
   // Stopped while another caller fetched: this one's own list, stopped too.
-  if (listing == nullptr) listing = std::make_shared<const Listing>(list(ctx, domainID));
-  if (listing->error()) return listing->error();
+  if (listed == nullptr) {
+    client::Result<std::vector<client::DNSRecord>> own = records_->List(ctx, domainID);
+    if (own.error()) return own;
+    std::sort(own.value().begin(), own.value().end(),
+              [](const client::DNSRecord& a, const client::DNSRecord& b) { return a.ID < b.ID; });
+    return own;
+  }
+  if (*listed) return *listed;
   std::vector<client::DNSRecord> records;
-  records.reserve(listing->value().byID.size());
-  for (const auto& [id, record] : listing->value().byID) records.push_back(record);
+  ZoneRecords::Lock lock = records_->Locked();
+  const ZoneRecords::Zone& zone = records_->Of(domainID, lock);
+  records.reserve(zone.records.size());
+  for (const auto& [id, held] : zone.records) records.push_back(held.record);
   std::sort(records.begin(), records.end(),
             [](const client::DNSRecord& a, const client::DNSRecord& b) { return a.ID < b.ID; });
   return records;
 }
 
-void RecordReader::Forget(int64_t domainID) {
-  std::lock_guard lock(mu_);
-  domains_.erase(domainID);
-}
+void RecordReader::Forget(int64_t domainID) { records_->Changed(domainID); }
 
-std::shared_ptr<RecordReader::DomainListing> RecordReader::listingOf(int64_t domainID) const {
-  std::lock_guard lock(mu_);
-  std::shared_ptr<DomainListing>& listing = domains_[domainID];
-  if (!listing) listing = std::make_shared<DomainListing>();
-  return listing;
-}
-
-RecordReader::Listing RecordReader::list(stop::Token ctx, int64_t domainID) const {
-  auto records = api_->ListDNSRecords(ctx, domainID);
-  if (!records.ok()) return records.error();
-  ZoneRecords zone;
-  std::map<RecordIdentity, std::vector<int64_t>> byIdentity;
-  for (const client::DNSRecord& record : records.value()) {
-    byIdentity[RecordIdentity::Of(record)].push_back(record.ID);
-  }
-  for (const auto& [identity, ids] : byIdentity) {
-    if (ids.size() < 2) continue;
-    for (const int64_t id : ids) {
-      std::vector<int64_t>& others = zone.twins[id];
-      std::copy_if(ids.begin(), ids.end(), std::back_inserter(others),
-                   [id](int64_t other) { return other != id; });
-    }
-  }
-  zone.byID.reserve(records.value().size());
-  for (client::DNSRecord& record : records.value())
-    zone.byID.try_emplace(record.ID, std::move(record));
-  return zone;
+std::shared_ptr<const client::Error> RecordReader::sharedList(stop::Token ctx, int64_t domainID,
+                                                              bool now) const {
+  std::shared_ptr<ZoneRecords::ReadShare> share = records_->Reads(domainID);
+  auto fetch = [&]() -> client::Error {
+    ZoneRecords::Lock lock = records_->Locked();
+    return records_->ListedSince(ctx, domainID, share->since, lock).failed;
+  };
+  return now ? share->lists.GetNow(ctx, fetch) : share->lists.Get(ctx, fetch);
 }
 
 }  // namespace ruvo::provider

@@ -9,10 +9,10 @@
 // The list only answers with what it holds, or with its own failure; a
 // record it lacks, or a list the service reports as not found, is asked for
 // by itself. A record leaves state only when the service says it is gone
-// and a list the service answered lacks it (record_absence.h). Each write
-// that the zone view sends makes what it knows of the domain stale
-// (Forget): no read that starts after the write is answered from a list
-// fetched before it.
+// and a list the service answered lacks it (record_absence.h). The lists
+// land in the domain's one picture (zone_records.h), which answers the
+// reads; each write recorded there makes the reads start over: no read that
+// starts after the write is answered from a list fetched before it.
 //
 // Thread-safe: reads and writes of any records may run at the same time;
 // reads that need the same list wait for the one fetch.
@@ -20,12 +20,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
-#include "internal/provider/shared_on_second_use.h"
+#include "internal/provider/zone_view/zone_records.h"
 #include "internal/ruvoclient/client.h"
 #include "stop/stop_token.h"
 
@@ -33,7 +31,10 @@ namespace ruvo::provider {
 
 class RecordReader {
  public:
+  // Reads with a picture of their own.
   explicit RecordReader(std::shared_ptr<const client::Client> api);
+  // Reads from the picture `records`, which the writes keep current.
+  explicit RecordReader(std::shared_ptr<ZoneRecords> records);
 
   // The record as the service holds it; no record (and no error) when the
   // service no longer knows it. A failure is the service's or the list's,
@@ -57,26 +58,18 @@ class RecordReader {
   void Forget(int64_t domainID);
 
  private:
-  // A domain's records by ID, as ListDNSRecords answered, and the records
-  // it holds more than once: for each such record, the others.
-  struct ZoneRecords {
-    std::unordered_map<int64_t, client::DNSRecord> byID;
-    std::unordered_map<int64_t, std::vector<int64_t>> twins;
-  };
-  using Listing = client::Result<ZoneRecords>;
-  using DomainListing = SharedOnSecondUse<Listing>;
-
-  std::shared_ptr<DomainListing> listingOf(int64_t domainID) const;
+  // The outcome of the list the domain's reads share (`now`: fetched at
+  // once, not on the second use); nullptr tells the caller to ask the
+  // service itself (shared_on_second_use.h).
+  std::shared_ptr<const client::Error> sharedList(stop::Token ctx, int64_t domainID,
+                                                  bool now) const;
   // GetDNSRecord, its not-found settled: `listedWithout` says that a list
   // the service answered already lacks the record.
   client::Result<std::optional<client::DNSRecord>> fetchOne(stop::Token ctx, int64_t domainID,
                                                             int64_t recordID,
                                                             bool listedWithout) const;
-  Listing list(stop::Token ctx, int64_t domainID) const;
 
-  std::shared_ptr<const client::Client> api_;
-  mutable std::mutex mu_;
-  mutable std::unordered_map<int64_t, std::shared_ptr<DomainListing>> domains_;
+  std::shared_ptr<ZoneRecords> records_;
 };
 
 }  // namespace ruvo::provider

@@ -8,7 +8,10 @@
 namespace ruvo::provider {
 
 ZoneView::ZoneView(std::shared_ptr<const client::Client> api)
-    : api_(std::move(api)), reads_(api_), creations_(api_) {}
+    : api_(std::move(api)),
+      records_(std::make_shared<ZoneRecords>(api_)),
+      reads_(records_),
+      creations_(records_) {}
 
 ZoneView::Created ZoneView::Create(stop::Token ctx, int64_t domainID,
                                    const client::CreateDNSRecordRequest& req,
@@ -24,7 +27,6 @@ ZoneView::Created ZoneView::Create(stop::Token ctx, int64_t domainID,
     }
   }
   RecordCreations::Landed landed = creations_.Finish(ctx, domainID, req, std::move(created));
-  reads_.Forget(domainID);
   return {.created = std::move(landed.created), .twins = std::move(landed.twins)};
 }
 
@@ -38,24 +40,26 @@ ZoneView::Updated ZoneView::Update(stop::Token ctx, int64_t domainID, int64_t re
       updated.answer = api_->UpdateDNSRecord(ctx, domainID, recordID, updated.sent);
     }
   }
-  reads_.Forget(domainID);
   if (!updated.answer.error()) {
-    creations_.Updated(updated.answer.value());
-  } else if (client::IsWithoutRecord(updated.answer.error())) {
+    records_->Updated(updated.answer.value());
+    return updated;
+  }
+  records_->Changed(domainID);
+  if (client::IsWithoutRecord(updated.answer.error())) {
     updated.readBack = api_->GetDNSRecord(stop::Token(), domainID, recordID);
-    if (!updated.readBack->error()) creations_.Updated(updated.readBack->value());
+    if (!updated.readBack->error()) records_->Updated(updated.readBack->value());
   }
   return updated;
 }
 
 client::Error ZoneView::Delete(stop::Token ctx, int64_t domainID, int64_t recordID) {
   client::Result<void> deleted = api_->DeleteDNSRecord(ctx, domainID, recordID);
-  reads_.Forget(domainID);
-  creations_.Deleted(domainID, recordID);
+  records_->Deleted(domainID, recordID);
   if (!deleted.error() || !isNotFound(deleted.error())) return deleted.error();
   // Gone already, perhaps by an earlier attempt whose answer was lost; but
   // only a list can tell that from a base_url that finds nothing.
-  auto gone = confirmRecordGone(*api_, ctx, domainID, recordID, deleted.error());
+  auto gone = confirmRecordGone(*api_, ctx, domainID, recordID, deleted.error(),
+                                records_->List(ctx, domainID));
   if (!gone.error() && !gone.value()) return {};
   // Still listed, the not-found stands as the failure; unconfirmed, why.
   if (gone.error()) return gone.error();

@@ -1,12 +1,14 @@
 // What this process knows about the records of the domains it works in, and
 // the one way to write a record.
 //
-// One view per process, shared by every operation. It answers refreshes and
-// the zone lookups of imports (record_reader.h), settles whether a record the
-// service no longer finds is gone (record_absence.h), and guards creates
-// against making a record twice, settling those whose outcome is unknown
-// (record_creations.h). Every create, update and delete of a record is sent
-// through it, so that what it knows follows each write: no caller has to
+// One view per process, shared by every operation. It holds one picture of
+// each domain's records (zone_records.h), which every part of it lists into
+// and reads: the refreshes and the zone lookups of imports
+// (record_reader.h), the check whether a record the service no longer finds
+// is gone (record_absence.h), and the guard against making a record twice,
+// which settles creates whose outcome is unknown (record_creations.h). Every
+// create, update and delete of a record is sent through it and recorded in
+// the picture, so that what it knows follows each write: no caller has to
 // remember to tell it.
 //
 // Thread-safe: operations on any records may run at the same time.
@@ -21,6 +23,7 @@
 
 #include "internal/provider/zone_view/record_creations.h"
 #include "internal/provider/zone_view/record_reader.h"
+#include "internal/provider/zone_view/zone_records.h"
 #include "internal/ruvoclient/client.h"
 #include "stop/stop_token.h"
 
@@ -83,6 +86,7 @@ class ZoneView {
 
  private:
   std::shared_ptr<const client::Client> api_;
+  std::shared_ptr<ZoneRecords> records_;
   RecordReader reads_;
   RecordCreations creations_;
 };
