@@ -18,8 +18,7 @@ class ChildProcess {
   // environment. Standard input is /dev/null, standard error is inherited
   // unless `quietStderr`. Returns nothing when the fork fails.
   static std::optional<ChildProcess> Start(const std::vector<std::string>& argv,
-                                           const std::vector<std::string>& env,
-                                           bool quietStderr);
+                                           const std::vector<std::string>& env, bool quietStderr);
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;
   ~ChildProcess();  // kills and reaps a child still running

@@ -57,7 +57,8 @@ double CPUMillis(pid_t pid) {
 }
 
 double Percentile(std::vector<double> sorted, double fraction) {
-  const auto index = static_cast<size_t>(std::lround(fraction * static_cast<double>(sorted.size() - 1)));
+  const auto index =
+      static_cast<size_t>(std::lround(fraction * static_cast<double>(sorted.size() - 1)));
   return sorted[std::min(index, sorted.size() - 1)];
 }
 

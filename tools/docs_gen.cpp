@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "tools/docs_guide.h"
 #include "tools/docs_render.h"
@@ -43,11 +42,12 @@ bool WriteGuides(const fs::path& examples, const fs::path& out) {
   bool ok = true;
   for (const auto& entry : fs::directory_iterator(guides)) {
     const fs::path& dir = entry.path();
-    const std::optional<std::string> page = tools::RenderGuide(
-        ReadFileOrEmpty(dir / "guide.md"),
-        [&](const std::string& file) { return ReadFile(dir / file); });
+    const std::optional<std::string> page =
+        tools::RenderGuide(ReadFileOrEmpty(dir / "guide.md"),
+                           [&](const std::string& file) { return ReadFile(dir / file); });
     if (!page) {
-      std::fprintf(stderr, "docs_gen: %s has no guide.md with a title, or names a missing example\n",
+      std::fprintf(stderr,
+                   "docs_gen: %s has no guide.md with a title, or names a missing example\n",
                    dir.c_str());
       ok = false;
       continue;
@@ -114,10 +114,10 @@ int main(int argc, char** argv) {
   }
   for (const auto& [name, schema] : dataSources.items()) {
     const fs::path dir = examples / "data-sources" / name;
-    ok &= WritePage(out / "data-sources" / (ShortName(name) + ".md"),
-                    {tools::PageKind::DataSource, name, schema["block"],
-                     Lookup(native.dataSources, name), ReadFileOrEmpty(dir / "data-source.tf"), "",
-                     ReadFileOrEmpty(dir / "notes.md")});
+    ok &= WritePage(
+        out / "data-sources" / (ShortName(name) + ".md"),
+        {tools::PageKind::DataSource, name, schema["block"], Lookup(native.dataSources, name),
+         ReadFileOrEmpty(dir / "data-source.tf"), "", ReadFileOrEmpty(dir / "notes.md")});
   }
   const json ephemeralResources = terraform.value("ephemeral_resource_schemas", json::object());
   for (const auto& [name, schema] : ephemeralResources.items()) {

@@ -19,8 +19,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // The example a line names, when it is an example line.
 std::optional<std::string> ExampleOf(const std::string& line) {
   if (!line.starts_with(kExampleOpen) || !line.ends_with(kExampleClose)) return std::nullopt;
-  return line.substr(kExampleOpen.size(),
-                     line.size() - kExampleOpen.size() - kExampleClose.size());
+  return line.substr(kExampleOpen.size(), line.size() - kExampleOpen.size() - kExampleClose.size());
 }
 
 }  // namespace

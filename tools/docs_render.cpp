@@ -120,7 +120,8 @@ void RenderAttributes(std::ostream& out, const json& attributes,
   static const Group groups[] = {
       {"Required", [](const json& a) { return a.value("required", false); }},
       {"Optional", [](const json& a) { return a.value("optional", false); }},
-      {"Read-Only", [](const json& a) {
+      {"Read-Only",
+       [](const json& a) {
          return a.value("computed", false) && !a.value("optional", false) &&
                 !a.value("required", false);
        }},
@@ -129,7 +130,8 @@ void RenderAttributes(std::ostream& out, const json& attributes,
     std::vector<std::string> lines;
     for (const auto& [name, attribute] : attributes.items()) {
       if (!group.member(attribute)) continue;
-      lines.push_back(AttributeLine(name, attribute, FindNative(native, name), anchorPrefix, nested));
+      lines.push_back(
+          AttributeLine(name, attribute, FindNative(native, name), anchorPrefix, nested));
     }
     if (lines.empty()) continue;
     out << (topLevel ? std::string("### ") + group.title : std::string(group.title) + ":")
@@ -156,7 +158,8 @@ void RenderSchema(std::ostream& out, const json& block, const framework::Schema*
   }
 }
 
-void RenderFrontMatter(std::ostream& out, const std::string& title, const std::string& description) {
+void RenderFrontMatter(std::ostream& out, const std::string& title,
+                       const std::string& description) {
   out << "---\n";
   out << "page_title: \"" << title << "\"\n";
   out << "subcategory: \"\"\n";

@@ -3,9 +3,8 @@
 // -json`) and the provider's own schema, which adds defaults and validators.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "framework/schema/schema.h"
 
@@ -15,14 +14,14 @@ enum class PageKind { Provider, Resource, DataSource, EphemeralResource };
 
 struct Page {
   PageKind kind = PageKind::Provider;
-  std::string typeName;       // "ruvo" for the provider page
-  nlohmann::json block;       // the schema's "block" from Terraform
+  std::string typeName;                       // "ruvo" for the provider page
+  nlohmann::json block;                       // the schema's "block" from Terraform
   const framework::Schema* native = nullptr;  // may be null
-  std::string example;        // HCL, may be empty
-  std::string importExample;  // shell, may be empty
-  std::string notes;          // markdown shown after the example, may be empty
-  std::string importBlocks;   // HCL import blocks shown after importExample, may be empty
-  std::string importNotes;    // markdown that ends the Import section, may be empty
+  std::string example;                        // HCL, may be empty
+  std::string importExample;                  // shell, may be empty
+  std::string notes;                          // markdown shown after the example, may be empty
+  std::string importBlocks;  // HCL import blocks shown after importExample, may be empty
+  std::string importNotes;   // markdown that ends the Import section, may be empty
 };
 
 // The page's markdown, front matter included.

@@ -13,8 +13,8 @@ namespace tools {
 
 struct ProviderSchemas {
   framework::Schema provider;
-  std::map<std::string, framework::Schema> resources;    // by type name
-  std::map<std::string, framework::Schema> dataSources;  // by type name
+  std::map<std::string, framework::Schema> resources;           // by type name
+  std::map<std::string, framework::Schema> dataSources;         // by type name
   std::map<std::string, framework::Schema> ephemeralResources;  // by type name
 };
 

@@ -31,9 +31,9 @@ BENCHMARK(BM_BuildUpsertPayload);
 void BM_NormalizeContent(benchmark::State& state) {
   DNSRecord record;
   record.RecordType = "TXT";
-  const std::string content = state.range(0) == 0
-                                  ? "\"v=spf1 include:_spf.zone.test ~all\""
-                                  : "www.zone.test. 300 IN TXT \"v=spf1 include:_spf.zone.test ~all\"";
+  const std::string content =
+      state.range(0) == 0 ? "\"v=spf1 include:_spf.zone.test ~all\""
+                          : "www.zone.test. 300 IN TXT \"v=spf1 include:_spf.zone.test ~all\"";
   for (auto _ : state) {
     record.Content = content;
     ruvo::client::normalizeDNSRecord(record);

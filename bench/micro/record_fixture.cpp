@@ -18,8 +18,7 @@ framework::Type SchemaType(framework::Resource& resource) {
   return schema.Schema.ObjectType();
 }
 
-framework::Value RecordObject(
-    const std::vector<std::pair<std::string, framework::Value>>& known) {
+framework::Value RecordObject(const std::vector<std::pair<std::string, framework::Value>>& known) {
   const framework::Type& type = RecordObjectType();
   std::vector<framework::Value> attributes;
   for (const auto& [name, attributeType] : type.attributes()) {
@@ -110,7 +109,8 @@ LiveProvider::LiveProvider() {
       framework::EncodeMsgpack(framework::Value::Object(providerType, std::move(attributes))));
   tfplugin6::ConfigureProvider::Response resp;
   server_->ConfigureProvider(nullptr, &req, &resp);
-  if (resp.diagnostics_size() != 0) Fail("configuring the provider: " + resp.diagnostics(0).detail());
+  if (resp.diagnostics_size() != 0)
+    Fail("configuring the provider: " + resp.diagnostics(0).detail());
 }
 
 }  // namespace bench

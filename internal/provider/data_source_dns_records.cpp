@@ -13,11 +13,10 @@
 namespace ruvo::provider {
 
 void sortDNSRecords(std::vector<client::DNSRecord>& records) {
-  std::sort(records.begin(), records.end(),
-            [](const client::DNSRecord& a, const client::DNSRecord& b) {
-              return std::tie(a.Hostname, a.RecordType, a.ID) <
-                     std::tie(b.Hostname, b.RecordType, b.ID);
-            });
+  std::sort(
+      records.begin(), records.end(), [](const client::DNSRecord& a, const client::DNSRecord& b) {
+        return std::tie(a.Hostname, a.RecordType, a.ID) < std::tie(b.Hostname, b.RecordType, b.ID);
+      });
 }
 
 DNSRecordStateItem mapDNSRecordItem(const client::DNSRecord& record) {
@@ -65,31 +64,37 @@ void DNSRecordsDataSource::Schema(framework::Context, framework::SchemaResponse&
           {"domain_name",
            computed(AttributeKind::String, "Ruvo root domain name resolved from hostname.")},
           {"records",
-           Attribute{
-               .kind = AttributeKind::ListNested,
-               .computed = true,
-               .description = "Sorted DNS records for the resolved domain. Timestamps are "
-                              "returned as Ruvo provides them.",
-               .nested = {
-                   {"id", computed(AttributeKind::Int64, "Ruvo DNS record ID.")},
-                   {"domain_id", computed(AttributeKind::Int64, "Ruvo domain ID for this record.")},
-                   {"domain_name", computed(AttributeKind::String, "Domain name for this record.")},
-                   {"node_name",
-                    computed(AttributeKind::String, "Node/label portion of the record.")},
-                   {"hostname",
-                    computed(AttributeKind::String, "Fully-qualified hostname for the record.")},
-                   {"record_type",
-                    computed(AttributeKind::String, "DNS record type (A, CNAME, TXT, etc.).")},
-                   {"ttl", ttlAttribute()},
-                   {"state", computed(AttributeKind::Bool, "Whether this DNS record is active.")},
-                   {"content", computed(AttributeKind::String,
+           Attribute{.kind = AttributeKind::ListNested,
+                     .computed = true,
+                     .description = "Sorted DNS records for the resolved domain. Timestamps are "
+                                    "returned as Ruvo provides them.",
+                     .nested =
+                         {
+                             {"id", computed(AttributeKind::Int64, "Ruvo DNS record ID.")},
+                             {"domain_id",
+                              computed(AttributeKind::Int64, "Ruvo domain ID for this record.")},
+                             {"domain_name",
+                              computed(AttributeKind::String, "Domain name for this record.")},
+                             {"node_name",
+                              computed(AttributeKind::String, "Node/label portion of the record.")},
+                             {"hostname", computed(AttributeKind::String,
+                                                   "Fully-qualified hostname for the record.")},
+                             {"record_type", computed(AttributeKind::String,
+                                                      "DNS record type (A, CNAME, TXT, etc.).")},
+                             {"ttl", ttlAttribute()},
+                             {"state",
+                              computed(AttributeKind::Bool, "Whether this DNS record is active.")},
+                             {"content",
+                              computed(AttributeKind::String,
                                        "Record content/value, in the form ruvo_dns_record "
                                        "keeps it: canonical addresses, CNAME targets without "
                                        "the final dot.")},
-                   {"updated_on", updatedOnAttribute()},
-                   {"group", computed(AttributeKind::String, "Ruvo group value for this record.")},
-                   {"host", computed(AttributeKind::String, "Host field as returned by Ruvo.")},
-               }}},
+                             {"updated_on", updatedOnAttribute()},
+                             {"group",
+                              computed(AttributeKind::String, "Ruvo group value for this record.")},
+                             {"host",
+                              computed(AttributeKind::String, "Host field as returned by Ruvo.")},
+                         }}},
       }};
 }
 

@@ -25,8 +25,8 @@ class PunycodeHintValidator : public framework::Validator {
         refused.HasError() ? asciiForm(path, value) : std::nullopt;
     for (framework::Diagnostic d : refused) {
       if (ascii && d.severity == framework::Severity::Error) {
-        d.detail += ". DNS holds a name with letters outside ASCII in its Punycode form: " +
-                    quote(*ascii);
+        d.detail +=
+            ". DNS holds a name with letters outside ASCII in its Punycode form: " + quote(*ascii);
       }
       diags.Append(std::move(d));
     }

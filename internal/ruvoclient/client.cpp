@@ -110,11 +110,10 @@ Error waitPastBudget(std::chrono::seconds asked, std::chrono::steady_clock::dura
                      std::chrono::steady_clock::duration budgetLeft, const RetryBudget& budget) {
   std::string pause = "Retry-After";
   if (left + std::chrono::seconds(1) < asked) pause += ", " + secondsText(left) + " of it left";
-  return Error::New("Ruvo asked to wait " + secondsText(asked) +
-                    " before further requests (" + pause + "), longer than " +
-                    budget.maxElapsedName + " allows (" + secondsText(budget.maxElapsed) +
-                    " per request, " + secondsText(std::max(budgetLeft, {})) +
-                    " left): not waiting");
+  return Error::New("Ruvo asked to wait " + secondsText(asked) + " before further requests (" +
+                    pause + "), longer than " + budget.maxElapsedName + " allows (" +
+                    secondsText(budget.maxElapsed) + " per request, " +
+                    secondsText(std::max(budgetLeft, {})) + " left): not waiting");
 }
 
 // `start` + `budget`, or the clock's end when that lies beyond it.
@@ -167,7 +166,8 @@ Result<void> Client::doRequest(stop::Token ctx, std::string_view method, const s
   std::string encodedBody;
   if (requestBody != nullptr) {
     Result<std::string> encoded = encodeJSON(requestBody->value);
-    if (encoded.error()) return {Error::Wrap("failed to encode ruvo API request: ", encoded.error())};
+    if (encoded.error())
+      return {Error::Wrap("failed to encode ruvo API request: ", encoded.error())};
     encodedBody = std::move(encoded.value());
     request.body = &encodedBody;
   }
@@ -195,8 +195,8 @@ Result<void> Client::doRequest(stop::Token ctx, std::string_view method, const s
     const Pacer::Admission admitted = pacer_->Admit(ctx, deadline);
     if (admitted.outcome == Pacer::Admission::Outcome::PausedPastDeadline) {
       keyCheck_->Settle(tryingKey, 0, Error());
-      const Error refused = waitPastBudget(admitted.asked, admitted.left,
-                                           deadline - std::chrono::steady_clock::now(), retryBudget_);
+      const Error refused = waitPastBudget(
+          admitted.asked, admitted.left, deadline - std::chrono::steady_clock::now(), retryBudget_);
       return {gaveUp(refused, attempt - 1, mayHaveActed)};
     }
     const auto started = std::chrono::steady_clock::now();
@@ -215,7 +215,8 @@ Result<void> Client::doRequest(stop::Token ctx, std::string_view method, const s
     } else if (outcome.status != 0) {
       pacer_->Answered();
     }
-    Result<void> result = response.ok() ? interpret(response.value(), decode) : Result<void>(response.error());
+    Result<void> result =
+        response.ok() ? interpret(response.value(), decode) : Result<void>(response.error());
     keyCheck_->Settle(tryingKey, outcome.status, result.error());
     if (!result.error()) return result;
 
@@ -226,8 +227,7 @@ Result<void> Client::doRequest(stop::Token ctx, std::string_view method, const s
     const auto now = std::chrono::steady_clock::now();
     if (wait > deadline - now) {
       if (!retryAfter) return {gaveUp(result.error(), attempt, mayHaveActed)};
-      const Error refused =
-          waitPastBudget(*retryAfter, wait, deadline - now, retryBudget_);
+      const Error refused = waitPastBudget(*retryAfter, wait, deadline - now, retryBudget_);
       return {gaveUp(Error::Wrap(refused.Text() + ": ", result.error()), attempt, mayHaveActed)};
     }
     mayHaveActed = mayHaveActed || IsOutcomeUnknown(result.error());
@@ -236,7 +236,8 @@ Result<void> Client::doRequest(stop::Token ctx, std::string_view method, const s
       observer_.onRetry(Retry{method, path, attempt, outcome.status, failure,
                               std::chrono::duration_cast<std::chrono::milliseconds>(wait)});
     }
-    if (!stop::SleepUnlessStopped(ctx, wait)) return {gaveUp(result.error(), attempt, mayHaveActed)};
+    if (!stop::SleepUnlessStopped(ctx, wait))
+      return {gaveUp(result.error(), attempt, mayHaveActed)};
   }
 }
 

@@ -59,9 +59,7 @@ const std::string& Error::Text() const {
 
 Error Error::Cause() const { return node_ ? node_->cause : Error(); }
 
-const APIError* Error::AsAPIError() const {
-  return node_ && node_->api ? &*node_->api : nullptr;
-}
+const APIError* Error::AsAPIError() const { return node_ && node_->api ? &*node_->api : nullptr; }
 
 const APIError* FindAPIError(const Error& err) {
   for (Error e = err; e; e = e.Cause()) {

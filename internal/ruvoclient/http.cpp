@@ -166,7 +166,8 @@ Result<HTTPResponse> Client::HTTP::Do(stop::Token ctx, const HTTPRequest& reques
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
   if (request.body != nullptr) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request.body->size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->data());
   }
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
@@ -184,7 +185,8 @@ Result<HTTPResponse> Client::HTTP::Do(stop::Token ctx, const HTTPRequest& reques
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   curl_off_t retryAfter = 0;
   if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0) {
-    response.retryAfter = std::chrono::seconds(std::min<curl_off_t>(retryAfter, kMaxRetryAfter.count()));
+    response.retryAfter =
+        std::chrono::seconds(std::min<curl_off_t>(retryAfter, kMaxRetryAfter.count()));
   }
   return std::move(response);
 }

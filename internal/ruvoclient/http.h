@@ -24,7 +24,7 @@ namespace ruvo::client {
 struct HTTPRequest {
   std::string_view method;
   std::string url;
-  std::vector<std::string> headers;  // "Name: value" lines
+  std::vector<std::string> headers;   // "Name: value" lines
   const std::string* body = nullptr;  // none when null
 };
 

@@ -60,9 +60,9 @@ class Pacer {
 
   const double cap_;
   mutable std::mutex mu_;
-  stop::Condition wake_;              // timed waits a stop ends; never notified
-  double rate_;                       // 0: unpaced
-  double ceiling_ = 0;                // the rate last throttled at while paced; 0: none yet
+  stop::Condition wake_;  // timed waits a stop ends; never notified
+  double rate_;           // 0: unpaced
+  double ceiling_ = 0;    // the rate last throttled at while paced; 0: none yet
   Clock::time_point pausedUntil_{};
   std::chrono::seconds pauseAsked_{};  // the Retry-After that set pausedUntil_
   Clock::time_point nextStart_{};

@@ -8,8 +8,7 @@ namespace ruvo::client {
 bool ShouldRetry(const AttemptOutcome& outcome, Repeatable repeatable) {
   if (outcome.status == 429) return true;
   if (outcome.status == 0) {
-    return outcome.connectionFailed &&
-           (!outcome.mayHaveActed || repeatable == Repeatable::Always);
+    return outcome.connectionFailed && (!outcome.mayHaveActed || repeatable == Repeatable::Always);
   }
   const bool transient = outcome.status == 502 || outcome.status == 503 || outcome.status == 504;
   return transient && repeatable == Repeatable::Always;

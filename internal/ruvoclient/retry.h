@@ -20,7 +20,7 @@ struct RetryBudget {
 
   int maxRetries = kDefaultMaxRetries;  // attempts after the first
   std::chrono::milliseconds maxElapsed = kDefaultMaxElapsed;
-  std::chrono::milliseconds baseDelay{500};  // the first backoff's ceiling
+  std::chrono::milliseconds baseDelay{500};   // the first backoff's ceiling
   std::chrono::milliseconds maxDelay{30000};  // no backoff is longer
   // How errors name maxElapsed to whoever set it.
   std::string maxElapsedName = "the retry timeout";
@@ -29,21 +29,21 @@ struct RetryBudget {
 // Whether repeating a request can change what the service holds beyond
 // what the first attempt meant to.
 enum class Repeatable {
-  Always,           // reads, updates and deletes: the same request, the same result
-  IfNotActedUpon,   // creates: a second attempt after one that acted is a duplicate
+  Always,          // reads, updates and deletes: the same request, the same result
+  IfNotActedUpon,  // creates: a second attempt after one that acted is a duplicate
 };
 
 // One attempt's outcome, as far as retrying cares.
 struct AttemptOutcome {
-  long status = 0;             // the HTTP status; 0 when no answer arrived
-  bool mayHaveActed = false;   // no answer, but the request may have reached the service
+  long status = 0;                // the HTTP status; 0 when no answer arrived
+  bool mayHaveActed = false;      // no answer, but the request may have reached the service
   bool connectionFailed = false;  // no answer because the connection failed (Error::Transient)
 };
 
 // Whether the attempt failed in a way a later attempt may not: throttling
 // (429), a gateway or an overloaded service (502, 503, 504), or a connection
-// that failed before any answer (not a refused certificate or URL). A create is repeated only where the
-// service cannot have acted on it: a 429, or a request that never left.
+// that failed before any answer (not a refused certificate or URL). A create is repeated only where
+// the service cannot have acted on it: a 429, or a request that never left.
 bool ShouldRetry(const AttemptOutcome& outcome, Repeatable repeatable);
 
 // The wait before retry number `retry` (1 for the first): the service's

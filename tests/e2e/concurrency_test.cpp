@@ -24,10 +24,14 @@ struct Planned {
 Planned PlannedRecord(int i) {
   const std::string host = "c-" + std::to_string(i) + ".zone.test";
   switch (i % 4) {
-    case 0: return {host, "A", ""};
-    case 1: return {host, "A", "198.18." + std::to_string(i / 256) + "." + std::to_string(i % 256)};
-    case 2: return {host, "TXT", "text-" + std::to_string(i)};
-    default: return {host, "CNAME", "target-" + std::to_string(i) + ".zone.test"};
+    case 0:
+      return {host, "A", ""};
+    case 1:
+      return {host, "A", "198.18." + std::to_string(i / 256) + "." + std::to_string(i % 256)};
+    case 2:
+      return {host, "TXT", "text-" + std::to_string(i)};
+    default:
+      return {host, "CNAME", "target-" + std::to_string(i) + ".zone.test"};
   }
 }
 
@@ -92,8 +96,8 @@ TEST(Concurrency, TwoHundredRecordsInOneApplyLandOnceEach) {
     }
   }
 
-  ProcessResult planned = ws.Terraform(
-      WithParallelism({"plan", "-detailed-exitcode", "-no-color", "-input=false"}));
+  ProcessResult planned =
+      ws.Terraform(WithParallelism({"plan", "-detailed-exitcode", "-no-color", "-input=false"}));
   EXPECT_EQ(planned.exitCode, 0) << Describe(planned);
 
   ProcessResult destroyed =

@@ -21,11 +21,12 @@ class DataSources : public ::testing::Test {
 };
 
 TEST_F(DataSources, DomainsAreSortedAndTheTokenIsSensitive) {
-  ws.Write("main.tf", ProviderBlock(fake) +
-                          "data \"ruvo_domains\" \"all\" {}\n"
-                          "output \"names\" { value = [for d in data.ruvo_domains.all.domains : d.name] }\n"
-                          "output \"first\" {\n  value = data.ruvo_domains.all.domains[0]\n"
-                          "  sensitive = true\n}\n");
+  ws.Write("main.tf",
+           ProviderBlock(fake) +
+               "data \"ruvo_domains\" \"all\" {}\n"
+               "output \"names\" { value = [for d in data.ruvo_domains.all.domains : d.name] }\n"
+               "output \"first\" {\n  value = data.ruvo_domains.all.domains[0]\n"
+               "  sensitive = true\n}\n");
   ProcessResult plan = ws.Terraform({"plan", "-no-color", "-input=false"});
   ASSERT_EQ(plan.exitCode, 0) << Describe(plan);
   ProcessResult r = Apply(ws);
@@ -35,9 +36,9 @@ TEST_F(DataSources, DomainsAreSortedAndTheTokenIsSensitive) {
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 
   ProcessResult schema = ws.Terraform({"providers", "schema", "-json"});
-  json attrs = json::parse(schema.out)["provider_schemas"]["registry.terraform.io/ruvo/ruvo"]
-                                      ["data_source_schemas"]["ruvo_domains"]["block"]
-                                      ["attributes"]["domains"]["nested_type"]["attributes"];
+  json attrs = json::parse(
+      schema.out)["provider_schemas"]["registry.terraform.io/ruvo/ruvo"]["data_source_schemas"]
+                 ["ruvo_domains"]["block"]["attributes"]["domains"]["nested_type"]["attributes"];
   EXPECT_EQ(attrs["token"]["sensitive"], true);
   EXPECT_FALSE(attrs["name"].contains("sensitive"));
 }
@@ -69,12 +70,11 @@ TEST_F(DataSources, DomainOfAHostnameKeepsTheHostnameAsConfigured) {
 }
 
 TEST_F(DataSources, RecordsAreSortedAndReducedToTheirValues) {
-  ws.Write("main.tf",
-           ProviderBlock(fake) +
-               "resource \"ruvo_dns_record\" \"b\" {\n  hostname = \"b.zone.test\"\n"
-               "  record_type = \"TXT\"\n  content = \"two\"\n}\n"
-               "resource \"ruvo_dns_record\" \"a\" {\n  hostname = \"a.zone.test\"\n"
-               "  record_type = \"A\"\n  content = \"192.0.2.50\"\n}\n");
+  ws.Write("main.tf", ProviderBlock(fake) +
+                          "resource \"ruvo_dns_record\" \"b\" {\n  hostname = \"b.zone.test\"\n"
+                          "  record_type = \"TXT\"\n  content = \"two\"\n}\n"
+                          "resource \"ruvo_dns_record\" \"a\" {\n  hostname = \"a.zone.test\"\n"
+                          "  record_type = \"A\"\n  content = \"192.0.2.50\"\n}\n");
   ASSERT_EQ(Apply(ws).exitCode, 0);
   ws.Write("records.tf",
            "data \"ruvo_dns_records\" \"all\" {\n  hostname = \"zone.test\"\n"
@@ -106,12 +106,17 @@ TEST_F(DataSources, FailuresNameTheirCauseAndSetNoState) {
                           "data \"ruvo_domain\" \"d\" { hostname = \"www.zone.test\" }\n");
   ProcessResult auth = ws.Terraform({"plan", "-no-color", "-input=false"});
   EXPECT_NE(auth.exitCode, 0);
-  EXPECT_NE(Unwrapped(auth.err).find("Unable to resolve Ruvo domain from hostname (authentication failed)"),
+  EXPECT_NE(Unwrapped(auth.err).find(
+                "Unable to resolve Ruvo domain from hostname (authentication failed)"),
             std::string::npos)
       << Describe(auth);
 
-  fake.Fault({{"method", "GET"}, {"pathRegex", "^/dns/[0-9]+/record$"}, {"status", 500},
-              {"body", "<html>down</html>"}, {"contentType", "text/html"}, {"count", 1}});
+  fake.Fault({{"method", "GET"},
+              {"pathRegex", "^/dns/[0-9]+/record$"},
+              {"status", 500},
+              {"body", "<html>down</html>"},
+              {"contentType", "text/html"},
+              {"count", 1}});
   ws.Write("main.tf", ProviderBlock(fake) +
                           "data \"ruvo_dns_records\" \"r\" { hostname = \"www.zone.test\" }\n");
   ProcessResult list = Apply(ws);

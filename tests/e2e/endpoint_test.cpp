@@ -12,8 +12,8 @@ namespace {
 // whatever is not for 127.0.0.1 to `proxy`.
 Environment ProxiedThrough(const testsupport::SilentListener& proxy) {
   const std::string url = proxy.url();
-  return {{"http_proxy", url}, {"https_proxy", url}, {"HTTPS_PROXY", url},
-          {"all_proxy", url},  {"ALL_PROXY", url},   {"no_proxy", "127.0.0.1"},
+  return {{"http_proxy", url},      {"https_proxy", url}, {"HTTPS_PROXY", url},
+          {"all_proxy", url},       {"ALL_PROXY", url},   {"no_proxy", "127.0.0.1"},
           {"NO_PROXY", "127.0.0.1"}};
 }
 
@@ -40,7 +40,8 @@ class Endpoint : public ::testing::Test {
   }
   int ServiceRequests() const {
     int count = 0;
-    for (const auto& entry : fake.Log()) count += entry["path"].get<std::string>().rfind("/dns", 0) == 0;
+    for (const auto& entry : fake.Log())
+      count += entry["path"].get<std::string>().rfind("/dns", 0) == 0;
     return count;
   }
   void ExpectFailureOn(const ProcessResult& r, const std::string& summary,
@@ -132,11 +133,13 @@ TEST_F(Endpoint, OnlyHTTPAndHTTPSBaseURLsAreUsed) {
       // Every request appends its path to the base URL: after a query or a
       // fragment it would go nowhere the service knows.
       {"http://" + hostPort + "?x=1",
-       "base_url \"http://" + hostPort + "?x=1\" is not a valid base URL: it has a query "
-       "(\"?...\"), and every request appends its path to the base URL."},
+       "base_url \"http://" + hostPort +
+           "?x=1\" is not a valid base URL: it has a query "
+           "(\"?...\"), and every request appends its path to the base URL."},
       {"http://" + hostPort + "#top",
-       "base_url \"http://" + hostPort + "#top\" is not a valid base URL: it has a fragment "
-       "(\"#...\"), and every request appends its path to the base URL."},
+       "base_url \"http://" + hostPort +
+           "#top\" is not a valid base URL: it has a fragment "
+           "(\"#...\"), and every request appends its path to the base URL."},
       {"HTTP://" + hostPort, ""},
   };
   for (const Case& c : cases) {

@@ -24,8 +24,9 @@ void CopyExample(const fs::path& dir, const Workspace& ws) {
     ws.Write(entry.path().filename(), text);
   }
   if (!declaresProvider) {
-    ws.Write("versions.tf",
-             "terraform {\n  required_providers {\n    ruvo = { source = \"ruvo/ruvo\" }\n  }\n}\n");
+    ws.Write(
+        "versions.tf",
+        "terraform {\n  required_providers {\n    ruvo = { source = \"ruvo/ruvo\" }\n  }\n}\n");
   }
 }
 
@@ -80,12 +81,13 @@ TEST(Examples, QuickstartAppliesShowsOutputsAndDestroys) {
             nlohmann::json::array({"noaddr.test", "other.example", "zone.test"}));
   // The dynamic record holds the domain's address, seeded by the fallback.
   const auto records = outputs["records"]["value"];
-  for (const char* pattern : {"www\\.zone\\.test A 192\\.0\\.2\\.20",
-                              "home\\.zone\\.test A 192\\.0\\.2\\.1",
-                              "blog\\.zone\\.test CNAME www\\.zone\\.test\\.?"}) {
+  for (const char* pattern :
+       {"www\\.zone\\.test A 192\\.0\\.2\\.20", "home\\.zone\\.test A 192\\.0\\.2\\.1",
+        "blog\\.zone\\.test CNAME www\\.zone\\.test\\.?"}) {
     const std::regex line(pattern);
-    EXPECT_TRUE(std::any_of(records.begin(), records.end(),
-                            [&](const auto& r) { return std::regex_match(r.template get<std::string>(), line); }))
+    EXPECT_TRUE(std::any_of(
+        records.begin(), records.end(),
+        [&](const auto& r) { return std::regex_match(r.template get<std::string>(), line); }))
         << pattern << " in " << records.dump();
   }
   std::vector<int64_t> created;

@@ -81,10 +81,19 @@ TEST_P(FaultOnOneStep, EndsInAClearDiagnosticAndConverges) {
 
   ProcessResult r;
   switch (c.step) {
-    case Step::Create: r = Apply(ws); break;
-    case Step::Update: Configure(TXTRecords(3, "2")); r = Apply(ws); break;
-    case Step::Refresh: r = RefreshOnly(); break;
-    case Step::Delete: r = Destroy(ws); break;
+    case Step::Create:
+      r = Apply(ws);
+      break;
+    case Step::Update:
+      Configure(TXTRecords(3, "2"));
+      r = Apply(ws);
+      break;
+    case Step::Refresh:
+      r = RefreshOnly();
+      break;
+    case Step::Delete:
+      r = Destroy(ws);
+      break;
   }
   ExpectFailureNaming(r, c.diagnostic);
   // One failure among many names its record.
@@ -127,39 +136,61 @@ const std::string kDecode = "failed to decode ruvo API response: ";
 INSTANTIATE_TEST_SUITE_P(
     Cases, FaultOnOneStep,
     ::testing::Values(
-        StepFault{"CreateAnswered502WithHTML", Step::Create, HTMLFault("POST", kRecordPath, 502),
+        StepFault{"CreateAnswered502WithHTML",
+                  Step::Create,
+                  HTMLFault("POST", kRecordPath, 502),
                   {kCreate, std::string("ruvo API returned status 502: ") + kHTMLPage}},
-        StepFault{"CreateAnsweredTruncatedJSON", Step::Create,
+        StepFault{"CreateAnsweredTruncatedJSON",
+                  Step::Create,
                   BodyFault("POST", kRecordPath, R"({"statusCode":200,"id":7,"domainId":1,"reco)"),
                   {kCreate, kDecode}},
-        StepFault{"CreateAnsweredMalformedJSON", Step::Create,
-                  BodyFault("POST", kRecordPath, "{statusCode: 200, id: 7}"), {kCreate, kDecode}},
-        StepFault{"CreateAnsweredWrongShape", Step::Create,
+        StepFault{"CreateAnsweredMalformedJSON",
+                  Step::Create,
+                  BodyFault("POST", kRecordPath, "{statusCode: 200, id: 7}"),
+                  {kCreate, kDecode}},
+        StepFault{"CreateAnsweredWrongShape",
+                  Step::Create,
                   BodyFault("POST", kRecordPath, R"({"statusCode":200,"id":"seven","domainId":1})"),
                   {kCreate, kDecode + "member \"id\": expected an integer, found string"}},
-        StepFault{"CreateAnsweredArray", Step::Create, BodyFault("POST", kRecordPath, "[1, 2]"),
+        StepFault{"CreateAnsweredArray",
+                  Step::Create,
+                  BodyFault("POST", kRecordPath, "[1, 2]"),
                   {kCreate, kDecode + "expected an object, found array"}},
-        StepFault{"RootLookupAnswered500WithHTML", Step::Create,
+        StepFault{"RootLookupAnswered500WithHTML",
+                  Step::Create,
                   HTMLFault("GET", "^/dns/getroot/", 500),
                   {"Unable to resolve Ruvo domain from hostname", "ruvo API returned status 500"}},
-        StepFault{"UpdateAnswered500WithHTML", Step::Update, HTMLFault("POST", kOneRecordPath, 500),
+        StepFault{"UpdateAnswered500WithHTML",
+                  Step::Update,
+                  HTMLFault("POST", kOneRecordPath, 500),
                   {"Unable to update Ruvo DNS record", "ruvo API returned status 500"}},
-        StepFault{"UpdateStoredThenAnsweredGarbage", Step::Update,
+        StepFault{"UpdateStoredThenAnsweredGarbage",
+                  Step::Update,
                   After(BodyFault("POST", kOneRecordPath, R"({"statusCode":200,"id":)")),
                   {"Unable to update Ruvo DNS record", kDecode},
                   true},
-        StepFault{"RefreshAnswered500WithHTML", Step::Refresh, HTMLFault("GET", kOneRecordPath, 500),
+        StepFault{"RefreshAnswered500WithHTML",
+                  Step::Refresh,
+                  HTMLFault("GET", kOneRecordPath, 500),
                   {kRead, "ruvo API returned status 500"}},
-        StepFault{"RefreshAnswered404WithoutEnvelope", Step::Refresh,
-                  HTMLFault("GET", kOneRecordPath, 404), {kRead, "ruvo API returned status 404"}},
-        StepFault{"RefreshAnsweredTruncatedJSON", Step::Refresh,
-                  BodyFault("GET", kOneRecordPath, R"({"statusCode":200,"id":1)"), {kRead, kDecode}},
-        StepFault{"RefreshAnsweredWrongShape", Step::Refresh,
+        StepFault{"RefreshAnswered404WithoutEnvelope",
+                  Step::Refresh,
+                  HTMLFault("GET", kOneRecordPath, 404),
+                  {kRead, "ruvo API returned status 404"}},
+        StepFault{"RefreshAnsweredTruncatedJSON",
+                  Step::Refresh,
+                  BodyFault("GET", kOneRecordPath, R"({"statusCode":200,"id":1)"),
+                  {kRead, kDecode}},
+        StepFault{"RefreshAnsweredWrongShape",
+                  Step::Refresh,
                   BodyFault("GET", kOneRecordPath, R"({"statusCode":200,"content":["a"]})"),
                   {kRead, kDecode + "member \"content\": expected a string, found array"}},
-        StepFault{"DeleteAnswered500WithHTML", Step::Delete, HTMLFault("DELETE", kOneRecordPath, 500),
+        StepFault{"DeleteAnswered500WithHTML",
+                  Step::Delete,
+                  HTMLFault("DELETE", kOneRecordPath, 500),
                   {"Unable to delete Ruvo DNS record", "ruvo API returned status 500"}},
-        StepFault{"DeleteDoneThenAnswered500", Step::Delete,
+        StepFault{"DeleteDoneThenAnswered500",
+                  Step::Delete,
                   After(HTMLFault("DELETE", kOneRecordPath, 500)),
                   {"Unable to delete Ruvo DNS record", "ruvo API returned status 500"},
                   true}),
@@ -170,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
 // same way, instead of failing the refresh or the whole protocol call.
 TEST_F(Faults, BytesThatAreNotUTF8ReadWithReplacementCharacters) {
   const std::string kFFFD = "\xef\xbf\xbd";
-  Configure(TXTRecords(1, "1") + "data \"ruvo_dns_records\" \"zone\" {\n  hostname = \"zone.test\"\n}\n");
+  Configure(TXTRecords(1, "1") +
+            "data \"ruvo_dns_records\" \"zone\" {\n  hostname = \"zone.test\"\n}\n");
   ASSERT_EQ(Apply(ws).exitCode, 0);
   json record = fake.RecordsOf("f-0.zone.test")[0];
   record["content"] = "caf\u00e9 \u00ff";
@@ -181,8 +213,9 @@ TEST_F(Faults, BytesThatAreNotUTF8ReadWithReplacementCharacters) {
   json answer = record;
   answer["statusCode"] = 200;
   fake.Fault(latin1(BodyFault("GET", kOneRecordPath, answer.dump())));
-  fake.Fault(latin1(BodyFault(
-      "GET", kRecordPath, json{{"statusCode", 200}, {"dnsRecords", json::array({record})}}.dump())));
+  fake.Fault(
+      latin1(BodyFault("GET", kRecordPath,
+                       json{{"statusCode", 200}, {"dnsRecords", json::array({record})}}.dump())));
 
   ProcessResult refreshed = RefreshOnly();
   ASSERT_EQ(refreshed.exitCode, 0) << Describe(refreshed);
@@ -200,8 +233,8 @@ TEST_F(Faults, BytesThatAreNotUTF8ReadWithReplacementCharacters) {
   json page = HTMLFault("GET", kOneRecordPath, 500);  // not retried
   page["body"] = "<h1>Dienst \u00fcberlastet</h1>";
   fake.Fault(latin1(page));
-  ExpectFailureNaming(RefreshOnly(),
-                      {kRead, "ruvo API returned status 500: <h1>Dienst " + kFFFD + "berlastet</h1>"});
+  ExpectFailureNaming(RefreshOnly(), {kRead, "ruvo API returned status 500: <h1>Dienst " + kFFFD +
+                                                 "berlastet</h1>"});
   ExpectConvergesOnceFaultClears();
 }
 
@@ -239,11 +272,14 @@ TEST_F(Faults, ARefusedKeyStopsEveryRequestAndKeepsWhatLanded) {
 TEST_F(Faults, AWrongKeyIsSentOnceHoweverManyRecordsNeedIt) {
   constexpr int kRecords = 30;
   ws.Write("main.tf", ProviderBlock(fake, "not-the-key") + TXTRecords(kRecords, "1"));
-  ProcessResult r = ws.Terraform({"apply", "-auto-approve", "-no-color", "-input=false", "-parallelism=10"});
-  ExpectFailureNaming(r, {"(authentication failed)", "ruvo API error 401 (Unauthorized): Invalid API key."});
+  ProcessResult r =
+      ws.Terraform({"apply", "-auto-approve", "-no-color", "-input=false", "-parallelism=10"});
+  ExpectFailureNaming(
+      r, {"(authentication failed)", "ruvo API error 401 (Unauthorized): Invalid API key."});
   const std::string err = Unwrapped(r.err);
   size_t errors = 0;
-  for (size_t at = err.find("Error: "); at != std::string::npos; at = err.find("Error: ", at + 1)) ++errors;
+  for (size_t at = err.find("Error: "); at != std::string::npos; at = err.find("Error: ", at + 1))
+    ++errors;
   EXPECT_EQ(errors, size_t{kRecords}) << err;
   EXPECT_EQ(fake.Log().size(), 1u) << fake.Log();
   EXPECT_TRUE(StateIDs().empty());
@@ -268,9 +304,12 @@ TEST_F(Faults, ServiceStoppedRefusesConnectionsAndStateSurvives) {
     const std::string host = record["hostname"];
     if (host.rfind("f-", 0) != 0) continue;
     const std::string index = host.substr(2, host.find('.') - 2);
-    seed["records"].push_back({{"id", record["id"]}, {"domainId", 1},
-                               {"nodeName", record["nodeName"]}, {"recordType", "TXT"},
-                               {"content", "v" + index + "-1"}, {"ttl", record["ttl"]}});
+    seed["records"].push_back({{"id", record["id"]},
+                               {"domainId", 1},
+                               {"nodeName", record["nodeName"]},
+                               {"recordType", "TXT"},
+                               {"content", "v" + index + "-1"},
+                               {"ttl", record["ttl"]}});
   }
   const std::string seedFile = ws.dir() + "/seed.json";
   std::ofstream(seedFile) << seed.dump();

@@ -1,5 +1,6 @@
 #include "tests/e2e/harness.h"
 
+#include <httplib.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,8 +8,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-#include <httplib.h>
 
 namespace e2e {
 
@@ -41,10 +40,10 @@ FakeRuvo::FakeRuvo(std::vector<std::string> extraArgs) {
 nlohmann::json FakeRuvo::Control(const std::string& method, const std::string& path,
                                  const nlohmann::json& body) const {
   httplib::Client client("127.0.0.1", port_);
-  httplib::Result res = method == "GET"
-                            ? client.Get(path.c_str())
-                            : client.Post(path.c_str(), body.is_null() ? "" : body.dump(),
-                                          "application/json");
+  httplib::Result res =
+      method == "GET"
+          ? client.Get(path.c_str())
+          : client.Post(path.c_str(), body.is_null() ? "" : body.dump(), "application/json");
   if (!res) throw std::runtime_error("control request failed: " + path);
   if (res->body.empty()) return nullptr;
   return nlohmann::json::parse(res->body, nullptr, false);
@@ -180,13 +179,21 @@ std::string TXTRecords(int count, const std::string& generation, const std::stri
 }
 
 nlohmann::json HTMLFault(const std::string& method, const std::string& path, int status) {
-  return {{"method", method}, {"pathRegex", path}, {"status", status},
-          {"body", kHTMLPage}, {"contentType", "text/html"}};
+  return {{"method", method},
+          {"pathRegex", path},
+          {"status", status},
+          {"body", kHTMLPage},
+          {"contentType", "text/html"}};
 }
 
 nlohmann::json Unauthorized(const std::string& method, const std::string& path) {
-  return {{"method", method}, {"pathRegex", path}, {"status", 401}, {"count", 1000},
-          {"body", R"({"statusCode":401,"exception":{"statusCode":401,"type":"Unauthorized","message":"Invalid API key."}})"}};
+  return {
+      {"method", method},
+      {"pathRegex", path},
+      {"status", 401},
+      {"count", 1000},
+      {"body",
+       R"({"statusCode":401,"exception":{"statusCode":401,"type":"Unauthorized","message":"Invalid API key."}})"}};
 }
 
 std::string RecordBlock(const std::string& name, const std::string& attributes) {

@@ -2,14 +2,14 @@
 // workspace whose CLI configuration points `ruvo/ruvo` at our built binary.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "tests/e2e/process.h"
 
@@ -60,8 +60,7 @@ class Workspace {
   // Runs terraform with the given arguments; `extraEnv` adds to or
   // overrides the workspace's environment.
   // `interruptWhen`, `how`: see Run.
-  ProcessResult Terraform(const std::vector<std::string>& args,
-                          const Environment& extraEnv = {},
+  ProcessResult Terraform(const std::vector<std::string>& args, const Environment& extraEnv = {},
                           const std::function<bool()>& interruptWhen = {},
                           Interruption how = Interruption::CtrlC) const;
   // `terraform show -json` of the current state.
@@ -99,12 +98,12 @@ nlohmann::json Unauthorized(const std::string& method, const std::string& path);
 
 // Skips the test when terraform is not installed, unless CI is set, where
 // a missing terraform fails it.
-#define REQUIRE_TERRAFORM()                                                    \
-  do {                                                                         \
-    if (!::e2e::TerraformAvailable()) {                                        \
+#define REQUIRE_TERRAFORM()                                                   \
+  do {                                                                        \
+    if (!::e2e::TerraformAvailable()) {                                       \
       if (std::getenv("CI") != nullptr) FAIL() << "terraform is not on PATH"; \
-      GTEST_SKIP() << "terraform is not on PATH";                              \
-    }                                                                          \
+      GTEST_SKIP() << "terraform is not on PATH";                             \
+    }                                                                         \
   } while (0)
 
 bool TerraformAvailable();

@@ -32,28 +32,32 @@ TEST_P(InstallLocal, TerraformInitInstallsItAndItServes) {
 
   std::vector<std::string> install = {(kSourceDir / "scripts/install-local.sh").string()};
   if (c.explicitMirror) {
-    install.insert(install.end(), {"--plugin-dir", ws.dir() + "/mirror", "--cli-config", cliConfig});
+    install.insert(install.end(),
+                   {"--plugin-dir", ws.dir() + "/mirror", "--cli-config", cliConfig});
   } else {
     ws.Write("install.tfrc", "");  // no provider_installation: the implied mirror under HOME
   }
   if (*c.version != '\0') install.insert(install.end(), {"--version", c.version});
   install.push_back(PROVIDER_BINARY);
-  ProcessResult installed = e2e::Run(install, ws.dir(), {{"PATH", "/usr/bin:/bin"}, {"HOME", home}});
+  ProcessResult installed =
+      e2e::Run(install, ws.dir(), {{"PATH", "/usr/bin:/bin"}, {"HOME", home}});
   ASSERT_EQ(installed.exitCode, 0) << Describe(installed);
 
-  const fs::path placed = fs::path(c.explicitMirror ? ws.dir() + "/mirror"
-                                                    : home + "/.terraform.d/plugins") /
-                          "registry.terraform.io/ruvo/ruvo" / c.expectedVersion / "linux_amd64" /
-                          (std::string("terraform-provider-ruvo_v") + c.expectedVersion);
+  const fs::path placed =
+      fs::path(c.explicitMirror ? ws.dir() + "/mirror" : home + "/.terraform.d/plugins") /
+      "registry.terraform.io/ruvo/ruvo" / c.expectedVersion / "linux_amd64" /
+      (std::string("terraform-provider-ruvo_v") + c.expectedVersion);
   EXPECT_TRUE(fs::exists(placed)) << placed;
 
-  ws.Write("main.tf", ProviderBlock(fake) + "data \"ruvo_domains\" \"all\" {}\n"
-                                           "output \"count\" { value = length(data.ruvo_domains.all.domains) }\n");
+  ws.Write("main.tf", ProviderBlock(fake) +
+                          "data \"ruvo_domains\" \"all\" {}\n"
+                          "output \"count\" { value = length(data.ruvo_domains.all.domains) }\n");
   const Environment env = {{"TF_CLI_CONFIG_FILE", cliConfig}};
   ProcessResult init = ws.Terraform({"init", "-no-color", "-input=false"}, env);
   ASSERT_EQ(init.exitCode, 0) << Describe(init);
   EXPECT_NE(init.out.find(std::string("Installing ruvo/ruvo v") + c.expectedVersion),
-            std::string::npos) << init.out;
+            std::string::npos)
+      << init.out;
   EXPECT_EQ(init.err.find("Provider development overrides"), std::string::npos) << init.err;
 
   ProcessResult apply = Apply(ws, env);
@@ -62,11 +66,10 @@ TEST_P(InstallLocal, TerraformInitInstallsItAndItServes) {
   EXPECT_EQ(output.out, "3") << Describe(output);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mirrors, InstallLocal,
-    ::testing::Values(InstallCase{"ExplicitMirror", true, "v1.2.3", "1.2.3"},
-                      InstallCase{"ImpliedHomeMirror", false, "", "0.0.1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mirrors, InstallLocal,
+                         ::testing::Values(InstallCase{"ExplicitMirror", true, "v1.2.3", "1.2.3"},
+                                           InstallCase{"ImpliedHomeMirror", false, "", "0.0.1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -47,13 +47,14 @@ TEST_F(Interrupt, CreatesUnderWayWhenStoppedLandInStateAndNothingIsMadeTwice) {
   constexpr int kRecords = 30;
   ws.Write("main.tf", ProviderBlock(fake) + TXTRecordsOfTheirOwnHosts(kRecords));
   // Every create takes 3 s at the service; Terraform runs 10 at a time.
-  fake.Fault({{"method", "POST"}, {"pathRegex", "^/dns/1/record$"}, {"delayMs", 3000},
+  fake.Fault({{"method", "POST"},
+              {"pathRegex", "^/dns/1/record$"},
+              {"delayMs", 3000},
               {"count", kRecords}});
 
   // Ctrl-C once the first wave is done and the second is under way.
-  ProcessResult interrupted = ws.Terraform(
-      {"apply", "-auto-approve", "-no-color", "-input=false"}, {},
-      [this] { return CreatesReceived() > 10; });
+  ProcessResult interrupted = ws.Terraform({"apply", "-auto-approve", "-no-color", "-input=false"},
+                                           {}, [this] { return CreatesReceived() > 10; });
   EXPECT_NE(interrupted.exitCode, 0) << Describe(interrupted);
   EXPECT_NE(interrupted.out.find("Interrupt received"), std::string::npos) << Describe(interrupted);
   // Reads may be cancelled, and a create not yet sent is not sent; a create

@@ -59,15 +59,20 @@ TEST(ProviderBlock, MissingKeyFailsAndKeyFromEnvironmentWorks) {
   Workspace ws;
   ws.Write("main.tf",
            "terraform {\n  required_providers {\n    ruvo = { source = \"ruvo/ruvo\" }\n  }\n}\n"
-           "provider \"ruvo\" {\n  base_url = \"" + fake.url() + "\"\n}\n"
-           "data \"ruvo_domains\" \"all\" {}\n");
+           "provider \"ruvo\" {\n  base_url = \"" +
+               fake.url() +
+               "\"\n}\n"
+               "data \"ruvo_domains\" \"all\" {}\n");
 
   ProcessResult missing = ws.Terraform({"plan", "-no-color", "-input=false"});
   EXPECT_NE(missing.exitCode, 0);
   EXPECT_NE(missing.err.find("Missing Ruvo API key"), std::string::npos) << Describe(missing);
-  EXPECT_NE(Unwrapped(missing.err).find("set the RUVO_API_KEY environment variable."), std::string::npos) << missing.err;
+  EXPECT_NE(Unwrapped(missing.err).find("set the RUVO_API_KEY environment variable."),
+            std::string::npos)
+      << missing.err;
 
-  ProcessResult blank = ws.Terraform({"plan", "-no-color", "-input=false"}, {{"RUVO_API_KEY", " \t"}});
+  ProcessResult blank =
+      ws.Terraform({"plan", "-no-color", "-input=false"}, {{"RUVO_API_KEY", " \t"}});
   EXPECT_NE(blank.exitCode, 0);
   EXPECT_NE(blank.err.find("Missing Ruvo API key"), std::string::npos) << Describe(blank);
 

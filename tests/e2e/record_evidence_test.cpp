@@ -75,8 +75,12 @@ TEST_F(RecordEvidence, ARecordOrDomainGoneAtTheServiceLeavesState) {
   const json kept = fake.RecordsOf("f-1.zone.test")[0];
   const json seed = {{"domains", {{{"id", 1}, {"name", "zone.test"}}}},
                      {"records",
-                      {{{"id", kept["id"]}, {"domainId", 1}, {"nodeName", "f-1"},
-                        {"recordType", "TXT"}, {"content", "v1-1"}, {"ttl", kept["ttl"]}}}}};
+                      {{{"id", kept["id"]},
+                        {"domainId", 1},
+                        {"nodeName", "f-1"},
+                        {"recordType", "TXT"},
+                        {"content", "v1-1"},
+                        {"ttl", kept["ttl"]}}}}};
   fake.Control("POST", "/_control/seed", seed);
 
   ProcessResult refreshed =
@@ -88,14 +92,16 @@ TEST_F(RecordEvidence, ARecordOrDomainGoneAtTheServiceLeavesState) {
 // The service made the record, but its answer never arrived intact: the
 // apply finds the record in the domain's list again and keeps it.
 TEST_F(RecordEvidence, ACreateWhoseAnswerWasLostKeepsTheRecordItMade) {
-  const json garbled = {{"mode", "after"},   {"method", "POST"},
-                        {"pathRegex", kRecordPath}, {"status", 200},
+  const json garbled = {{"mode", "after"},
+                        {"method", "POST"},
+                        {"pathRegex", kRecordPath},
+                        {"status", 200},
                         {"body", R"({"statusCode":200,"id":)"}};
-  const json gateway = {{"mode", "after"}, {"method", "POST"}, {"pathRegex", kRecordPath},
-                        {"status", 502},  {"body", kHTMLPage}, {"contentType", "text/html"}};
+  const json gateway = {{"mode", "after"}, {"method", "POST"},  {"pathRegex", kRecordPath},
+                        {"status", 502},   {"body", kHTMLPage}, {"contentType", "text/html"}};
   // The one case that waits out the client's 30-second limit.
-  const json slow = {{"mode", "after"}, {"method", "POST"}, {"pathRegex", kRecordPath},
-                     {"delayMs", 31000}};
+  const json slow = {
+      {"mode", "after"}, {"method", "POST"}, {"pathRegex", kRecordPath}, {"delayMs", 31000}};
   for (const json& fault : {garbled, gateway, slow}) {
     SCOPED_TRACE(fault.dump());
     Configure(TXTRecords(3, "1"));
@@ -131,15 +137,17 @@ TEST_F(RecordEvidence, AnIdenticalRecordIsAdoptedNotCreatedTwice) {
   const json made = fake.CreateRecord(
       1, {{"nodeName", "f-0"}, {"recordType", "TXT"}, {"content", "v0-1"}, {"ttl", 3600}});
   const std::string id = "1/" + std::to_string(made["id"].get<int64_t>());
-  const std::string roundRobin =
-      RecordBlock("rr-a", "hostname = \"rr.zone.test\"\n  record_type = \"A\"\n"
-                          "  content = \"192.0.2.1\"\n") +
-      RecordBlock("rr-b", "hostname = \"rr.zone.test\"\n  record_type = \"A\"\n"
-                          "  content = \"192.0.2.2\"\n");
+  const std::string roundRobin = RecordBlock("rr-a",
+                                             "hostname = \"rr.zone.test\"\n  record_type = \"A\"\n"
+                                             "  content = \"192.0.2.1\"\n") +
+                                 RecordBlock("rr-b",
+                                             "hostname = \"rr.zone.test\"\n  record_type = \"A\"\n"
+                                             "  content = \"192.0.2.2\"\n");
   Configure(TXTRecords(2, "1") + roundRobin);
 
-  ExpectErrorNaming(Apply(ws), {"Error: Ruvo DNS record already exists", "ID \"" + id + "\"",
-                                "id = \"" + id + "\"", "terraform import <address of this resource> " + id});
+  ExpectErrorNaming(Apply(ws),
+                    {"Error: Ruvo DNS record already exists", "ID \"" + id + "\"",
+                     "id = \"" + id + "\"", "terraform import <address of this resource> " + id});
   EXPECT_EQ(fake.RecordsOf("f-0.zone.test").size(), 1u);
   EXPECT_EQ(fake.RecordsOf("rr.zone.test").size(), 2u) << "round robin";
 
@@ -171,10 +179,17 @@ TEST_F(RecordEvidence, AnUpdateCostsOneRequestAndAFailedReadBackIsAWarning) {
   std::string edited = TXTRecords(3, "2");
   edited.replace(edited.find("v0-2"), 4, "v0-3");
   Configure(edited);
-  fake.Fault({{"mode", "after"}, {"method", "POST"}, {"pathRegex", kOneRecordPath},
-              {"status", 200}, {"body", R"({"statusCode":200,"message":"Record updated."})"}});
-  fake.Fault({{"method", "GET"}, {"pathRegex", kOneRecordPath}, {"status", 500}, {"count", 1},
-              {"body", kHTMLPage}, {"contentType", "text/html"}});
+  fake.Fault({{"mode", "after"},
+              {"method", "POST"},
+              {"pathRegex", kOneRecordPath},
+              {"status", 200},
+              {"body", R"({"statusCode":200,"message":"Record updated."})"}});
+  fake.Fault({{"method", "GET"},
+              {"pathRegex", kOneRecordPath},
+              {"status", 500},
+              {"count", 1},
+              {"body", kHTMLPage},
+              {"contentType", "text/html"}});
   // Without a refresh, so that the failing read is the read-back.
   ProcessResult applied =
       ws.Terraform({"apply", "-auto-approve", "-refresh=false", "-no-color", "-input=false"});

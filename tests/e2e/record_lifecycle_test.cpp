@@ -14,8 +14,9 @@ class RecordLifecycle : public WorkspaceTest {
 };
 
 TEST_F(RecordLifecycle, StaticRecordCreateUpdateDestroy) {
-  Configure(RecordBlock("www", "  hostname = \"web.zone.test\"\n  record_type = \"A\"\n"
-                               "  content = \"192.0.2.10\"\n"));
+  Configure(RecordBlock("www",
+                        "  hostname = \"web.zone.test\"\n  record_type = \"A\"\n"
+                        "  content = \"192.0.2.10\"\n"));
   ExpectApplied();
   json state = ws.Resource("ruvo_dns_record.www");
   const std::string id = state["id"];
@@ -28,8 +29,9 @@ TEST_F(RecordLifecycle, StaticRecordCreateUpdateDestroy) {
   EXPECT_EQ(state["domain_name"], "zone.test");
   ExpectNoChanges();
 
-  Configure(RecordBlock("www", "  hostname = \"web.zone.test\"\n  record_type = \"A\"\n"
-                               "  content = \"192.0.2.10\"\n  ttl = 600\n"));
+  Configure(RecordBlock("www",
+                        "  hostname = \"web.zone.test\"\n  record_type = \"A\"\n"
+                        "  content = \"192.0.2.10\"\n  ttl = 600\n"));
   ExpectApplied();
   state = ws.Resource("ruvo_dns_record.www");
   EXPECT_EQ(state["id"], id);
@@ -74,8 +76,12 @@ TEST_F(RecordLifecycle, DynamicRecordOnDomainWithoutAddressFailsAndKeepsNothing)
 
 TEST_F(RecordLifecycle, RefusalsThatDoNotQualifyAreNotRetried) {
   // A server error on a dynamic record, and a qualifying refusal of a static one.
-  fake.Fault({{"method", "POST"}, {"pathRegex", "/record$"}, {"status", 500},
-              {"body", "<html>boom</html>"}, {"contentType", "text/html"}, {"count", 1}});
+  fake.Fault({{"method", "POST"},
+              {"pathRegex", "/record$"},
+              {"status", 500},
+              {"body", "<html>boom</html>"},
+              {"contentType", "text/html"},
+              {"count", 1}});
   Configure(RecordBlock("dyn", "  hostname = \"dyn.zone.test\"\n  record_type = \"A\"\n"));
   ProcessResult r = Apply(ws);
   EXPECT_NE(r.exitCode, 0);
@@ -83,11 +89,17 @@ TEST_F(RecordLifecycle, RefusalsThatDoNotQualifyAreNotRetried) {
   EXPECT_EQ(fake.Requests("POST", "/dns/1/record"), 1);
 
   fake.Control("POST", "/_control/reset-log");
-  fake.Fault({{"method", "POST"}, {"pathRegex", "/record$"}, {"status", 400},
-              {"body", R"({"exception":{"statusCode":400,"type":"Validation Exception","message":"IPv4Address is required."}})"},
-              {"contentType", "application/json"}, {"count", 1}});
-  Configure(RecordBlock("static", "  hostname = \"static.zone.test\"\n  record_type = \"A\"\n"
-                                  "  content = \"192.0.2.20\"\n"));
+  fake.Fault(
+      {{"method", "POST"},
+       {"pathRegex", "/record$"},
+       {"status", 400},
+       {"body",
+        R"({"exception":{"statusCode":400,"type":"Validation Exception","message":"IPv4Address is required."}})"},
+       {"contentType", "application/json"},
+       {"count", 1}});
+  Configure(RecordBlock("static",
+                        "  hostname = \"static.zone.test\"\n  record_type = \"A\"\n"
+                        "  content = \"192.0.2.20\"\n"));
   r = Apply(ws);
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(Unwrapped(r.err).find("where content was set to \"192.0.2.20\"."), std::string::npos)
@@ -98,26 +110,32 @@ TEST_F(RecordLifecycle, RefusalsThatDoNotQualifyAreNotRetried) {
 
 TEST_F(RecordLifecycle, OtherTypesAreStableAndUpdateInPlace) {
   const std::string before =
-      RecordBlock("alias", "  hostname = \"alias.zone.test\"\n  record_type = \"CNAME\"\n"
-                           "  content = \"target.zone.test\"\n") +
-      RecordBlock("txt", "  hostname = \"txt.zone.test\"\n  record_type = \"TXT\"\n"
-                         "  content = \"v=spf1 -all\"\n") +
+      RecordBlock("alias",
+                  "  hostname = \"alias.zone.test\"\n  record_type = \"CNAME\"\n"
+                  "  content = \"target.zone.test\"\n") +
+      RecordBlock("txt",
+                  "  hostname = \"txt.zone.test\"\n  record_type = \"TXT\"\n"
+                  "  content = \"v=spf1 -all\"\n") +
       // Not the seeded MX at the apex ("10 mail.zone.test."): that would
       // be a duplicate. Ruvo stores the target with its final dot.
-      RecordBlock("mx", "  hostname = \"zone.test\"\n  record_type = \"MX\"\n"
-                        "  content = \"10 mx.zone.test\"\n");
+      RecordBlock("mx",
+                  "  hostname = \"zone.test\"\n  record_type = \"MX\"\n"
+                  "  content = \"10 mx.zone.test\"\n");
   Configure(before);
   ExpectApplied();
   ExpectNoChanges();
   const std::string cnameID = ws.Resource("ruvo_dns_record.alias")["id"];
   EXPECT_TRUE(ws.Resource("ruvo_dns_record.mx")["node_name"].is_null());
 
-  Configure(RecordBlock("alias", "  hostname = \"alias.zone.test\"\n  record_type = \"CNAME\"\n"
-                                 "  content = \"other.zone.test\"\n") +
-            RecordBlock("txt", "  hostname = \"txt.zone.test\"\n  record_type = \"TXT\"\n"
-                               "  content = \"v=spf1 mx -all\"\n") +
-            RecordBlock("mx", "  hostname = \"zone.test\"\n  record_type = \"MX\"\n"
-                              "  content = \"20 mx.zone.test\"\n"));
+  Configure(RecordBlock("alias",
+                        "  hostname = \"alias.zone.test\"\n  record_type = \"CNAME\"\n"
+                        "  content = \"other.zone.test\"\n") +
+            RecordBlock("txt",
+                        "  hostname = \"txt.zone.test\"\n  record_type = \"TXT\"\n"
+                        "  content = \"v=spf1 mx -all\"\n") +
+            RecordBlock("mx",
+                        "  hostname = \"zone.test\"\n  record_type = \"MX\"\n"
+                        "  content = \"20 mx.zone.test\"\n"));
   ExpectApplied();
   ExpectNoChanges();
   EXPECT_EQ(ws.Resource("ruvo_dns_record.alias")["id"], cnameID);
@@ -149,7 +167,8 @@ TEST_F(RecordLifecycle, ContentInADNSFormStaysAsConfigured) {
   };
   std::vector<Typed> records = {
       {"mx", "zone.test", "MX", "20 Backup.Zone.Test", "20 backup.zone.test."},
-      {"srv", "_sips._tcp.zone.test", "SRV", "0 5  5061 SIPS.zone.test", "0 5 5061 sips.zone.test."},
+      {"srv", "_sips._tcp.zone.test", "SRV", "0 5  5061 SIPS.zone.test",
+       "0 5 5061 sips.zone.test."},
       {"caa", "zone.test", "CAA", "0 issuewild ca.example", "0 issuewild \"ca.example\""},
       {"ns", "sub.zone.test", "NS", "NS2.Other.Example", "ns2.other.example."},
       {"ptr", "ptr.zone.test", "PTR", "Host.Zone.Test", "host.zone.test."},
@@ -178,8 +197,9 @@ TEST_F(RecordLifecycle, ContentInADNSFormStaysAsConfigured) {
 // The seeded MX at the apex holds "10 mail.zone.test.": the same value in
 // another form is that record, not a second one beside it.
 TEST_F(RecordLifecycle, AnotherFormOfAHeldValueIsNoNewRecord) {
-  Configure(RecordBlock("mx", "  hostname = \"zone.test\"\n  record_type = \"MX\"\n"
-                              "  content = \"010 MAIL.zone.test\"\n"));
+  Configure(RecordBlock("mx",
+                        "  hostname = \"zone.test\"\n  record_type = \"MX\"\n"
+                        "  content = \"010 MAIL.zone.test\"\n"));
   ProcessResult refused = Apply(ws);
   EXPECT_NE(refused.exitCode, 0) << Describe(refused);
   const std::string err = Unwrapped(refused.err);
@@ -189,16 +209,21 @@ TEST_F(RecordLifecycle, AnotherFormOfAHeldValueIsNoNewRecord) {
 }
 
 TEST_F(RecordLifecycle, ValuesTheServiceNormalisesStayAsConfigured) {
-  Configure(RecordBlock("lower", "  hostname = \"low.zone.test\"\n  record_type = \"a\"\n"
-                                 "  content = \"192.0.2.30\"\n") +
-            RecordBlock("mixed", "  hostname = \"App.Zone.test\"\n  record_type = \"A\"\n"
-                                 "  content = \"192.0.2.31\"\n") +
-            RecordBlock("six", "  hostname = \"six.zone.test\"\n  record_type = \"AAAA\"\n"
-                               "  content = \"2001:0DB8::1\"\n") +
-            RecordBlock("dot", "  hostname = \"dot.zone.test\"\n  record_type = \"CNAME\"\n"
-                               "  content = \"target.zone.test.\"\n") +
-            RecordBlock("zero", "  hostname = \"zero.zone.test\"\n  record_type = \"TXT\"\n"
-                                "  content = \"hello\"\n  ttl = 0\n"));
+  Configure(RecordBlock("lower",
+                        "  hostname = \"low.zone.test\"\n  record_type = \"a\"\n"
+                        "  content = \"192.0.2.30\"\n") +
+            RecordBlock("mixed",
+                        "  hostname = \"App.Zone.test\"\n  record_type = \"A\"\n"
+                        "  content = \"192.0.2.31\"\n") +
+            RecordBlock("six",
+                        "  hostname = \"six.zone.test\"\n  record_type = \"AAAA\"\n"
+                        "  content = \"2001:0DB8::1\"\n") +
+            RecordBlock("dot",
+                        "  hostname = \"dot.zone.test\"\n  record_type = \"CNAME\"\n"
+                        "  content = \"target.zone.test.\"\n") +
+            RecordBlock("zero",
+                        "  hostname = \"zero.zone.test\"\n  record_type = \"TXT\"\n"
+                        "  content = \"hello\"\n  ttl = 0\n"));
   ExpectApplied();
   ExpectNoChanges();
   EXPECT_EQ(ws.Resource("ruvo_dns_record.lower")["record_type"], "a");
@@ -209,18 +234,20 @@ TEST_F(RecordLifecycle, ValuesTheServiceNormalisesStayAsConfigured) {
 
 TEST_F(RecordLifecycle, ImportByBlockAndCommandLandsCanonical) {
   // Records made at the service directly, outside Terraform.
-  Configure(RecordBlock("seed", "  hostname = \"imp.zone.test\"\n  record_type = \"A\"\n"
-                                "  content = \"192.0.2.40\"\n"));
+  Configure(RecordBlock("seed",
+                        "  hostname = \"imp.zone.test\"\n  record_type = \"A\"\n"
+                        "  content = \"192.0.2.40\"\n"));
   ExpectApplied();
   const std::string id = ws.Resource("ruvo_dns_record.seed")["id"];
   const auto slash = id.find('/');
   const std::string messy = " +0" + id.substr(0, slash) + "/00" + id.substr(slash + 1) + " ";
   ws.Terraform({"state", "rm", "ruvo_dns_record.seed"});
 
-  Configure(RecordBlock("imported", "  hostname = \"imp.zone.test\"\n  record_type = \"A\"\n"
-                                    "  content = \"192.0.2.40\"\n"));
-  ProcessResult r = ws.Terraform({"import", "-no-color", "-input=false",
-                                  "ruvo_dns_record.imported", messy});
+  Configure(RecordBlock("imported",
+                        "  hostname = \"imp.zone.test\"\n  record_type = \"A\"\n"
+                        "  content = \"192.0.2.40\"\n"));
+  ProcessResult r =
+      ws.Terraform({"import", "-no-color", "-input=false", "ruvo_dns_record.imported", messy});
   ASSERT_EQ(r.exitCode, 0) << Describe(r);
   json state = ws.Resource("ruvo_dns_record.imported");
   EXPECT_EQ(state["id"], id);
@@ -230,21 +257,23 @@ TEST_F(RecordLifecycle, ImportByBlockAndCommandLandsCanonical) {
 
   ws.Terraform({"state", "rm", "ruvo_dns_record.imported"});
   Configure("import {\n  to = ruvo_dns_record.imported\n  id = \"" + id + "\"\n}\n" +
-            RecordBlock("imported", "  hostname = \"imp.zone.test\"\n  record_type = \"A\"\n"
-                                    "  content = \"192.0.2.40\"\n"));
+            RecordBlock("imported",
+                        "  hostname = \"imp.zone.test\"\n  record_type = \"A\"\n"
+                        "  content = \"192.0.2.40\"\n"));
   ExpectApplied();
   EXPECT_EQ(ws.Resource("ruvo_dns_record.imported")["id"], id);
 
-  ProcessResult bad = ws.Terraform({"import", "-no-color", "-input=false",
-                                    "ruvo_dns_record.other", "12/x"});
+  ProcessResult bad =
+      ws.Terraform({"import", "-no-color", "-input=false", "ruvo_dns_record.other", "12/x"});
   EXPECT_NE(bad.exitCode, 0);
 }
 
 TEST_F(RecordLifecycle, BadImportIDIsRefused) {
-  Configure(RecordBlock("r", "  hostname = \"r.zone.test\"\n  record_type = \"A\"\n"
-                             "  content = \"192.0.2.1\"\n"));
-  ProcessResult r = ws.Terraform({"import", "-no-color", "-input=false", "ruvo_dns_record.r",
-                                  " 12/x "});
+  Configure(RecordBlock("r",
+                        "  hostname = \"r.zone.test\"\n  record_type = \"A\"\n"
+                        "  content = \"192.0.2.1\"\n"));
+  ProcessResult r =
+      ws.Terraform({"import", "-no-color", "-input=false", "ruvo_dns_record.r", " 12/x "});
   EXPECT_NE(r.exitCode, 0);
   const std::string err = Unwrapped(r.err);
   EXPECT_NE(err.find("Invalid import ID"), std::string::npos) << Describe(r);
@@ -252,8 +281,9 @@ TEST_F(RecordLifecycle, BadImportIDIsRefused) {
 }
 
 TEST_F(RecordLifecycle, RecordDeletedBehindTerraformsBackIsPlannedAgain) {
-  Configure(RecordBlock("gone", "  hostname = \"gone.zone.test\"\n  record_type = \"TXT\"\n"
-                                "  content = \"x\"\n"));
+  Configure(RecordBlock("gone",
+                        "  hostname = \"gone.zone.test\"\n  record_type = \"TXT\"\n"
+                        "  content = \"x\"\n"));
   ExpectApplied();
   const int64_t recordID = fake.RecordsOf("gone.zone.test")[0]["id"];
   fake.Control("POST", "/_control/delete-record/" + std::to_string(recordID));
@@ -267,8 +297,9 @@ TEST_F(RecordLifecycle, RecordDeletedBehindTerraformsBackIsPlannedAgain) {
 }
 
 TEST_F(RecordLifecycle, DeletingARecordAlreadyGoneSucceeds) {
-  Configure(RecordBlock("gone", "  hostname = \"gone.zone.test\"\n  record_type = \"TXT\"\n"
-                                "  content = \"x\"\n"));
+  Configure(RecordBlock("gone",
+                        "  hostname = \"gone.zone.test\"\n  record_type = \"TXT\"\n"
+                        "  content = \"x\"\n"));
   ExpectApplied();
   const int64_t recordID = fake.RecordsOf("gone.zone.test")[0]["id"];
   fake.Control("POST", "/_control/delete-record/" + std::to_string(recordID));
@@ -279,14 +310,16 @@ TEST_F(RecordLifecycle, DeletingARecordAlreadyGoneSucceeds) {
 }
 
 TEST_F(RecordLifecycle, AuthenticationFailureOnRefreshKeepsState) {
-  Configure(RecordBlock("keep", "  hostname = \"keep.zone.test\"\n  record_type = \"TXT\"\n"
-                                "  content = \"x\"\n"));
+  Configure(RecordBlock("keep",
+                        "  hostname = \"keep.zone.test\"\n  record_type = \"TXT\"\n"
+                        "  content = \"x\"\n"));
   ExpectApplied();
   const json before = ws.Resource("ruvo_dns_record.keep");
 
   ws.Write("main.tf", ProviderBlock(fake, "wrong-key") +
-                          RecordBlock("keep", "  hostname = \"keep.zone.test\"\n"
-                                              "  record_type = \"TXT\"\n  content = \"x\"\n"));
+                          RecordBlock("keep",
+                                      "  hostname = \"keep.zone.test\"\n"
+                                      "  record_type = \"TXT\"\n  content = \"x\"\n"));
   ProcessResult r = ws.Terraform({"apply", "-refresh-only", "-auto-approve", "-no-color"});
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(Unwrapped(r.err).find("Unable to read Ruvo DNS record (authentication failed)"),

@@ -56,61 +56,153 @@ class RecordEdits : public WorkspaceTest {
 
 struct Step {
   const char* name;
-  std::string attributes;     // the record's configuration
-  const char* hostname;       // where the service must then hold it
+  std::string attributes;  // the record's configuration
+  const char* hostname;    // where the service must then hold it
   const char* recordType;
-  const char* contentHas;     // in the service's content
-  bool replaced;              // a new record ID
+  const char* contentHas;          // in the service's content
+  bool replaced;                   // a new record ID
   json stateHas = json::object();  // attribute values the state must hold
 };
 
 TEST_F(RecordEdits, OneRecordThroughEveryKindOfChange) {
   const std::string web = "\"web.zone.test\"";
   const std::vector<Step> steps = {
-      {"static A", Attrs({{"hostname", web}, {"record_type", "\"A\""}, {"content", "\"192.0.2.10\""}}),
-       "web.zone.test", "A", "192.0.2.10", true, {{"dynamic", false}}},
-      {"ttl", Attrs({{"hostname", web}, {"record_type", "\"A\""}, {"content", "\"192.0.2.10\""},
-                     {"ttl", "600"}}),
-       "web.zone.test", "A", "192.0.2.10", false, {{"ttl", 600}}},
-      {"AAAA", Attrs({{"hostname", web}, {"record_type", "\"AAAA\""}, {"content", "\"2001:db8::10\""}}),
-       "web.zone.test", "AAAA", "2001:db8::10", false, {{"ttl", 600}}},
-      {"CNAME", Attrs({{"hostname", web}, {"record_type", "\"CNAME\""}, {"content", "\"target.zone.test\""}}),
-       "web.zone.test", "CNAME", "target.zone.test.", false, {{"host", "target.zone.test."}}},
-      {"CNAME target", Attrs({{"hostname", web}, {"record_type", "\"CNAME\""}, {"content", "\"other.example.\""}}),
-       "web.zone.test", "CNAME", "other.example.", false, {{"content", "other.example."}}},
-      {"TXT", Attrs({{"hostname", web}, {"record_type", "\"TXT\""}, {"content", "\"v=spf1 -all\""}}),
-       "web.zone.test", "TXT", "v=spf1 -all", false, {{"dynamic", false}}},
-      {"MX", Attrs({{"hostname", web}, {"record_type", "\"MX\""}, {"content", "\"10 mail.zone.test.\""}}),
+      {"static A",
+       Attrs({{"hostname", web}, {"record_type", "\"A\""}, {"content", "\"192.0.2.10\""}}),
+       "web.zone.test",
+       "A",
+       "192.0.2.10",
+       true,
+       {{"dynamic", false}}},
+      {"ttl",
+       Attrs({{"hostname", web},
+              {"record_type", "\"A\""},
+              {"content", "\"192.0.2.10\""},
+              {"ttl", "600"}}),
+       "web.zone.test",
+       "A",
+       "192.0.2.10",
+       false,
+       {{"ttl", 600}}},
+      {"AAAA",
+       Attrs({{"hostname", web}, {"record_type", "\"AAAA\""}, {"content", "\"2001:db8::10\""}}),
+       "web.zone.test",
+       "AAAA",
+       "2001:db8::10",
+       false,
+       {{"ttl", 600}}},
+      {"CNAME",
+       Attrs(
+           {{"hostname", web}, {"record_type", "\"CNAME\""}, {"content", "\"target.zone.test\""}}),
+       "web.zone.test",
+       "CNAME",
+       "target.zone.test.",
+       false,
+       {{"host", "target.zone.test."}}},
+      {"CNAME target",
+       Attrs({{"hostname", web}, {"record_type", "\"CNAME\""}, {"content", "\"other.example.\""}}),
+       "web.zone.test",
+       "CNAME",
+       "other.example.",
+       false,
+       {{"content", "other.example."}}},
+      {"TXT",
+       Attrs({{"hostname", web}, {"record_type", "\"TXT\""}, {"content", "\"v=spf1 -all\""}}),
+       "web.zone.test",
+       "TXT",
+       "v=spf1 -all",
+       false,
+       {{"dynamic", false}}},
+      {"MX",
+       Attrs({{"hostname", web}, {"record_type", "\"MX\""}, {"content", "\"10 mail.zone.test.\""}}),
        "web.zone.test", "MX", "10 mail.zone.test.", false},
       // No address to keep: the root domain's seeds it.
-      {"dynamic A", Attrs({{"hostname", web}, {"record_type", "\"A\""}}),
-       "web.zone.test", "A", "192.0.2.1", false, {{"dynamic", true}, {"content", nullptr}}},
-      {"static A again", Attrs({{"hostname", web}, {"record_type", "\"A\""}, {"content", "\"192.0.2.20\""}}),
-       "web.zone.test", "A", "192.0.2.20", false, {{"dynamic", false}}},
+      {"dynamic A",
+       Attrs({{"hostname", web}, {"record_type", "\"A\""}}),
+       "web.zone.test",
+       "A",
+       "192.0.2.1",
+       false,
+       {{"dynamic", true}, {"content", nullptr}}},
+      {"static A again",
+       Attrs({{"hostname", web}, {"record_type", "\"A\""}, {"content", "\"192.0.2.20\""}}),
+       "web.zone.test",
+       "A",
+       "192.0.2.20",
+       false,
+       {{"dynamic", false}}},
       // Removing content converts to dynamic and keeps the live address.
-      {"content removed", Attrs({{"hostname", web}, {"record_type", "\"A\""}}),
-       "web.zone.test", "A", "192.0.2.20", false, {{"dynamic", true}, {"content", nullptr}}},
-      {"disabled", Attrs({{"hostname", web}, {"record_type", "\"A\""}, {"enabled", "false"}}),
-       "web.zone.test", "A", "192.0.2.20", false, {{"enabled", false}}},
-      {"group", Attrs({{"hostname", web}, {"record_type", "\"A\""}, {"group", "\"web\""}}),
-       "web.zone.test", "A", "192.0.2.20", false, {{"group", "web"}, {"enabled", true}}},
-      {"explicit node_name", Attrs({{"hostname", web}, {"record_type", "\"A\""}, {"content", "\"192.0.2.10\""},
-                                    {"node_name", "\"web\""}}),
-       "web.zone.test", "A", "192.0.2.10", false, {{"node_name", "web"}, {"group", "web"}}},
-      {"letter case", Attrs({{"hostname", "\"Web.Zone.test\""}, {"record_type", "\"A\""},
-                             {"content", "\"192.0.2.10\""}}),
-       "web.zone.test", "A", "192.0.2.10", false, {{"hostname", "Web.Zone.test"}}},
-      {"renamed", Attrs({{"hostname", "\"api.zone.test\""}, {"record_type", "\"A\""}, {"content", "\"192.0.2.10\""}}),
-       "api.zone.test", "A", "192.0.2.10", true, {{"node_name", "api"}}},
-      {"moved to another zone", Attrs({{"hostname", "\"api.other.example\""}, {"record_type", "\"A\""},
-                                       {"content", "\"192.0.2.10\""}}),
-       "api.other.example", "A", "192.0.2.10", true, {{"domain_name", "other.example"}}},
-      {"renamed before destroy", Attrs({{"hostname", "\"www2.other.example\""}, {"record_type", "\"A\""},
-                                        {"content", "\"192.0.2.10\""}}) +
-                                     "  lifecycle {\n    create_before_destroy = true\n  }\n",
+      {"content removed",
+       Attrs({{"hostname", web}, {"record_type", "\"A\""}}),
+       "web.zone.test",
+       "A",
+       "192.0.2.20",
+       false,
+       {{"dynamic", true}, {"content", nullptr}}},
+      {"disabled",
+       Attrs({{"hostname", web}, {"record_type", "\"A\""}, {"enabled", "false"}}),
+       "web.zone.test",
+       "A",
+       "192.0.2.20",
+       false,
+       {{"enabled", false}}},
+      {"group",
+       Attrs({{"hostname", web}, {"record_type", "\"A\""}, {"group", "\"web\""}}),
+       "web.zone.test",
+       "A",
+       "192.0.2.20",
+       false,
+       {{"group", "web"}, {"enabled", true}}},
+      {"explicit node_name",
+       Attrs({{"hostname", web},
+              {"record_type", "\"A\""},
+              {"content", "\"192.0.2.10\""},
+              {"node_name", "\"web\""}}),
+       "web.zone.test",
+       "A",
+       "192.0.2.10",
+       false,
+       {{"node_name", "web"}, {"group", "web"}}},
+      {"letter case",
+       Attrs({{"hostname", "\"Web.Zone.test\""},
+              {"record_type", "\"A\""},
+              {"content", "\"192.0.2.10\""}}),
+       "web.zone.test",
+       "A",
+       "192.0.2.10",
+       false,
+       {{"hostname", "Web.Zone.test"}}},
+      {"renamed",
+       Attrs({{"hostname", "\"api.zone.test\""},
+              {"record_type", "\"A\""},
+              {"content", "\"192.0.2.10\""}}),
+       "api.zone.test",
+       "A",
+       "192.0.2.10",
+       true,
+       {{"node_name", "api"}}},
+      {"moved to another zone",
+       Attrs({{"hostname", "\"api.other.example\""},
+              {"record_type", "\"A\""},
+              {"content", "\"192.0.2.10\""}}),
+       "api.other.example",
+       "A",
+       "192.0.2.10",
+       true,
+       {{"domain_name", "other.example"}}},
+      {"renamed before destroy",
+       Attrs({{"hostname", "\"www2.other.example\""},
+              {"record_type", "\"A\""},
+              {"content", "\"192.0.2.10\""}}) +
+           "  lifecycle {\n    create_before_destroy = true\n  }\n",
        "www2.other.example", "A", "192.0.2.10", true},
-      {"back", Attrs({{"hostname", web}, {"record_type", "\"A\""}, {"content", "\"192.0.2.10\""}}),
-       "web.zone.test", "A", "192.0.2.10", true, {{"domain_name", "zone.test"}}},
+      {"back",
+       Attrs({{"hostname", web}, {"record_type", "\"A\""}, {"content", "\"192.0.2.10\""}}),
+       "web.zone.test",
+       "A",
+       "192.0.2.10",
+       true,
+       {{"domain_name", "zone.test"}}},
   };
 
   std::string previousID;
@@ -137,14 +229,17 @@ TEST_F(RecordEdits, OneRecordThroughEveryKindOfChange) {
 }
 
 TEST_F(RecordEdits, ATTLChangeKeepsEveryOtherValueKnownInThePlan) {
-  Configure(RecordBlock("r", Attrs({{"hostname", "\"web.zone.test\""}, {"record_type", "\"A\""},
-                               {"content", "\"192.0.2.10\""}})) +
+  Configure(RecordBlock("r", Attrs({{"hostname", "\"web.zone.test\""},
+                                    {"record_type", "\"A\""},
+                                    {"content", "\"192.0.2.10\""}})) +
             "resource \"terraform_data\" \"follows\" {\n"
             "  triggers_replace = ruvo_dns_record.r.id\n}\n"
             "output \"node\" {\n  value = ruvo_dns_record.r.node_name\n}\n");
   ExpectApplied();
-  Configure(RecordBlock("r", Attrs({{"hostname", "\"web.zone.test\""}, {"record_type", "\"A\""},
-                               {"content", "\"192.0.2.10\""}, {"ttl", "900"}})) +
+  Configure(RecordBlock("r", Attrs({{"hostname", "\"web.zone.test\""},
+                                    {"record_type", "\"A\""},
+                                    {"content", "\"192.0.2.10\""},
+                                    {"ttl", "900"}})) +
             "resource \"terraform_data\" \"follows\" {\n"
             "  triggers_replace = ruvo_dns_record.r.id\n}\n"
             "output \"node\" {\n  value = ruvo_dns_record.r.node_name\n}\n");
@@ -165,7 +260,8 @@ TEST_F(RecordEdits, ATTLChangeKeepsEveryOtherValueKnownInThePlan) {
 }
 
 TEST_F(RecordEdits, AnAddressMovedBehindTerraformsBackSurvivesATTLChange) {
-  Configure(RecordBlock("home", Attrs({{"hostname", "\"home.zone.test\""}, {"record_type", "\"A\""}})));
+  Configure(
+      RecordBlock("home", Attrs({{"hostname", "\"home.zone.test\""}, {"record_type", "\"A\""}})));
   ExpectApplied();
   const json state = ws.Resource("ruvo_dns_record.home");
   const json record = ServiceRecordOf(state);
@@ -175,8 +271,9 @@ TEST_F(RecordEdits, AnAddressMovedBehindTerraformsBackSurvivesATTLChange) {
                     {{"nodeName", "home"}, {"recordType", "A"}, {"ipv4Address", "198.51.100.77"}});
   ExpectNoChanges();
 
-  Configure(RecordBlock("home", Attrs({{"hostname", "\"home.zone.test\""}, {"record_type", "\"A\""},
-                                  {"ttl", "1200"}})));
+  Configure(RecordBlock(
+      "home",
+      Attrs({{"hostname", "\"home.zone.test\""}, {"record_type", "\"A\""}, {"ttl", "1200"}})));
   ExpectApplied();
   const json after = ServiceRecordOf(ws.Resource("ruvo_dns_record.home"));
   EXPECT_NE(after["content"].get<std::string>().find("198.51.100.77"), std::string::npos)
@@ -195,11 +292,13 @@ TEST_F(RecordEdits, ServiceAndWildcardNamesLiveImportAndReplanClean) {
   };
   std::string config;
   for (const auto& [name, hostname] : names) {
-    config += RecordBlock(name, Attrs({{"hostname", "\"" + hostname + "\""}, {"record_type", "\"TXT\""},
-                                  {"content", "\"v=" + name + "\""}}));
+    config += RecordBlock(name, Attrs({{"hostname", "\"" + hostname + "\""},
+                                       {"record_type", "\"TXT\""},
+                                       {"content", "\"v=" + name + "\""}}));
   }
-  config += RecordBlock("wild", Attrs({{"hostname", "\"*.zone.test\""}, {"record_type", "\"A\""},
-                                  {"content", "\"192.0.2.50\""}}));
+  config += RecordBlock("wild", Attrs({{"hostname", "\"*.zone.test\""},
+                                       {"record_type", "\"A\""},
+                                       {"content", "\"192.0.2.50\""}}));
   Configure(config);
   ExpectApplied();
   for (const auto& [name, hostname] : names) {
@@ -215,8 +314,8 @@ TEST_F(RecordEdits, ServiceAndWildcardNamesLiveImportAndReplanClean) {
   ws.Terraform({"state", "rm", "ruvo_dns_record.dmarc", "ruvo_dns_record.wild"});
   Configure("import {\n  to = ruvo_dns_record.dmarc\n  id = \"" + dmarcID + "\"\n}\n" +
             "import {\n  to = ruvo_dns_record.wild\n  id = \"" + wildID + "\"\n}\n");
-  ProcessResult generated = ws.Terraform(
-      {"plan", "-no-color", "-input=false", "-generate-config-out=generated.tf"});
+  ProcessResult generated =
+      ws.Terraform({"plan", "-no-color", "-input=false", "-generate-config-out=generated.tf"});
   ASSERT_EQ(generated.exitCode, 0) << Describe(generated);
   ProcessResult validated = ws.Terraform({"validate", "-no-color"});
   EXPECT_EQ(validated.exitCode, 0) << Describe(validated);
@@ -234,19 +333,26 @@ TEST_F(RecordEdits, ContradictionsFailAtPlanAndSendNothing) {
     const char* attribute;
     const char* summary;
   };
-  const std::string cname = Attrs({{"hostname", "\"alias.zone.test\""}, {"record_type", "\"CNAME\""}});
+  const std::string cname =
+      Attrs({{"hostname", "\"alias.zone.test\""}, {"record_type", "\"CNAME\""}});
   const std::vector<Case> cases = {
       {"CNAME host against content", "",
        cname + Attrs({{"content", "\"a.zone.test\""}, {"host", "\"b.zone.test.\""}}), "host",
        "Conflicting host and content for a CNAME record"},
       {"node_name against hostname", "",
-       Attrs({{"hostname", "\"dmarc.zone.test\""}, {"record_type", "\"TXT\""}, {"content", "\"x\""},
+       Attrs({{"hostname", "\"dmarc.zone.test\""},
+              {"record_type", "\"TXT\""},
+              {"content", "\"x\""},
               {"node_name", "\"_dmarc\""}}),
        "node_name", "Conflicting node_name and hostname"},
       {"group cleared",
-       Attrs({{"hostname", "\"g.zone.test\""}, {"record_type", "\"TXT\""}, {"content", "\"x\""},
+       Attrs({{"hostname", "\"g.zone.test\""},
+              {"record_type", "\"TXT\""},
+              {"content", "\"x\""},
               {"group", "\"web\""}}),
-       Attrs({{"hostname", "\"g.zone.test\""}, {"record_type", "\"TXT\""}, {"content", "\"x\""},
+       Attrs({{"hostname", "\"g.zone.test\""},
+              {"record_type", "\"TXT\""},
+              {"content", "\"x\""},
               {"group", "\"\""}}),
        "group", "Record group cannot be cleared"},
   };
@@ -269,14 +375,15 @@ TEST_F(RecordEdits, ContradictionsFailAtPlanAndSendNothing) {
 
 TEST_F(RecordEdits, AGeneratedCNAMEConfigurationStaysEditable) {
   // A CNAME made outside Terraform, then imported with generated config.
-  Configure(RecordBlock("seed", Attrs({{"hostname", "\"www.zone.test\""}, {"record_type", "\"CNAME\""},
-                                  {"content", "\"target.zone.test\""}})));
+  Configure(RecordBlock("seed", Attrs({{"hostname", "\"www.zone.test\""},
+                                       {"record_type", "\"CNAME\""},
+                                       {"content", "\"target.zone.test\""}})));
   ExpectApplied();
   const std::string id = ws.Resource("ruvo_dns_record.seed")["id"];
   ws.Terraform({"state", "rm", "ruvo_dns_record.seed"});
   Configure("import {\n  to = ruvo_dns_record.www\n  id = \"" + id + "\"\n}\n");
-  ProcessResult generated = ws.Terraform(
-      {"plan", "-no-color", "-input=false", "-generate-config-out=generated.tf"});
+  ProcessResult generated =
+      ws.Terraform({"plan", "-no-color", "-input=false", "-generate-config-out=generated.tf"});
   ASSERT_EQ(generated.exitCode, 0) << Describe(generated);
   ExpectApplied();
   ExpectNoChanges();

@@ -11,7 +11,8 @@ namespace {
 
 std::string ProviderBlockWithoutKey(const FakeRuvo& fake) {
   return "terraform {\n  required_providers {\n    ruvo = { source = \"ruvo/ruvo\" }\n  }\n}\n"
-         "provider \"ruvo\" {\n  base_url = \"" + fake.url() + "\"\n}\n";
+         "provider \"ruvo\" {\n  base_url = \"" +
+         fake.url() + "\"\n}\n";
 }
 
 // Resources and data sources that between them call every endpoint,
@@ -112,8 +113,8 @@ TEST_F(Secrets, KeyIsNeverWrittenOutInAFullLifecycle) {
 TEST_F(Secrets, RefusedKeysAreNotEchoed) {
   struct Case {
     std::string name;
-    std::string hclKey;   // as written in the provider block
-    std::string secret;   // what must not appear
+    std::string hclKey;  // as written in the provider block
+    std::string secret;  // what must not appear
     std::string summary;
   };
   const Case cases[] = {
@@ -131,8 +132,8 @@ resource "ruvo_dns_record" "r" {
   content     = "x"
 }
 )");
-    ProcessResult r = RunWithoutLeaking({"apply", "-auto-approve", "-no-color", "-input=false"},
-                                        c.secret);
+    ProcessResult r =
+        RunWithoutLeaking({"apply", "-auto-approve", "-no-color", "-input=false"}, c.secret);
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(Unwrapped(r.err).find(c.summary), std::string::npos) << Describe(r);
     EXPECT_EQ(r.err.find("first-half-5b2a"), std::string::npos);
@@ -145,9 +146,9 @@ resource "ruvo_dns_record" "r" {
 TEST_F(Secrets, APasswordInTheBaseURLIsRefusedAndNeverShownOrSent) {
   const std::string records = TXTRecords(2, "1");
   ws.Write("main.tf", ProviderBlock(fake) + records);
-  ASSERT_EQ(RunWithoutLeaking({"apply", "-auto-approve", "-no-color", "-input=false"}, "s3cret")
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      RunWithoutLeaking({"apply", "-auto-approve", "-no-color", "-input=false"}, "s3cret").exitCode,
+      0);
 
   std::string withPassword = ProviderBlock(fake);
   const std::string scheme = "http://";
@@ -162,7 +163,8 @@ TEST_F(Secrets, APasswordInTheBaseURLIsRefusedAndNeverShownOrSent) {
     EXPECT_EQ(r.exitCode, 1) << Describe(r);
     // Terraform quotes the configuration's own line ("  8:   base_url = ...");
     // nothing else may hold the password.
-    const std::string shown = std::regex_replace(r.err, std::regex(R"((^|\n) *[0-9]+: [^\n]*)"), "");
+    const std::string shown =
+        std::regex_replace(r.err, std::regex(R"((^|\n) *[0-9]+: [^\n]*)"), "");
     EXPECT_EQ(shown.find("s3cret"), std::string::npos) << shown;
     EXPECT_EQ(r.out.find("s3cret"), std::string::npos) << r.out;
     EXPECT_EQ(ReadFile(ws.dir() + "/trace.log").find("s3cret"), std::string::npos) << "trace log";

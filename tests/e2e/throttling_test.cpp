@@ -1,10 +1,10 @@
 // A service that throttles or fails for a moment, with real Terraform: the
 // run succeeds, nothing is created twice, and the next plan is clean.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "tests/e2e/harness.h"
 
@@ -17,15 +17,19 @@ class Throttling : public WorkspaceTest {
  protected:
   std::set<std::string> StateIDs() const { return StateRecordIDs(ws); }
   std::set<std::string> ServiceIDs() const { return ServiceRecordIDs(fake, "f-"); }
-  int Throttled() const { return fake.Control("GET", "/_control/rate-limit")["throttled"].get<int>(); }
+  int Throttled() const {
+    return fake.Control("GET", "/_control/rate-limit")["throttled"].get<int>();
+  }
 };
 
 TEST_F(Throttling, AnApplyAgainstARateLimitPacesItselfAndCreatesEachRecordOnce) {
   constexpr int kRecords = 60;
   Configure(TXTRecords(kRecords, "1"));
-  fake.Control("POST", "/_control/rate-limit", {{"perSecond", 15}, {"burst", 15}, {"retryAfter", 1}});
+  fake.Control("POST", "/_control/rate-limit",
+               {{"perSecond", 15}, {"burst", 15}, {"retryAfter", 1}});
 
-  ProcessResult applied = ws.Terraform({"apply", "-auto-approve", "-no-color", "-input=false", "-parallelism=10"});
+  ProcessResult applied =
+      ws.Terraform({"apply", "-auto-approve", "-no-color", "-input=false", "-parallelism=10"});
   ASSERT_EQ(applied.exitCode, 0) << Describe(applied);
   EXPECT_EQ(StateIDs().size(), size_t{kRecords});
   EXPECT_EQ(StateIDs(), ServiceIDs());
@@ -34,7 +38,8 @@ TEST_F(Throttling, AnApplyAgainstARateLimitPacesItselfAndCreatesEachRecordOnce) 
 
   ExpectNoChanges();
   Configure(TXTRecords(kRecords, "2"));
-  ProcessResult edited = ws.Terraform({"apply", "-auto-approve", "-no-color", "-input=false", "-parallelism=10"});
+  ProcessResult edited =
+      ws.Terraform({"apply", "-auto-approve", "-no-color", "-input=false", "-parallelism=10"});
   ASSERT_EQ(edited.exitCode, 0) << Describe(edited);
   ExpectNoChanges();
   EXPECT_EQ(StateIDs(), ServiceIDs());
@@ -49,7 +54,8 @@ TEST_F(Throttling, AMomentaryFailureOfAReadIsRetried) {
   Configure(TXTRecords(kRecords, "1"));
   ExpectApplied();
   // The zone's list, and the record that a refresh reads by itself first.
-  for (const auto& [status, path] : {std::pair{503, "^/dns/1/record$"}, {429, "^/dns/1/record$"},
+  for (const auto& [status, path] : {std::pair{503, "^/dns/1/record$"},
+                                     {429, "^/dns/1/record$"},
                                      {502, "^/dns/1/record/[0-9]+$"}}) {
     SCOPED_TRACE(std::to_string(status) + " " + path);
     fake.Fault(HTMLFault("GET", path, status));
@@ -113,9 +119,13 @@ TEST_F(Throttling, ARetryAfterBeyondRetryTimeoutFailsAtOnceNamingBoth) {
     std::string provider = ProviderBlock(fake);
     provider.insert(provider.size() - 2, c.settings);
     ws.Write("main.tf", provider + TXTRecords(3, "1"));
-    fake.Fault({{"method", "GET"}, {"pathRegex", "^/dns/1/record(/[0-9]+)?$"}, {"status", 429},
-                {"headers", {{"Retry-After", c.retryAfter}}},
-                {"body", R"({"statusCode":429,"exception":{"statusCode":429,"type":"TooManyRequests","message":"Slow down."}})"}});
+    fake.Fault(
+        {{"method", "GET"},
+         {"pathRegex", "^/dns/1/record(/[0-9]+)?$"},
+         {"status", 429},
+         {"headers", {{"Retry-After", c.retryAfter}}},
+         {"body",
+          R"({"statusCode":429,"exception":{"statusCode":429,"type":"TooManyRequests","message":"Slow down."}})"}});
     const auto began = std::chrono::steady_clock::now();
     ProcessResult planned = Plan(ws);
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));

@@ -34,7 +34,8 @@ class TTLDrift : public ::testing::Test {
     ASSERT_EQ(ServiceRecord()["ttl"], ttl);
   }
   ProcessResult RefreshOnlyPlan() const {
-    return ws.Terraform({"plan", "-refresh-only", "-detailed-exitcode", "-no-color", "-input=false"});
+    return ws.Terraform(
+        {"plan", "-refresh-only", "-detailed-exitcode", "-no-color", "-input=false"});
   }
   int StateTTL() const { return ws.Resource("ruvo_dns_record.t")["ttl"]; }
 
@@ -76,8 +77,7 @@ TEST_F(TTLDrift, ZeroLeavesTheTTLToTheServiceAndStillShowsItsChanges) {
   ProcessResult edited = Apply(ws);
   ASSERT_EQ(edited.exitCode, 0) << Describe(edited);
   EXPECT_EQ(ServiceRecord()["ttl"], 7200);
-  EXPECT_TRUE(ServiceRecord()["content"].get<std::string>().ends_with(" TXT w"))
-      << ServiceRecord();
+  EXPECT_TRUE(ServiceRecord()["content"].get<std::string>().ends_with(" TXT w")) << ServiceRecord();
   EXPECT_EQ(Plan(ws).exitCode, 0);
 }
 

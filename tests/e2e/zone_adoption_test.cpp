@@ -47,8 +47,9 @@ class ZoneAdoption : public ::testing::Test {
   void ExpectAdopted(int count) const {
     ProcessResult applied = Apply(ws, guideEnv);
     ASSERT_EQ(applied.exitCode, 0) << Describe(applied);
-    EXPECT_NE(applied.out.find(std::to_string(count) + " imported, 0 added, 0 changed, 0 destroyed"),
-              std::string::npos)
+    EXPECT_NE(
+        applied.out.find(std::to_string(count) + " imported, 0 added, 0 changed, 0 destroyed"),
+        std::string::npos)
         << applied.out;
     EXPECT_EQ(Writes(), 0) << fake.Log().dump();
     ExpectNoChanges(guideEnv);
@@ -98,12 +99,16 @@ TEST_F(ZoneAdoption, ImportsOverTheListedRecordsTakeTheirValuesFromTheList) {
 // A configuration written by hand, in other forms of what the service holds.
 std::string HandWritten(const std::string& shortContent, const std::string& shortTTL) {
   return ImportBlock("www", 206) + ImportBlock("v6", 207) + ImportBlock("short", 208) +
-         RecordBlock("www", "  hostname = \"www.zone.test\"\n  record_type = \"CNAME\"\n"
-                            "  content = \"Target.Zone.Test.\"\n") +
-         RecordBlock("v6", "  hostname = \"v6.zone.test\"\n  record_type = \"AAAA\"\n"
-                           "  content = \"2001:0db8:0000:0000:0000:0000:0000:0010\"\n") +
-         RecordBlock("short", "  hostname = \"short.zone.test\"\n  record_type = \"A\"\n"
-                              "  content = \"" + shortContent + "\"\n  ttl = " + shortTTL + "\n");
+         RecordBlock("www",
+                     "  hostname = \"www.zone.test\"\n  record_type = \"CNAME\"\n"
+                     "  content = \"Target.Zone.Test.\"\n") +
+         RecordBlock("v6",
+                     "  hostname = \"v6.zone.test\"\n  record_type = \"AAAA\"\n"
+                     "  content = \"2001:0db8:0000:0000:0000:0000:0000:0010\"\n") +
+         RecordBlock("short",
+                     "  hostname = \"short.zone.test\"\n  record_type = \"A\"\n"
+                     "  content = \"" +
+                         shortContent + "\"\n  ttl = " + shortTTL + "\n");
 }
 
 TEST_F(ZoneAdoption, HeldValuesStayAndOtherFormsOfThemPlanNoChange) {
@@ -133,9 +138,10 @@ TEST_F(ZoneAdoption, HeldValuesStayAndOtherFormsOfThemPlanNoChange) {
 
 TEST_F(ZoneAdoption, ACNAMEMadeAnotherTypeKeepsNoHost) {
   auto configure = [&](const std::string& type, const std::string& content) {
-    ws.Write("main.tf", ProviderBlock(fake) + ImportBlock("www", 206) +
-                            RecordBlock("www", "  hostname = \"www.zone.test\"\n  record_type = \"" +
-                                                   type + "\"\n  content = \"" + content + "\"\n"));
+    ws.Write("main.tf",
+             ProviderBlock(fake) + ImportBlock("www", 206) +
+                 RecordBlock("www", "  hostname = \"www.zone.test\"\n  record_type = \"" + type +
+                                        "\"\n  content = \"" + content + "\"\n"));
   };
   configure("CNAME", "target.zone.test");
   ExpectApplied();
@@ -162,10 +168,10 @@ TEST_F(ZoneAdoption, HeldContentThatBreaksARuleIsAdoptedAndEdited) {
   const int64_t id = made["id"];
   auto configure = [&](const std::string& content, int ttl) {
     ws.Write("main.tf", ProviderBlock(fake) + ImportBlock("legacy", id) +
-                            RecordBlock("legacy", "  hostname = \"legacy.zone.test\"\n"
-                                                  "  record_type = \"CNAME\"\n  content = \"" +
-                                                      content + "\"\n  ttl = " +
-                                                      std::to_string(ttl) + "\n"));
+                            RecordBlock("legacy",
+                                        "  hostname = \"legacy.zone.test\"\n"
+                                        "  record_type = \"CNAME\"\n  content = \"" +
+                                            content + "\"\n  ttl = " + std::to_string(ttl) + "\n"));
   };
   configure("192.0.2.7", 600);
   ExpectApplied();
@@ -211,10 +217,10 @@ std::string Blocks(const std::vector<Held>& records, const std::string& ttl) {
 // Ruvo holds: adopted without a write, edited, and planned clean after.
 TEST_F(ZoneAdoption, ContentInADNSFormIsAdoptedInAnyForm) {
   const std::vector<Held> records = {
-      {"mx", "zone.test", "MX", "010 Mail.Zone.Test"},           // held: 10 mail.zone.test.
+      {"mx", "zone.test", "MX", "010 Mail.Zone.Test"},  // held: 10 mail.zone.test.
       {"srv", "_sip._tcp.zone.test", "SRV", "10 60  5060 SIP.zone.test"},
-      {"caa", "zone.test", "CAA", "0 ISSUE ca.example"},         // held: 0 issue "ca.example"
-      {"ns", "ns.zone.test", "NS", "NS1.Other.Example"},         // held: ns1.other.example.
+      {"caa", "zone.test", "CAA", "0 ISSUE ca.example"},  // held: 0 issue "ca.example"
+      {"ns", "ns.zone.test", "NS", "NS1.Other.Example"},  // held: ns1.other.example.
   };
   ws.Write("main.tf", ProviderBlock(fake) + Blocks(records, ""));
   ProcessResult adopted = Apply(ws);
@@ -243,9 +249,10 @@ TEST_F(ZoneAdoption, HeldContentOfEachDNSFormIsAdoptedAndEdited) {
       {"ptr", "oldptr.zone.test", "PTR", "host..zone.test."},
   };
   for (const Held& r : records) {
-    const std::string node = r.hostname.substr(0, r.hostname.size() - std::string(".zone.test").size());
-    fake.CreateRecord(1, {{"nodeName", node}, {"recordType", r.type}, {"content", r.content},
-                          {"ttl", 600}});
+    const std::string node =
+        r.hostname.substr(0, r.hostname.size() - std::string(".zone.test").size());
+    fake.CreateRecord(
+        1, {{"nodeName", node}, {"recordType", r.type}, {"content", r.content}, {"ttl", 600}});
   }
   const int made = Writes();
   ws.Write("main.tf", ProviderBlock(fake) + Blocks(records, "600"));

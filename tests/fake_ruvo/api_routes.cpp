@@ -32,9 +32,11 @@ httplib::Server::Handler route(const Gate& gate, size_t n, EnvelopeForm form, Ha
   };
 }
 
-Outcome upsert(Store& store, const httplib::Request& req, int64_t domainID, std::optional<int64_t> recordID) {
+Outcome upsert(Store& store, const httplib::Request& req, int64_t domainID,
+               std::optional<int64_t> recordID) {
   JSON payload = JSON::parse(req.body, nullptr, /*allow_exceptions=*/false);
-  if (payload.is_discarded()) return Outcome::Failure(400, "Bad Request", "The request body is not valid JSON.");
+  if (payload.is_discarded())
+    return Outcome::Failure(400, "Bad Request", "The request body is not valid JSON.");
   return store.UpsertRecord(domainID, recordID, payload);
 }
 
@@ -50,19 +52,20 @@ void registerAPIRoutes(httplib::Server& server, Store& store, const Gate& gate) 
   const std::string domain = "/dns/(-?\\d+)";
   const std::string record = domain + "/record/(-?\\d+)";
 
-  server.Get("/dns", route(gate, 0, domainForm, [&store](const Request&, const IDs&) {
-               return store.ListDomains();
-             }));
-  server.Get("/dns/getroot/(.+)", route(gate, 0, domainForm, [&store](const Request& req, const IDs&) {
+  server.Get("/dns", route(gate, 0, domainForm,
+                           [&store](const Request&, const IDs&) { return store.ListDomains(); }));
+  server.Get("/dns/getroot/(.+)",
+             route(gate, 0, domainForm, [&store](const Request& req, const IDs&) {
                return store.GetRoot(req.matches[1]);
              }));
   server.Get(domain, route(gate, 1, domainForm, [&store](const Request&, const IDs& ids) {
                return store.GetDomain(ids[0]);
              }));
-  server.Get(domain + "/record", route(gate, 1, domainForm, [&store](const Request&, const IDs& ids) {
-               return store.ListRecords(ids[0]);
-             }));
-  server.Post(domain + "/record", route(gate, 1, recordForm, [&store](const Request& req, const IDs& ids) {
+  server.Get(domain + "/record",
+             route(gate, 1, domainForm,
+                   [&store](const Request&, const IDs& ids) { return store.ListRecords(ids[0]); }));
+  server.Post(domain + "/record",
+              route(gate, 1, recordForm, [&store](const Request& req, const IDs& ids) {
                 return upsert(store, req, ids[0], std::nullopt);
               }));
   server.Get(record, route(gate, 2, recordForm, [&store](const Request&, const IDs& ids) {

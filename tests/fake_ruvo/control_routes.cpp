@@ -17,7 +17,8 @@ void answer(httplib::Response& res, const std::string& problem) {
 
 }  // namespace
 
-httplib::Server::HandlerResponse onlyLoopbackControl(const httplib::Request& req, httplib::Response& res) {
+httplib::Server::HandlerResponse onlyLoopbackControl(const httplib::Request& req,
+                                                     httplib::Response& res) {
   if (req.path.rfind(kControlPrefix, 0) != 0 || req.remote_addr == "127.0.0.1") {
     return httplib::Server::HandlerResponse::Unhandled;
   }
@@ -27,17 +28,19 @@ httplib::Server::HandlerResponse onlyLoopbackControl(const httplib::Request& req
 
 void registerControlRoutes(httplib::Server& server, Store& store, RequestLog& log,
                            RateLimit& rateLimit, FaultTable& faults, JSON initialSeed) {
-  server.Post("/_control/reset", [&store, &log, &rateLimit, &faults, initialSeed = std::move(initialSeed)](
-                                     const httplib::Request&, httplib::Response& res) {
-    faults.Clear();
-    rateLimit.Set({{"perSecond", 0}});
-    log.Clear();
-    answer(res, store.Seed(initialSeed));
-  });
-  server.Post("/_control/rate-limit", [&rateLimit](const httplib::Request& req, httplib::Response& res) {
-    const JSON settings = JSON::parse(req.body, nullptr, false);
-    answer(res, settings.is_discarded() ? "rate limit is not JSON" : rateLimit.Set(settings));
-  });
+  server.Post("/_control/reset",
+              [&store, &log, &rateLimit, &faults, initialSeed = std::move(initialSeed)](
+                  const httplib::Request&, httplib::Response& res) {
+                faults.Clear();
+                rateLimit.Set({{"perSecond", 0}});
+                log.Clear();
+                answer(res, store.Seed(initialSeed));
+              });
+  server.Post(
+      "/_control/rate-limit", [&rateLimit](const httplib::Request& req, httplib::Response& res) {
+        const JSON settings = JSON::parse(req.body, nullptr, false);
+        answer(res, settings.is_discarded() ? "rate limit is not JSON" : rateLimit.Set(settings));
+      });
   server.Get("/_control/rate-limit", [&rateLimit](const httplib::Request&, httplib::Response& res) {
     sendJSON(res, 200, rateLimit.Status());
   });
@@ -62,9 +65,10 @@ void registerControlRoutes(httplib::Server& server, Store& store, RequestLog& lo
   server.Get("/_control/records", [&store](const httplib::Request&, httplib::Response& res) {
     sendJSON(res, 200, store.AllRecords());
   });
-  server.Post("/_control/delete-record/(\\d+)", [&store](const httplib::Request& req, httplib::Response& res) {
-    answer(res, store.ForgetRecord(std::stoll(req.matches[1])) ? "" : "no such record");
-  });
+  server.Post("/_control/delete-record/(\\d+)",
+              [&store](const httplib::Request& req, httplib::Response& res) {
+                answer(res, store.ForgetRecord(std::stoll(req.matches[1])) ? "" : "no such record");
+              });
   server.Post("/_control/seed", [&store](const httplib::Request& req, httplib::Response& res) {
     const JSON seed = JSON::parse(req.body, nullptr, false);
     answer(res, seed.is_discarded() ? "seed is not JSON" : store.Seed(seed));

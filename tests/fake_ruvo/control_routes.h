@@ -16,7 +16,8 @@ inline constexpr const char* kControlPrefix = "/_control/";
 
 // A pre-routing handler that refuses control requests from anywhere but
 // 127.0.0.1 and lets every other request pass.
-httplib::Server::HandlerResponse onlyLoopbackControl(const httplib::Request& req, httplib::Response& res);
+httplib::Server::HandlerResponse onlyLoopbackControl(const httplib::Request& req,
+                                                     httplib::Response& res);
 
 // The routes keep references to store, log, rate limit and faults. POST
 // /_control/reset restores `initialSeed`, empties the log and the fault

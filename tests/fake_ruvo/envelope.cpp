@@ -10,8 +10,9 @@ void sendJSON(httplib::Response& res, int status, const JSON& body) {
 void sendException(httplib::Response& res, int status, const std::string& type,
                    const std::string& message, EnvelopeForm form) {
   const JSON exception = {{"statusCode", status}, {"type", type}, {"message", message}};
-  sendJSON(res, status, form == EnvelopeForm::Nested ? JSON{{"statusCode", status}, {"exception", exception}}
-                                                     : exception);
+  sendJSON(res, status,
+           form == EnvelopeForm::Nested ? JSON{{"statusCode", status}, {"exception", exception}}
+                                        : exception);
 }
 
 void sendOutcome(httplib::Response& res, const Outcome& outcome, EnvelopeForm form) {

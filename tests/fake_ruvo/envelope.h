@@ -2,9 +2,9 @@
 // envelope, which it sends in both of the forms the real service uses.
 #pragma once
 
-#include <string>
-
 #include <httplib.h>
+
+#include <string>
 
 #include "tests/fake_ruvo/store.h"
 

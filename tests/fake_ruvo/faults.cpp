@@ -57,7 +57,8 @@ std::optional<Fault> FaultTable::Take(FaultPhase phase, const std::string& metho
   std::lock_guard lock(mu_);
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->phase != phase) continue;
-    if ((!it->method.empty() && it->method != method) || !std::regex_search(path, it->pathRegex)) continue;
+    if ((!it->method.empty() && it->method != method) || !std::regex_search(path, it->pathRegex))
+      continue;
     if (it->skip > 0) {
       --it->skip;
       continue;

@@ -5,12 +5,11 @@
 #pragma once
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace fake_ruvo {
 
@@ -20,7 +19,7 @@ struct Fault {
   FaultPhase phase = FaultPhase::Before;
   std::string method;  // empty: any
   std::regex pathRegex;
-  int status = 0;      // 0: only delay, and keep the endpoint's own answer
+  int status = 0;  // 0: only delay, and keep the endpoint's own answer
   std::string body;
   std::string contentType = "application/json";
   std::vector<std::pair<std::string, std::string>> headers;

@@ -8,7 +8,9 @@
 namespace fake_ruvo {
 namespace {
 
-std::string pathOf(const httplib::Request& req) { return req.target.empty() ? req.path : req.target; }
+std::string pathOf(const httplib::Request& req) {
+  return req.target.empty() ? req.path : req.target;
+}
 
 // Holds the request until `fault.holdForRequests` like it have arrived,
 // then waits out the fault's delay; true when it then answered in place of

@@ -4,10 +4,10 @@
 // faults that replace that answer.
 #pragma once
 
+#include <httplib.h>
+
 #include <chrono>
 #include <string>
-
-#include <httplib.h>
 
 #include "tests/fake_ruvo/faults.h"
 #include "tests/fake_ruvo/rate_limit.h"
@@ -21,7 +21,11 @@ class Gate {
  public:
   Gate(std::string apiKey, RequestLog& log, RateLimit& rateLimit, FaultTable& faults,
        std::chrono::milliseconds latency)
-      : apiKey_(std::move(apiKey)), log_(log), rateLimit_(rateLimit), faults_(faults), latency_(latency) {}
+      : apiKey_(std::move(apiKey)),
+        log_(log),
+        rateLimit_(rateLimit),
+        faults_(faults),
+        latency_(latency) {}
 
   // False when the gate has answered the request itself (429, fault or 401).
   bool Admit(const httplib::Request& req, httplib::Response& res) const;

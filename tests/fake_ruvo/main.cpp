@@ -7,14 +7,14 @@
 // --latency-ms delays every API request by L ms, as a service a network
 // away would (benchmarks). Prints "listening on 127.0.0.1:<port>" as its first line once it accepts
 // connections (--port 0, the default, picks a free port).
+#include <httplib.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
-
-#include <httplib.h>
 
 #include "tests/fake_ruvo/api_routes.h"
 #include "tests/fake_ruvo/control_routes.h"
@@ -104,8 +104,9 @@ int main(int argc, char** argv) {
   fake_ruvo::registerAPIRoutes(server, store, gate);
   fake_ruvo::registerControlRoutes(server, store, log, rateLimit, faults, seed);
 
-  const int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
-                                     : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
+  const int port = options.port == 0
+                       ? server.bind_to_any_port("127.0.0.1")
+                       : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
   if (port < 0) {
     std::cerr << "fake-ruvo: cannot bind 127.0.0.1:" << options.port << "\n";
     return 1;

@@ -23,7 +23,8 @@ std::optional<int> RateLimit::Throttle() {
   std::lock_guard lock(mu_);
   if (perSecond_ <= 0) return std::nullopt;
   const Clock::time_point now = Clock::now();
-  tokens_ = std::min(burst_, tokens_ + perSecond_ * std::chrono::duration<double>(now - refilled_).count());
+  tokens_ = std::min(burst_,
+                     tokens_ + perSecond_ * std::chrono::duration<double>(now - refilled_).count());
   refilled_ = now;
   if (tokens_ >= 1) {
     tokens_ -= 1;

@@ -8,7 +8,8 @@ namespace fake_ruvo {
 namespace {
 
 // Pseudo headers the HTTP library adds to every request.
-const std::set<std::string> kLibraryHeaders = {"remote_addr", "remote_port", "local_addr", "local_port"};
+const std::set<std::string> kLibraryHeaders = {"remote_addr", "remote_port", "local_addr",
+                                               "local_port"};
 
 // `path` with its variable parts named: "/dns/12/record/7" reads
 // "/dns/{id}/record/{id}", "/dns/getroot/a.b.test" reads "/dns/getroot/{hostname}".

@@ -2,9 +2,9 @@
 // itself is never kept, only whether one was sent. Thread-safe.
 #pragma once
 
-#include <mutex>
-
 #include <httplib.h>
+
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace fake_ruvo {

@@ -51,7 +51,10 @@ std::vector<std::string> blankSeparated(const std::string& text) {
 // kept as sent, as is every other type's.
 std::string storedContent(const std::string& type, const std::string& content) {
   std::vector<std::string> fields = blankSeparated(content);
-  const size_t targetFields = type == "MX" ? 2 : type == "SRV" ? 4 : type == "NS" || type == "PTR" ? 1 : 0;
+  const size_t targetFields = type == "MX"                    ? 2
+                              : type == "SRV"                 ? 4
+                              : type == "NS" || type == "PTR" ? 1
+                                                              : 0;
   if (targetFields > 0 && fields.size() == targetFields) {
     fields.back() = withTrailingDot(lower(fields.back()));
   } else if (type == "CAA" && fields.size() >= 3) {
@@ -173,14 +176,18 @@ const JSON* Store::findDomain(int64_t domainID) const {
   return it == domains_.end() ? nullptr : &it->second;
 }
 
-Outcome Store::domainNotFound() const { return Outcome::Failure(404, "Not Found", "Domain not found."); }
+Outcome Store::domainNotFound() const {
+  return Outcome::Failure(404, "Not Found", "Domain not found.");
+}
 
 JSON Store::present(const Record& record) const {
   const std::string domainName = domains_.at(record.domainID).value("name", std::string());
-  const std::string hostname = record.nodeName.empty() ? domainName : record.nodeName + "." + domainName;
+  const std::string hostname =
+      record.nodeName.empty() ? domainName : record.nodeName + "." + domainName;
   std::string content = record.value;
   if (zoneLineType(record.recordType) && !record.value.empty()) {
-    content = hostname + ". " + std::to_string(record.ttl) + " IN " + record.recordType + " " + record.value;
+    content = hostname + ". " + std::to_string(record.ttl) + " IN " + record.recordType + " " +
+              record.value;
   }
   JSON out = JSON::object();
   out["id"] = record.id;
@@ -222,13 +229,16 @@ Outcome Store::GetRoot(const std::string& hostname) const {
   std::string bestName;
   for (const auto& [id, domain] : domains_) {
     const std::string name = lower(domain.value("name", std::string()));
-    const bool matches = host == name || (host.size() > name.size() &&
-                                          host.compare(host.size() - name.size(), name.size(), name) == 0 &&
-                                          host[host.size() - name.size() - 1] == '.');
+    const bool matches =
+        host == name || (host.size() > name.size() &&
+                         host.compare(host.size() - name.size(), name.size(), name) == 0 &&
+                         host[host.size() - name.size() - 1] == '.');
     if (matches && name.size() > bestName.size()) best = &domain, bestName = name;
   }
-  if (best == nullptr) return Outcome::Failure(404, "Not Found", "No root domain found for hostname.");
-  const std::string node = host == bestName ? "" : host.substr(0, host.size() - bestName.size() - 1);
+  if (best == nullptr)
+    return Outcome::Failure(404, "Not Found", "No root domain found for hostname.");
+  const std::string node =
+      host == bestName ? "" : host.substr(0, host.size() - bestName.size() - 1);
   return Outcome::Success({{"statusCode", 200},
                            {"id", (*best)["id"]},
                            {"hostname", hostname},
@@ -258,14 +268,17 @@ Outcome Store::GetRecord(int64_t domainID, int64_t recordID) const {
   return Outcome::Success(out);
 }
 
-Outcome Store::UpsertRecord(int64_t domainID, std::optional<int64_t> recordID, const JSON& payload) {
-  if (!payload.is_object()) return Outcome::Failure(400, "Bad Request", "The request body must be a JSON object.");
+Outcome Store::UpsertRecord(int64_t domainID, std::optional<int64_t> recordID,
+                            const JSON& payload) {
+  if (!payload.is_object())
+    return Outcome::Failure(400, "Bad Request", "The request body must be a JSON object.");
   WriteFields fields;
   if (std::string problem = readWriteFields(payload, fields); !problem.empty()) {
     return Outcome::Failure(400, "Validation Exception", problem);
   }
   const std::string recordType = upper(fields.recordType);
-  if (recordType.empty()) return Outcome::Failure(400, "Validation Exception", "Record type is required.");
+  if (recordType.empty())
+    return Outcome::Failure(400, "Validation Exception", "Record type is required.");
 
   std::lock_guard lock(mu_);
   if (findDomain(domainID) == nullptr) return domainNotFound();

@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace fake_ruvo {
 
@@ -20,9 +19,9 @@ using JSON = nlohmann::ordered_json;
 // routes send as an exception envelope.
 struct Outcome {
   int status = 200;
-  JSON body;             // the answer on success
-  std::string type;      // exception type on failure
-  std::string message;   // exception message on failure
+  JSON body;            // the answer on success
+  std::string type;     // exception type on failure
+  std::string message;  // exception message on failure
 
   bool ok() const { return status >= 200 && status <= 299; }
   static Outcome Success(JSON body, int status = 200) { return {status, std::move(body), {}, {}}; }

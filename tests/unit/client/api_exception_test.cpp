@@ -16,9 +16,11 @@ TEST(ParseAPIException, FindsTheEnvelopeInEitherForm) {
       {R"({"statusCode":200,"exception":{"statusCode":404,"type":"Not Found","message":"gone"}})",
        APIError{404, "Not Found", "gone"}},
       {R"({"exception":{}})", APIError{0, "", ""}},
-      {R"({"exception":{"type":"T"},"statusCode":1,"type":"outer","message":"outer"})", APIError{0, "T", ""}},
+      {R"({"exception":{"type":"T"},"statusCode":1,"type":"outer","message":"outer"})",
+       APIError{0, "T", ""}},
       {R"({"Exception":{"StatusCode":400,"TYPE":"V","Message":"m"}})", APIError{400, "V", "m"}},
-      {R"({"exception":{"statusCode":409,"type":"C","message":"m","extra":[1]}})", APIError{409, "C", "m"}},
+      {R"({"exception":{"statusCode":409,"type":"C","message":"m","extra":[1]}})",
+       APIError{409, "C", "m"}},
       // Top level: needs a non-zero status and a non-empty type.
       {R"({"statusCode":400,"type":"validation exception","message":"content is required"})",
        APIError{400, "validation exception", "content is required"}},

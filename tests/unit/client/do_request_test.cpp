@@ -1,5 +1,6 @@
 // The request routine's outcomes, headers and transport rules, against an
 // HTTP server inside the test whose answers each case scripts.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <mutex>
 #include <set>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "internal/ruvoclient/client.h"
 #include "tests/silent_listener.h"
@@ -173,7 +172,8 @@ TEST(DoRequest, ExactPlainErrorTexts) {
 
   scripted.Answer(200, R"({"id":"x"})");
   const Error err = client->GetDomainByID({}, 1).error();
-  EXPECT_EQ(err.Text(), "failed to decode ruvo API response: member \"id\": expected an integer, found string");
+  EXPECT_EQ(err.Text(),
+            "failed to decode ruvo API response: member \"id\": expected an integer, found string");
   EXPECT_EQ(err.Cause().Text(), "member \"id\": expected an integer, found string");
 }
 
@@ -181,10 +181,13 @@ TEST(DoRequest, DeleteNeverDecodesTheBody) {
   const ExchangeCase cases[] = {
       {"2xx empty", 200, "", success()},
       {"2xx not JSON", 200, "<html>deleted</html>", success()},
-      {"2xx status message", 200, R"({"statusCode":200,"message":"DNS record deleted."})", success()},
-      {"2xx with exception", 200, R"({"exception":{"statusCode":423,"type":"Locked","message":"no"}})",
+      {"2xx status message", 200, R"({"statusCode":200,"message":"DNS record deleted."})",
+       success()},
+      {"2xx with exception", 200,
+       R"({"exception":{"statusCode":423,"type":"Locked","message":"no"}})",
        apiError(423, "Locked", "no")},
-      {"404 nested", 404, R"({"statusCode":404,"exception":{"statusCode":404,"type":"Not Found","message":"x"}})",
+      {"404 nested", 404,
+       R"({"statusCode":404,"exception":{"statusCode":404,"type":"Not Found","message":"x"}})",
        apiError(404, "Not Found", "x")},
   };
   ScriptedServer scripted;
@@ -247,7 +250,8 @@ TEST(DoRequest, SendsOnlyItsOwnHeadersAndABodyOnlyForWrites) {
 
 TEST(DoRequest, RefusesAnAPIKeyThatWouldInjectHeaders) {
   ScriptedServer scripted;
-  for (const std::string& key : {std::string("key\r\nX-Injected: 1"), std::string("key\nX"), std::string("key\0x", 5)}) {
+  for (const std::string& key :
+       {std::string("key\r\nX-Injected: 1"), std::string("key\nX"), std::string("key\0x", 5)}) {
     auto client = clientFor(scripted.server().url(), key);
     const Error err = client->GetDomainByID({}, 1).error();
     ASSERT_TRUE(err);
@@ -267,12 +271,14 @@ TEST(WithBaseURL, DropsEveryTrailingSlash) {
       {"http://h/a/ ", "http://h/a/ "},
       {"///", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(Client::New("k", {WithBaseURL(c.in)})->baseURL(), c.want) << c.in;
+  for (const auto& c : cases)
+    EXPECT_EQ(Client::New("k", {WithBaseURL(c.in)})->baseURL(), c.want) << c.in;
   EXPECT_EQ(Client::New("k")->baseURL(), Client::kDefaultBaseURL);
   EXPECT_EQ(Client::kDefaultBaseURL.substr(0, 8), "https://");
   EXPECT_TRUE(Client::kDefaultBaseURL.ends_with("/v2"));
   // Options apply in order; the last base URL wins.
-  EXPECT_EQ(Client::New("k", {WithBaseURL("http://a/"), WithBaseURL("http://b//")})->baseURL(), "http://b");
+  EXPECT_EQ(Client::New("k", {WithBaseURL("http://a/"), WithBaseURL("http://b//")})->baseURL(),
+            "http://b");
 }
 
 TEST(DoRequest, AppendsThePathToTheBaseURLAsItIs) {
@@ -303,7 +309,8 @@ TEST(DoRequest, NeverFollowsRedirects) {
       self = redirecting.url();
       auto client = clientFor(redirecting.url());
       const Error err = client->DeleteDNSRecord({}, 1, 2).error();
-      EXPECT_EQ(err.Text(), "ruvo API returned status " + std::to_string(status) + ": see elsewhere");
+      EXPECT_EQ(err.Text(),
+                "ruvo API returned status " + std::to_string(status) + ": see elsewhere");
       EXPECT_EQ(redirecting.requests().size(), 1u);
     }
   }
@@ -428,14 +435,15 @@ TEST(DoRequest, SpeaksNothingButHTTP) {
   ASSERT_EQ(mkdir(dnsDir.c_str(), 0700), 0);
   std::ofstream(dnsDir + "/1") << R"({"id":42,"domainName":"from-a-file.test"})";
 
-  for (const std::string& base : {"file://" + std::string(dir), std::string("FILE://") + dir,
-                                   std::string("ftp://127.0.0.1:1"),
-                                   std::string("dict://127.0.0.1:1")}) {
+  for (const std::string& base :
+       {"file://" + std::string(dir), std::string("FILE://") + dir,
+        std::string("ftp://127.0.0.1:1"), std::string("dict://127.0.0.1:1")}) {
     SCOPED_TRACE(base);
     const Result<Domain> got = Client::New("k", {WithBaseURL(base)})->GetDomainByID({}, 1);
     ASSERT_TRUE(got.error());
     EXPECT_EQ(got.error().Text().find("from-a-file"), std::string::npos) << got.error().Text();
-    EXPECT_NE(got.error().Text().find("Unsupported protocol"), std::string::npos) << got.error().Text();
+    EXPECT_NE(got.error().Text().find("Unsupported protocol"), std::string::npos)
+        << got.error().Text();
   }
   std::filesystem::remove_all(dir);
 }

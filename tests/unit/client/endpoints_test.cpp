@@ -25,7 +25,8 @@ class EndpointsTest : public ::testing::Test {
   // The API requests the fake saw since the test began.
   static json log() { return fake_->Log(); }
 
-  static void expectAPIError(const Error& err, int64_t status, const std::string& type, const std::string& message) {
+  static void expectAPIError(const Error& err, int64_t status, const std::string& type,
+                             const std::string& message) {
     ASSERT_TRUE(err);
     const APIError* api = FindAPIError(err);
     ASSERT_NE(api, nullptr) << err.Text();
@@ -34,7 +35,8 @@ class EndpointsTest : public ::testing::Test {
     EXPECT_EQ(api->Message, message);
   }
 
-  static DNSRecordRequest request(std::string node, std::string type, std::optional<std::string> content) {
+  static DNSRecordRequest request(std::string node, std::string type,
+                                  std::optional<std::string> content) {
     DNSRecordRequest req;
     req.NodeName = std::move(node);
     req.RecordType = std::move(type);
@@ -132,10 +134,11 @@ TEST_F(EndpointsTest, GetRootDomainEscapesTheHostname) {
 }
 
 TEST_F(EndpointsTest, GetRootDomainRefusesAnIncompleteAnswer) {
-  for (const std::string body : {R"({"statusCode":200,"id":0,"domainName":"zone.test"})",
-                                 R"({"statusCode":200,"id":1})", R"({"id":1,"domainName":""})", "",
-                                 "  \n"}) {
-    fake_->AddFault({{"method", "GET"}, {"pathRegex", "^/dns/getroot/"}, {"status", 200}, {"body", body}});
+  for (const std::string body :
+       {R"({"statusCode":200,"id":0,"domainName":"zone.test"})", R"({"statusCode":200,"id":1})",
+        R"({"id":1,"domainName":""})", "", "  \n"}) {
+    fake_->AddFault(
+        {{"method", "GET"}, {"pathRegex", "^/dns/getroot/"}, {"status", 200}, {"body", body}});
     Result<RootDomain> got = client()->GetRootDomain({}, "www.zone.test");
     ASSERT_TRUE(got.error()) << body;
     EXPECT_EQ(got.error().Text(), "ruvo API returned an incomplete root domain response");
@@ -178,8 +181,10 @@ TEST_F(EndpointsTest, GetDNSRecord) {
   EXPECT_EQ(got.value().Content, "10 mail.zone.test.");
   EXPECT_EQ(got.value().UpdatedOn, "2024-01-02T00:00:00Z");
 
-  expectAPIError(client()->GetDNSRecord({}, 1, 999).error(), 404, "Not Found", "DNS record not found.");
-  expectAPIError(client()->GetDNSRecord({}, 3, 101).error(), 404, "Not Found", "DNS record not found.");
+  expectAPIError(client()->GetDNSRecord({}, 1, 999).error(), 404, "Not Found",
+                 "DNS record not found.");
+  expectAPIError(client()->GetDNSRecord({}, 3, 101).error(), 404, "Not Found",
+                 "DNS record not found.");
 }
 
 TEST_F(EndpointsTest, CreateSendsThePayloadAndNormalisesTheAnswer) {
@@ -188,14 +193,18 @@ TEST_F(EndpointsTest, CreateSendsThePayloadAndNormalisesTheAnswer) {
     std::string sent;
     std::string type, content, host;
   } cases[] = {
-      {request("txt", " TxT ", "  hello world  "), R"({"nodeName":"txt","recordType":"TXT","content":"hello world"})",
-       "TXT", "hello world", ""},
-      {request("v4", "a", " 192.0.2.55 "), R"({"nodeName":"v4","recordType":"A","ipv4Address":"192.0.2.55"})", "A",
-       "192.0.2.55", ""},
-      {request("v6", "AAAA", "2001:db8::55"), R"({"nodeName":"v6","recordType":"AAAA","ipv6Address":"2001:db8::55"})",
-       "AAAA", "2001:db8::55", ""},
+      {request("txt", " TxT ", "  hello world  "),
+       R"({"nodeName":"txt","recordType":"TXT","content":"hello world"})", "TXT", "hello world",
+       ""},
+      {request("v4", "a", " 192.0.2.55 "),
+       R"({"nodeName":"v4","recordType":"A","ipv4Address":"192.0.2.55"})", "A", "192.0.2.55", ""},
+      {request("v6", "AAAA", "2001:db8::55"),
+       R"({"nodeName":"v6","recordType":"AAAA","ipv6Address":"2001:db8::55"})", "AAAA",
+       "2001:db8::55", ""},
       {{"alias", " cname ", "target.example", 0, std::nullopt, "", "dropped.example"},
-       R"({"nodeName":"alias","recordType":"CNAME","host":"target.example"})", "CNAME", "target.example.",
+       R"({"nodeName":"alias","recordType":"CNAME","host":"target.example"})",
+       "CNAME",
+       "target.example.",
        "target.example."},
   };
   for (const auto& c : cases) {
@@ -222,8 +231,8 @@ TEST_F(EndpointsTest, CreateSendsThePayloadAndNormalisesTheAnswer) {
 TEST_F(EndpointsTest, CreateOfADynamicRecordIsRefusedWithoutAnAddress) {
   expectAPIError(client()->CreateDNSRecord({}, 1, request("dyn", "A", std::nullopt)).error(), 400,
                  "Validation Exception", "IPv4Address is required.");
-  expectAPIError(client()->CreateDNSRecord({}, 1, request("dyn", "aaaa", " ")).error(), 400, "Validation Exception",
-                 "IPv6Address is required.");
+  expectAPIError(client()->CreateDNSRecord({}, 1, request("dyn", "aaaa", " ")).error(), 400,
+                 "Validation Exception", "IPv6Address is required.");
   const json requests = log();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0]["body"], R"({"nodeName":"dyn","recordType":"A"})");
@@ -232,9 +241,11 @@ TEST_F(EndpointsTest, CreateOfADynamicRecordIsRefusedWithoutAnAddress) {
 }
 
 TEST_F(EndpointsTest, CreateReportsAnExceptionInASuccessfulAnswer) {
-  fake_->AddFault({{"method", "POST"},
-                   {"status", 201},
-                   {"body", R"({"id":5,"exception":{"statusCode":409,"type":"Conflict","message":"exists"}})"}});
+  fake_->AddFault(
+      {{"method", "POST"},
+       {"status", 201},
+       {"body",
+        R"({"id":5,"exception":{"statusCode":409,"type":"Conflict","message":"exists"}})"}});
   Result<DNSRecord> got = client()->CreateDNSRecord({}, 1, request("x", "TXT", "v"));
   expectAPIError(got.error(), 409, "Conflict", "exists");
   EXPECT_FALSE(got.ok()) << "a failed call has no value";
@@ -243,7 +254,8 @@ TEST_F(EndpointsTest, CreateReportsAnExceptionInASuccessfulAnswer) {
 TEST_F(EndpointsTest, CreateFailsToEncodeInvalidUTF8WithoutSending) {
   Result<DNSRecord> got = client()->CreateDNSRecord({}, 1, request("x", "TXT", "bad \xff byte"));
   ASSERT_TRUE(got.error());
-  EXPECT_EQ(got.error().Text().rfind("failed to encode ruvo API request: ", 0), 0u) << got.error().Text();
+  EXPECT_EQ(got.error().Text().rfind("failed to encode ruvo API request: ", 0), 0u)
+      << got.error().Text();
   EXPECT_TRUE(got.error().Cause());
   EXPECT_TRUE(log().empty());
 }
@@ -270,15 +282,18 @@ TEST_F(EndpointsTest, UpdateRewritesTheRecordThroughPost) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0]["method"], "POST");
   EXPECT_EQ(requests[0]["path"], "/dns/1/record/100");
-  EXPECT_EQ(requests[0]["body"],
-            R"({"nodeName":"www","recordType":"A","ipv4Address":"192.0.2.99","ttl":120,"state":false,"group":"g1"})");
+  EXPECT_EQ(
+      requests[0]["body"],
+      R"({"nodeName":"www","recordType":"A","ipv4Address":"192.0.2.99","ttl":120,"state":false,"group":"g1"})");
 
-  expectAPIError(client()->UpdateDNSRecord({}, 1, 555, req).error(), 404, "Not Found", "DNS record not found.");
+  expectAPIError(client()->UpdateDNSRecord({}, 1, 555, req).error(), 404, "Not Found",
+                 "DNS record not found.");
 }
 
 TEST_F(EndpointsTest, DeleteRemovesTheRecord) {
   ASSERT_FALSE(client()->DeleteDNSRecord({}, 1, 100).error());
-  expectAPIError(client()->GetDNSRecord({}, 1, 100).error(), 404, "Not Found", "DNS record not found.");
+  expectAPIError(client()->GetDNSRecord({}, 1, 100).error(), 404, "Not Found",
+                 "DNS record not found.");
   expectAPIError(client()->DeleteDNSRecord({}, 1, 100).error(), 404, "Not Found",
                  "DNS record not found.");
 
@@ -295,9 +310,11 @@ TEST_F(EndpointsTest, DeleteRemovesTheRecord) {
 }
 
 TEST_F(EndpointsTest, DeleteReportsAnExceptionInASuccessfulAnswer) {
-  fake_->AddFault({{"method", "DELETE"},
-                   {"status", 200},
-                   {"body", R"({"statusCode":200,"exception":{"statusCode":423,"type":"Locked","message":"no"}})"}});
+  fake_->AddFault(
+      {{"method", "DELETE"},
+       {"status", 200},
+       {"body",
+        R"({"statusCode":200,"exception":{"statusCode":423,"type":"Locked","message":"no"}})"}});
   expectAPIError(client()->DeleteDNSRecord({}, 1, 100).error(), 423, "Locked", "no");
   fake_->AddFault({{"method", "DELETE"}, {"status", 204}, {"body", ""}});
   EXPECT_FALSE(client()->DeleteDNSRecord({}, 1, 100).error());
@@ -307,10 +324,14 @@ TEST_F(EndpointsTest, EveryOperationReportsAWrongKey) {
   auto wrong = client("wrong-key");
   const DNSRecordRequest req = request("x", "TXT", "v");
   const Error errors[] = {
-      wrong->ListDomains({}).error(),          wrong->GetDomainByID({}, 1).error(),
-      wrong->GetRootDomain({}, "zone.test").error(), wrong->ListDNSRecords({}, 1).error(),
-      wrong->GetDNSRecord({}, 1, 100).error(), wrong->CreateDNSRecord({}, 1, req).error(),
-      wrong->UpdateDNSRecord({}, 1, 100, req).error(), wrong->DeleteDNSRecord({}, 1, 100).error(),
+      wrong->ListDomains({}).error(),
+      wrong->GetDomainByID({}, 1).error(),
+      wrong->GetRootDomain({}, "zone.test").error(),
+      wrong->ListDNSRecords({}, 1).error(),
+      wrong->GetDNSRecord({}, 1, 100).error(),
+      wrong->CreateDNSRecord({}, 1, req).error(),
+      wrong->UpdateDNSRecord({}, 1, 100, req).error(),
+      wrong->DeleteDNSRecord({}, 1, 100).error(),
   };
   for (const Error& err : errors) expectAPIError(err, 401, "Unauthorized", "Invalid API key.");
   for (const json& entry : log()) EXPECT_TRUE(entry["apiKeyPresent"]);
@@ -324,9 +345,14 @@ TEST_F(EndpointsTest, HTMLErrorPagesAreNotAPIErrors) {
                    {"body", "<html><body>Service Unavailable</body></html>\n"},
                    {"contentType", "text/html"},
                    {"count", 2}});
-  auto once = Client::New("test-api-key", {WithBaseURL(fake_->url()), WithRetryBudget({.maxRetries = 1, .baseDelay = std::chrono::milliseconds(1)})});
+  auto once =
+      Client::New("test-api-key",
+                  {WithBaseURL(fake_->url()),
+                   WithRetryBudget({.maxRetries = 1, .baseDelay = std::chrono::milliseconds(1)})});
   const Error err = once->GetDNSRecord({}, 1, 100).error();
-  EXPECT_EQ(err.Text(), "after 2 attempts: ruvo API returned status 503: <html><body>Service Unavailable</body></html>");
+  EXPECT_EQ(err.Text(),
+            "after 2 attempts: ruvo API returned status 503: <html><body>Service "
+            "Unavailable</body></html>");
   EXPECT_EQ(FindAPIError(err), nullptr);
   EXPECT_FALSE(client()->GetDNSRecord({}, 1, 100).error());  // the fault applied twice
 }

@@ -23,7 +23,9 @@ TEST(Error, WrappingKeepsTheAPIErrorFindable) {
   const Error api = Error::FromAPI({400, "Validation Exception", "IPv4Address is required."});
   const Error outer = Error::Wrap("create failed: ", Error::Wrap("inner: ", api));
 
-  EXPECT_EQ(outer.Text(), "create failed: inner: ruvo API error 400 (Validation Exception): IPv4Address is required.");
+  EXPECT_EQ(
+      outer.Text(),
+      "create failed: inner: ruvo API error 400 (Validation Exception): IPv4Address is required.");
   EXPECT_EQ(outer.AsAPIError(), nullptr);
   EXPECT_EQ(outer.Cause().Cause().AsAPIError(), api.AsAPIError());
   const APIError* found = FindAPIError(outer);

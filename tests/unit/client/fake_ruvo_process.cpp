@@ -1,5 +1,6 @@
 #include "tests/unit/client/fake_ruvo_process.h"
 
+#include <httplib.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -7,8 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
-#include <httplib.h>
 
 namespace ruvo::client::testing {
 namespace {
@@ -20,7 +19,8 @@ namespace {
 
 }  // namespace
 
-FakeRuvo::FakeRuvo(std::string apiKey, std::vector<std::string> extraArgs) : apiKey_(std::move(apiKey)) {
+FakeRuvo::FakeRuvo(std::string apiKey, std::vector<std::string> extraArgs)
+    : apiKey_(std::move(apiKey)) {
   std::vector<std::string> args = {FAKE_RUVO_BIN, "--port", "0", "--api-key", apiKey_};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
@@ -57,14 +57,13 @@ FakeRuvo::~FakeRuvo() {
 nlohmann::json FakeRuvo::control(const std::string& method, const std::string& path,
                                  const std::string& body) const {
   httplib::Client client(url_);
-  httplib::Result res = method == "GET" ? client.Get(path) : client.Post(path, body, "application/json");
+  httplib::Result res =
+      method == "GET" ? client.Get(path) : client.Post(path, body, "application/json");
   if (!res || res->status != 200) fail("control request " + path + " failed");
   return nlohmann::json::parse(res->body);
 }
 
-void FakeRuvo::Reset() {
-  control("POST", "/_control/reset");
-}
+void FakeRuvo::Reset() { control("POST", "/_control/reset"); }
 
 nlohmann::json FakeRuvo::Log() const { return control("GET", "/_control/log"); }
 
@@ -76,7 +75,9 @@ int FakeRuvo::TotalRequests() const { return control("GET", "/_control/log/count
 
 nlohmann::json FakeRuvo::Records() const { return control("GET", "/_control/records"); }
 
-void FakeRuvo::AddFault(const nlohmann::json& fault) { control("POST", "/_control/fault", fault.dump()); }
+void FakeRuvo::AddFault(const nlohmann::json& fault) {
+  control("POST", "/_control/fault", fault.dump());
+}
 
 void FakeRuvo::DeleteRecordBehindTheBack(int64_t recordID) {
   control("POST", "/_control/delete-record/" + std::to_string(recordID));

@@ -31,7 +31,8 @@ TEST(JSONDecode, ReadsLeniently) {
       {R"({"id":null,"ttl":null,"content":null,"state":null})", 0, 0, "", false},
       {R"({"id":1,"Id":2})", 2, 0, "", false},  // later member wins
       {R"({"Id":2,"id":1})", 1, 0, "", false},
-      {R"({"id":-9223372036854775808,"ttl":9223372036854775807})", std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "", false},
+      {R"({"id":-9223372036854775808,"ttl":9223372036854775807})",
+       std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "", false},
       {R"({"id":-0})", 0, 0, "", false},
       {"null", 0, 0, "", false},
   };
@@ -69,7 +70,8 @@ TEST(JSONDecode, RefusesWrongTypesAndNumbersThatAreNotInt64) {
   for (const Case& c : cases) {
     Result<DNSRecord> got = decodeRecord(c.json);
     ASSERT_TRUE(got.error()) << c.json;
-    EXPECT_NE(got.error().Text().find(c.errorPart), std::string::npos) << c.json << " gave " << got.error().Text();
+    EXPECT_NE(got.error().Text().find(c.errorPart), std::string::npos)
+        << c.json << " gave " << got.error().Text();
   }
 }
 
@@ -85,7 +87,8 @@ TEST(JSONDecode, ListsDecodeElementByElement) {
   ListDNSRecordsResponse bad;
   const Error err =
       decodeObject(parseJSON(R"({"dnsRecords":[{"id":1},{"id":"x"}]})").value(), bad).error();
-  EXPECT_EQ(err.Text(), "member \"dnsRecords\": element 1: member \"id\": expected an integer, found string");
+  EXPECT_EQ(err.Text(),
+            "member \"dnsRecords\": element 1: member \"id\": expected an integer, found string");
 
   ListDomainsResponse notAList;
   EXPECT_TRUE(decodeObject(parseJSON(R"({"domains":{}})").value(), notAList).error());
@@ -110,11 +113,15 @@ TEST(JSONDecode, RepairsInvalidUTF8InStrings) {
     std::string want;
   } cases[] = {
       {"valid ASCII", "v=spf1 -all", "v=spf1 -all"},
-      {"valid multibyte", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"valid multibyte", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+       "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
       {"lone continuation byte", "a\x80z", "a" + kFFFD + "z"},
       {"byte never in UTF-8", "\xff", kFFFD},
       {"Latin-1 text", "caf\xe9", "caf" + kFFFD},
-      {"truncated sequence before ASCII", "\xe2\x82" "z", kFFFD + "z"},
+      {"truncated sequence before ASCII",
+       "\xe2\x82"
+       "z",
+       kFFFD + "z"},
       {"truncated sequence at the end of the string", "x\xf0\x9f\x98", "x" + kFFFD},
       {"overlong slash", "\xc0\xaf", kFFFD},
       {"encoded surrogate", "\xed\xa0\x80", kFFFD},
@@ -123,7 +130,8 @@ TEST(JSONDecode, RepairsInvalidUTF8InStrings) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string body = R"({"id":3,"content":")" + c.content + R"(","hostname":"h.zone.test"})";
+    const std::string body =
+        R"({"id":3,"content":")" + c.content + R"(","hostname":"h.zone.test"})";
     Result<DNSRecord> got = decodeRecord(body);
     ASSERT_FALSE(got.error()) << got.error().Text();
     EXPECT_EQ(got.value().Content, c.want);

@@ -2,12 +2,12 @@
 // answers a test scripts itself. It records every request it receives.
 #pragma once
 
+#include <httplib.h>
+
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <httplib.h>
 
 namespace ruvo::client::testing {
 

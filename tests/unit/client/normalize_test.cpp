@@ -38,8 +38,18 @@ TEST(NormalizeDNSRecord, ReducesZoneFileLinesToTheirValue) {
 }
 
 TEST(NormalizeDNSRecord, TouchesNoOtherField) {
-  DNSRecord record{7, 1, " zone.test. ", "www", "www.zone.test. 300 IN A 1.2.3.4", " a ", true, 300,
-                   "www.zone.test. 300 IN A 192.0.2.1", "t", "g", "h.example. 1 IN A 1.1.1.1"};
+  DNSRecord record{7,
+                   1,
+                   " zone.test. ",
+                   "www",
+                   "www.zone.test. 300 IN A 1.2.3.4",
+                   " a ",
+                   true,
+                   300,
+                   "www.zone.test. 300 IN A 192.0.2.1",
+                   "t",
+                   "g",
+                   "h.example. 1 IN A 1.1.1.1"};
   DNSRecord want = record;
   want.Content = "192.0.2.1";
   normalizeDNSRecord(record);

@@ -3,12 +3,12 @@
 // speed-up, a cap, and waits a stop ends.
 #include "internal/ruvoclient/pacer.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace ruvo::client {
 namespace {

@@ -49,7 +49,7 @@ TEST(Retry, BackoffHonoursRetryAfterElseJittersBelowADoublingCeiling) {
   const RetryBudget budget{.baseDelay = 500ms, .maxDelay = 30s};
   EXPECT_EQ(BackoffDelay(1, budget, 7s, 0.5), 7000ms);
   EXPECT_EQ(BackoffDelay(1, budget, 600s, 0.5), 600000ms);  // the service's, not capped
-  EXPECT_EQ(BackoffDelay(1, budget, 0s, 0.0), 0ms);        // "Retry-After: 0" gives no wait of its own
+  EXPECT_EQ(BackoffDelay(1, budget, 0s, 0.0), 0ms);  // "Retry-After: 0" gives no wait of its own
   EXPECT_EQ(BackoffDelay(1, budget, std::nullopt, 0.999), 499ms);
   EXPECT_EQ(BackoffDelay(2, budget, std::nullopt, 0.999), 999ms);
   EXPECT_EQ(BackoffDelay(4, budget, std::nullopt, 0.5), 2000ms);
@@ -114,8 +114,8 @@ TEST(RetryLoop, ReadsAndUpdatesOutlastGatewayErrors) {
     SequenceServer server({{503, kHTML}, {502, kHTML}, {504, kHTML}, {200, kRecord}});
     std::vector<Retry> retries;
     auto client = clientFor(server, kQuick, &retries);
-    const Result<DNSRecord> got = update ? client->UpdateDNSRecord({}, 1, 5, txtRecord())
-                                         : client->GetDNSRecord({}, 1, 5);
+    const Result<DNSRecord> got =
+        update ? client->UpdateDNSRecord({}, 1, 5, txtRecord()) : client->GetDNSRecord({}, 1, 5);
     ASSERT_FALSE(got.error()) << got.error().Text();
     EXPECT_EQ(got.value().ID, 5);
     EXPECT_EQ(server.requests(), 4u);
@@ -156,15 +156,18 @@ TEST(RetryLoop, ACreateIsRepeatedOnlyWhereTheServiceCannotHaveActed) {
 
 TEST(RetryLoop, TheBudgetEndsRetriesAndTheErrorCountsTheAttempts) {
   SequenceServer server({{503, kHTML}});
-  const Result<DNSRecord> got = clientFor(server, {.maxRetries = 2, .baseDelay = 1ms})->GetDNSRecord({}, 1, 5);
+  const Result<DNSRecord> got =
+      clientFor(server, {.maxRetries = 2, .baseDelay = 1ms})->GetDNSRecord({}, 1, 5);
   ASSERT_TRUE(got.error());
-  EXPECT_EQ(got.error().Text(), "after 3 attempts: ruvo API returned status 503: <html>busy</html>");
+  EXPECT_EQ(got.error().Text(),
+            "after 3 attempts: ruvo API returned status 503: <html>busy</html>");
   EXPECT_EQ(server.requests(), 3u);
 
   // A wait that would end past the time budget is not begun.
   SequenceServer slow({{429, "", "30"}});
   const auto began = std::chrono::steady_clock::now();
-  const Result<DNSRecord> late = clientFor(slow, {.maxRetries = 5, .maxElapsed = 10s})->GetDNSRecord({}, 1, 5);
+  const Result<DNSRecord> late =
+      clientFor(slow, {.maxRetries = 5, .maxElapsed = 10s})->GetDNSRecord({}, 1, 5);
   ASSERT_TRUE(late.error());
   EXPECT_EQ(slow.requests(), 1u);
   EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
@@ -211,8 +214,9 @@ TEST(RetryLoop, ARetryAfterBeyondTheBudgetFailsAtOnceNamingBoth) {
   // Another request meets the pause the first one left.
   const Result<DNSRecord> next = client->GetDNSRecord({}, 1, 5);
   ASSERT_TRUE(next.error());
-  EXPECT_TRUE(next.error().Text().starts_with("Ruvo asked to wait 3600 s before further requests "
-                                          "(Retry-After"))
+  EXPECT_TRUE(
+      next.error().Text().starts_with("Ruvo asked to wait 3600 s before further requests "
+                                      "(Retry-After"))
       << next.error().Text();
   EXPECT_NE(next.error().Text().find("retry_timeout allows (60 s per request"), std::string::npos);
   EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
@@ -243,7 +247,8 @@ TEST(RetryLoop, ARefusedKeyIsNeverSentAgain) {
   ASSERT_TRUE(first);
   ASSERT_NE(FindAPIError(first), nullptr);
   EXPECT_EQ(FindAPIError(first)->StatusCode, 401);
-  for (const Error& again : {client->ListDomains({}).error(), client->CreateDNSRecord({}, 1, txtRecord()).error()}) {
+  for (const Error& again :
+       {client->ListDomains({}).error(), client->CreateDNSRecord({}, 1, txtRecord()).error()}) {
     EXPECT_EQ(again.Text(), first.Text());
   }
   EXPECT_EQ(server.requests(), 1u);

@@ -2,15 +2,15 @@
 // an HTTPS service with a self-signed certificate is refused before any
 // request (and so the API key) reaches it, and answered once SSL_CERT_FILE
 // names its certificate.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
-#include <httplib.h>
 
 #include "internal/ruvoclient/client.h"
 
@@ -28,8 +28,8 @@ class SelfSignedCertificate {
     dir_ = pattern;
     const std::string command =
         "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
-        " -addext subjectAltName=IP:127.0.0.1 -keyout " + key() + " -out " + cert() +
-        " >/dev/null 2>&1";
+        " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+        key() + " -out " + cert() + " >/dev/null 2>&1";
     made_ = std::system(command.c_str()) == 0;
   }
   ~SelfSignedCertificate() {
@@ -96,8 +96,8 @@ TEST(TLSVerify, SelfSignedServiceIsRefusedBeforeAnyRequest) {
   EXPECT_EQ(answered->status, 200);
   ASSERT_EQ(service.requests(), 1);
 
-  auto client = Client::New(
-      "tls-test-key", {WithBaseURL("https://127.0.0.1:" + std::to_string(service.port()))});
+  auto client = Client::New("tls-test-key",
+                            {WithBaseURL("https://127.0.0.1:" + std::to_string(service.port()))});
   const stop::Token ctx;
   DNSRecordRequest record;
   record.NodeName = "a";
@@ -127,8 +127,8 @@ TEST(TLSVerify, ServiceTrustedThroughSSLCertFileIsAnswered) {
   ASSERT_TRUE(service.valid());
 
   ::setenv("SSL_CERT_FILE", certificate.cert().c_str(), 1);
-  auto client = Client::New(
-      "tls-test-key", {WithBaseURL("https://127.0.0.1:" + std::to_string(service.port()))});
+  auto client = Client::New("tls-test-key",
+                            {WithBaseURL("https://127.0.0.1:" + std::to_string(service.port()))});
   const Result<std::vector<Domain>> domains = client->ListDomains(stop::Token());
   ::unsetenv("SSL_CERT_FILE");
   ASSERT_FALSE(domains.error()) << domains.error().Text();

@@ -2,14 +2,14 @@
 // under a temporary root.
 #include "internal/ruvoclient/trust_store.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace ruvo::client {
 namespace {
@@ -87,7 +87,8 @@ TEST(TrustStore, EachDistributionsLayoutIsFound) {
        "/etc/pki/ca-trust/extracted/pem/tls-ca-bundle.pem"},
       {"SUSE", [](const Root& r) { r.File("/etc/ssl/ca-bundle.pem", certificate("bundle")); },
        "/etc/ssl/ca-bundle.pem"},
-      {"Alpine's cert.pem alone", [](const Root& r) { r.File("/etc/ssl/cert.pem", certificate("bundle")); },
+      {"Alpine's cert.pem alone",
+       [](const Root& r) { r.File("/etc/ssl/cert.pem", certificate("bundle")); },
        "/etc/ssl/cert.pem"},
       {"a folder of single certificates with hash links, no bundle",
        [](const Root& r) {
@@ -149,14 +150,15 @@ TEST(TrustStore, TheSystemsStoreComesAfterTheVariablesAndBeforeAnyFile) {
     return sources;
   };
 
-  const Result<TrustStore> store = LoadTrustStore(withStore(Result<std::string>(certificate("store"))));
+  const Result<TrustStore> store =
+      LoadTrustStore(withStore(Result<std::string>(certificate("store"))));
   ASSERT_FALSE(store.error()) << store.error().Text();
   EXPECT_EQ(store.value().pem, certificate("store"));
   EXPECT_EQ(store.value().origins, std::vector<std::string>{"the test store"});
 
   reads = 0;
-  const Result<TrustStore> file =
-      LoadTrustStore(withStore(Result<std::string>(certificate("store")), root("/opt/ca/mine.pem")));
+  const Result<TrustStore> file = LoadTrustStore(
+      withStore(Result<std::string>(certificate("store")), root("/opt/ca/mine.pem")));
   ASSERT_FALSE(file.error()) << file.error().Text();
   EXPECT_EQ(file.value().pem, certificate("mine"));
   EXPECT_EQ(reads, 0) << "SSL_CERT_FILE alone, the store unread";
@@ -169,7 +171,8 @@ TEST(TrustStore, TheSystemsStoreComesAfterTheVariablesAndBeforeAnyFile) {
   }
 
   root.File("/etc/ssl/certs/ca-certificates.crt", "");
-  const Result<TrustStore> none = LoadTrustStore(withStore(Result<std::string>(Error::New("cannot be opened"))));
+  const Result<TrustStore> none =
+      LoadTrustStore(withStore(Result<std::string>(Error::New("cannot be opened"))));
   ASSERT_TRUE(none.error());
   EXPECT_NE(none.error().Text().find("the test store (cannot be opened)"), std::string::npos)
       << none.error().Text();
@@ -192,8 +195,10 @@ TEST(TrustStore, FindingNothingNamesEveryPlaceAndTheVariable) {
   const Result<TrustStore> none = LoadTrustStore(root.Sources());
   ASSERT_TRUE(none.error());
   const std::string& text = none.error().Text();
-  for (const std::string& place : root.Sources().bundleFiles) EXPECT_NE(text.find(place), std::string::npos) << place;
-  for (const std::string& place : root.Sources().bundleDirs) EXPECT_NE(text.find(place), std::string::npos) << place;
+  for (const std::string& place : root.Sources().bundleFiles)
+    EXPECT_NE(text.find(place), std::string::npos) << place;
+  for (const std::string& place : root.Sources().bundleDirs)
+    EXPECT_NE(text.find(place), std::string::npos) << place;
   EXPECT_NE(text.find("set SSL_CERT_FILE"), std::string::npos) << text;
 
   // A variable naming nothing usable is an error, not a quiet fall-back to
@@ -201,7 +206,8 @@ TEST(TrustStore, FindingNothingNamesEveryPlaceAndTheVariable) {
   root.File("/etc/ssl/certs/ca-certificates.crt", certificate("system"));
   const Result<TrustStore> missing = LoadTrustStore(root.Sources(root("/nowhere.pem")));
   ASSERT_TRUE(missing.error());
-  EXPECT_NE(missing.error().Text().find("SSL_CERT_FILE=\"" + root("/nowhere.pem") + "\""), std::string::npos)
+  EXPECT_NE(missing.error().Text().find("SSL_CERT_FILE=\"" + root("/nowhere.pem") + "\""),
+            std::string::npos)
       << missing.error().Text();
 }
 

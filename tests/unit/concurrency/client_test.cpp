@@ -1,10 +1,11 @@
 // One Client shared by many threads, as the provider's operations share it.
-#include <set>
-#include <thread>
+#include "internal/ruvoclient/client.h"
 
 #include <gtest/gtest.h>
 
-#include "internal/ruvoclient/client.h"
+#include <set>
+#include <thread>
+
 #include "tests/unit/client/fake_ruvo_process.h"
 
 namespace ruvo::client {

@@ -17,8 +17,7 @@ using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 
 CertPtr ParseDer(const std::string& der) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
-  return CertPtr(d2i_X509(nullptr, &bytes, static_cast<long>(der.size())),
-                 X509_free);
+  return CertPtr(d2i_X509(nullptr, &bytes, static_cast<long>(der.size())), X509_free);
 }
 
 CertPtr ParsePem(const std::string& pem) {
@@ -30,8 +29,7 @@ CertPtr ParsePem(const std::string& pem) {
 
 KeyPtr ParseKey(const std::string& pem) {
   BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  KeyPtr key(PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr),
-             EVP_PKEY_free);
+  KeyPtr key(PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr), EVP_PKEY_free);
   BIO_free(bio);
   return key;
 }
@@ -59,8 +57,8 @@ TEST(CertificateTest, SelfSignedLocalhostCertificateOnTheRequestedCurve) {
     EXPECT_EQ(CurveOf(key.get()), group);
 
     // Go checks the subject alternative name only.
-    EXPECT_EQ(X509_check_host(fromDer.get(), "localhost", 0,
-                              X509_CHECK_FLAG_NEVER_CHECK_SUBJECT, nullptr),
+    EXPECT_EQ(X509_check_host(fromDer.get(), "localhost", 0, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT,
+                              nullptr),
               1);
     // The peer trusts it as its own root: signed by itself, a CA, fit for
     // both TLS roles.

@@ -8,17 +8,16 @@ namespace {
 TEST(HandshakeTest, MagicCookieMustMatchExactly) {
   const std::string cookie(kMagicCookieValue);
   EXPECT_TRUE(HasMagicCookie(cookie.c_str()));
-  for (const char* other :
-       {static_cast<const char*>(nullptr), "", "d602bf8f",
-        "D602BF8F470BC67CA7FAA0386276BBDD4330EFAF76D1A219CB4D6991CA9872B2"}) {
+  for (const char* other : {static_cast<const char*>(nullptr), "", "d602bf8f",
+                            "D602BF8F470BC67CA7FAA0386276BBDD4330EFAF76D1A219CB4D6991CA9872B2"}) {
     EXPECT_FALSE(HasMagicCookie(other)) << (other ? other : "(unset)");
   }
   EXPECT_FALSE(HasMagicCookie((cookie + " ").c_str()));
 }
 
 TEST(HandshakeTest, NegotiatesProtocol6WhenTheClientOffersIt) {
-  for (const char* offered : {static_cast<const char*>(nullptr), "", "6", "5,6",
-                              "6,5", "6,7", "x,6"}) {
+  for (const char* offered :
+       {static_cast<const char*>(nullptr), "", "6", "5,6", "6,5", "6,7", "x,6"}) {
     const Status negotiated = NegotiateProtocolVersion(offered);
     EXPECT_TRUE(negotiated) << (offered ? offered : "(unset)") << ": " << negotiated.error();
     EXPECT_EQ(negotiated.error(), "");
@@ -37,9 +36,8 @@ TEST(HandshakeTest, RefusesClientsThatDoNotOfferProtocol6) {
 TEST(HandshakeTest, RegistryAddressHasThreeNonEmptyParts) {
   EXPECT_TRUE(CheckRegistryAddress("registry.terraform.io/ruvo/ruvo"));
   for (const char* address :
-       {"", "ruvo/ruvo", "registry.terraform.io//ruvo",
-        "/registry.terraform.io/ruvo", "registry.terraform.io/ruvo/",
-        "registry.terraform.io/ruvo/ruvo/extra"}) {
+       {"", "ruvo/ruvo", "registry.terraform.io//ruvo", "/registry.terraform.io/ruvo",
+        "registry.terraform.io/ruvo/", "registry.terraform.io/ruvo/ruvo/extra"}) {
     const Status refused = CheckRegistryAddress(address);
     ASSERT_FALSE(refused) << address;
     EXPECT_NE(refused.error().find(std::string("\"") + address + "\""), std::string::npos)

@@ -26,8 +26,7 @@ std::optional<Handshake> ParseHandshake(std::string_view line) {
     line.remove_prefix(end + 1);
   }
   if (fields.size() != 6) return std::nullopt;
-  return Handshake{fields[0], fields[1], fields[2],
-                   fields[3], fields[4], fields[5]};
+  return Handshake{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
 }
 
 std::optional<std::string> DecodeBase64Unpadded(std::string_view text) {
@@ -37,10 +36,9 @@ std::optional<std::string> DecodeBase64Unpadded(std::string_view text) {
   const size_t padding = (4 - text.size() % 4) % 4;
   const std::string padded = std::string(text) + std::string(padding, '=');
   std::string decoded(padded.size() / 4 * 3, '\0');
-  const int length =
-      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
-                      reinterpret_cast<const unsigned char*>(padded.data()),
-                      static_cast<int>(padded.size()));
+  const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                                     reinterpret_cast<const unsigned char*>(padded.data()),
+                                     static_cast<int>(padded.size()));
   if (length < 0) return std::nullopt;
   // EVP_DecodeBlock counts the bytes the padding stood for.
   decoded.resize(static_cast<size_t>(length) - padding);
@@ -88,22 +86,18 @@ std::shared_ptr<grpc::Channel> ConnectPlaintext(const Handshake& handshake) {
   return grpc::CreateChannel(Target(handshake), grpc::InsecureChannelCredentials());
 }
 
-int HealthStatus(const std::shared_ptr<grpc::Channel>& channel,
-                 const std::string& service) {
+int HealthStatus(const std::shared_ptr<grpc::Channel>& channel, const std::string& service) {
   // grpc.health.v1's request and response each hold one field numbered 1, a
   // string and an enum, which encode exactly as these wrappers.
-  grpc::TemplatedGenericStub<google::protobuf::StringValue,
-                             google::protobuf::Int32Value>
-      stub(channel);
+  grpc::TemplatedGenericStub<google::protobuf::StringValue, google::protobuf::Int32Value> stub(
+      channel);
   google::protobuf::StringValue request;
   request.set_value(service);
   google::protobuf::Int32Value response;
   grpc::ClientContext context;
-  context.set_deadline(std::chrono::system_clock::now() +
-                       std::chrono::seconds(5));
+  context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(5));
   std::promise<grpc::Status> done;
-  stub.UnaryCall(&context, "/grpc.health.v1.Health/Check", {}, &request,
-                 &response,
+  stub.UnaryCall(&context, "/grpc.health.v1.Health/Check", {}, &request, &response,
                  [&done](const grpc::Status& status) { done.set_value(status); });
   const grpc::Status status = done.get_future().get();
   return status.ok() ? response.value() : -status.error_code();

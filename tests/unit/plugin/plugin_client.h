@@ -42,7 +42,6 @@ std::shared_ptr<grpc::Channel> ConnectPlaintext(const Handshake& handshake);
 
 // The status the standard gRPC health service reports for `service`
 // (1 is SERVING), or the failed call's status code negated.
-int HealthStatus(const std::shared_ptr<grpc::Channel>& channel,
-                 const std::string& service);
+int HealthStatus(const std::shared_ptr<grpc::Channel>& channel, const std::string& service);
 
 }  // namespace framework::plugin::testing

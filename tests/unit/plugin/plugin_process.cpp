@@ -59,8 +59,7 @@ PluginProcess::~PluginProcess() {
   if (stdoutFd_ >= 0) close(stdoutFd_);
 }
 
-std::optional<std::string> PluginProcess::ReadLine(
-    std::chrono::milliseconds timeout) {
+std::optional<std::string> PluginProcess::ReadLine(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (const size_t end = buffered_.find('\n'); end != std::string::npos) {
@@ -71,8 +70,7 @@ std::optional<std::string> PluginProcess::ReadLine(
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     pollfd readable{.fd = stdoutFd_, .events = POLLIN, .revents = 0};
-    if (left.count() <= 0 ||
-        poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
+    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
       return std::nullopt;
     }
     char chunk[4096];
@@ -92,8 +90,7 @@ std::string PluginProcess::ReadRest() {
   return rest;
 }
 
-std::optional<int> PluginProcess::WaitForExit(
-    std::chrono::milliseconds timeout) {
+std::optional<int> PluginProcess::WaitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     int status = 0;

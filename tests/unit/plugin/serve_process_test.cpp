@@ -80,8 +80,7 @@ void RequestShutdown(const std::shared_ptr<grpc::Channel>& channel) {
 
 // The socket sits directly in a fresh directory under `parent` that only
 // its owner may enter.
-void ExpectPrivateSocket(const std::string& socketPath,
-                         const std::string& parent) {
+void ExpectPrivateSocket(const std::string& socketPath, const std::string& parent) {
   const fs::path socket(socketPath);
   EXPECT_EQ(socket.parent_path().parent_path(), fs::path(parent));
   struct stat directory {};
@@ -94,8 +93,7 @@ void ExpectPrivateSocket(const std::string& socketPath,
 class ServeProcessTest : public ::testing::Test {
  protected:
   // What Terraform places in a provider's environment.
-  PluginProcess::Environment TerraformEnvironment(
-      const SelfSignedCertificate* client) const {
+  PluginProcess::Environment TerraformEnvironment(const SelfSignedCertificate* client) const {
     PluginProcess::Environment environment = {
         {"TF_PLUGIN_MAGIC_COOKIE", kTerraformCookie},
         {"PLUGIN_PROTOCOL_VERSIONS", "6"},
@@ -136,8 +134,7 @@ class ServeProcessTest : public ::testing::Test {
   TempDir tmpDir_;
 };
 
-TEST_F(ServeProcessTest,
-       MutualTLSServesUntilShutdownDespiteInterruptsAndOpenStreams) {
+TEST_F(ServeProcessTest, MutualTLSServesUntilShutdownDespiteInterruptsAndOpenStreams) {
   TempDir socketParent;
   const SelfSignedCertificate client = MakeClientCertificate();
   auto environment = TerraformEnvironment(&client);
@@ -160,9 +157,9 @@ TEST_F(ServeProcessTest,
     const auto* bytes = reinterpret_cast<const unsigned char*>(der->data());
     std::unique_ptr<X509, decltype(&X509_free)> cert(
         d2i_X509(nullptr, &bytes, static_cast<long>(der->size())), X509_free);
-    EXPECT_EQ(X509_check_host(cert.get(), "localhost", 0,
-                              X509_CHECK_FLAG_NEVER_CHECK_SUBJECT, nullptr),
-              1);
+    EXPECT_EQ(
+        X509_check_host(cert.get(), "localhost", 0, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT, nullptr),
+        1);
   }
 
   auto channel = ConnectMutualTLS(handshake, serverPem, &client);
@@ -176,11 +173,9 @@ TEST_F(ServeProcessTest,
 
   // go-plugin's client keeps both streams open for the plugin's life.
   grpc::ClientContext stdioContext;
-  auto stdio = ::plugin::GRPCStdio::NewStub(channel)->StreamStdio(
-      &stdioContext, ::plugin::Empty());
+  auto stdio = ::plugin::GRPCStdio::NewStub(channel)->StreamStdio(&stdioContext, ::plugin::Empty());
   grpc::ClientContext brokerContext;
-  auto broker =
-      ::plugin::GRPCBroker::NewStub(channel)->StartStream(&brokerContext);
+  auto broker = ::plugin::GRPCBroker::NewStub(channel)->StartStream(&brokerContext);
   ASSERT_TRUE(broker->Write(::plugin::ConnInfo()));
 
   ShutDownCleanly(plugin, std::move(channel), handshake);
@@ -200,8 +195,8 @@ TEST_F(ServeProcessTest, MutualTLSRefusesClientsWithoutTerraformsCertificate) {
   PluginProcess plugin(TerraformEnvironment(&terraform));
   ASSERT_TRUE(plugin.started());
   const Handshake handshake = ReadHandshake(plugin);
-  const std::string serverPem = CertificatePemFromDer(
-      DecodeBase64Unpadded(handshake.certificate).value_or(""));
+  const std::string serverPem =
+      CertificatePemFromDer(DecodeBase64Unpadded(handshake.certificate).value_or(""));
   ASSERT_FALSE(serverPem.empty());
 
   const struct {
@@ -272,8 +267,7 @@ TEST_F(ServeProcessTest, StartFailuresReturnAnErrorAndAnnounceNothing) {
       {"unreadable client certificate", "PLUGIN_CLIENT_CERT",
        "-----BEGIN CERTIFICATE-----\nnot base64\n-----END CERTIFICATE-----\n",
        "PLUGIN_CLIENT_CERT"},
-      {"missing socket parent", "PLUGIN_UNIX_SOCKET_DIR", "/nonexistent/dir",
-       "/nonexistent/dir"},
+      {"missing socket parent", "PLUGIN_UNIX_SOCKET_DIR", "/nonexistent/dir", "/nonexistent/dir"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -282,8 +276,7 @@ TEST_F(ServeProcessTest, StartFailuresReturnAnErrorAndAnnounceNothing) {
     PluginProcess plugin(environment);
     ASSERT_TRUE(plugin.started());
     EXPECT_EQ(plugin.WaitForExit(kStartTimeout), 1);
-    EXPECT_NE(plugin.Stderr().find(c.expectedError), std::string::npos)
-        << plugin.Stderr();
+    EXPECT_NE(plugin.Stderr().find(c.expectedError), std::string::npos) << plugin.Stderr();
     EXPECT_EQ(plugin.ReadRest(), "");
     EXPECT_TRUE(fs::is_empty(tmpDir_.path()));
   }

@@ -33,10 +33,8 @@ TEST(SocketDirTest, PrefersSocketDirThenTmpDirThenTmp) {
     SCOPED_TRACE(c.expectedParent);
     auto dir = SocketDir::Create(c.socketDirEnv, c.tmpDirEnv);
     ASSERT_TRUE(dir) << dir.error();
-    EXPECT_EQ(fs::path(dir->directory()).parent_path(),
-              fs::path(c.expectedParent));
-    EXPECT_EQ(fs::path(dir->socketPath()).parent_path(),
-              fs::path(dir->directory()));
+    EXPECT_EQ(fs::path(dir->directory()).parent_path(), fs::path(c.expectedParent));
+    EXPECT_EQ(fs::path(dir->socketPath()).parent_path(), fs::path(dir->directory()));
   }
 }
 

@@ -10,9 +10,7 @@ namespace framework::plugin::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "plugin-test-XXXXXX")
-            .string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "plugin-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempDir() {

@@ -4,10 +4,10 @@
 // schema's validators) or from a variable.
 #include "internal/provider/configuration/client_settings.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace ruvo::provider {
 namespace {
@@ -18,7 +18,8 @@ using framework::Int64Value;
 class ClientSettings : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (const char* name : {"RUVO_MAX_RETRIES", "RUVO_RETRY_TIMEOUT", "RUVO_REQUESTS_PER_SECOND"}) {
+    for (const char* name :
+         {"RUVO_MAX_RETRIES", "RUVO_RETRY_TIMEOUT", "RUVO_REQUESTS_PER_SECOND"}) {
       ::unsetenv(name);
     }
   }
@@ -35,8 +36,8 @@ TEST_F(ClientSettings, UnsetGivesTheDefaultsAndNoCap) {
 TEST_F(ClientSettings, TheBlockWinsOverTheEnvironment) {
   ::setenv("RUVO_REQUESTS_PER_SECOND", "not a number", 1);
   framework::Diagnostics diags;
-  const auto options = clientSettingsOptions(
-      {Int64Value::Of(0), Int64Value::Of(30), Float64Value::Of(0.5)}, diags);
+  const auto options =
+      clientSettingsOptions({Int64Value::Of(0), Int64Value::Of(30), Float64Value::Of(0.5)}, diags);
   ASSERT_TRUE(options.has_value());
   EXPECT_FALSE(diags.HasError());
   EXPECT_EQ(options->size(), 2u);
@@ -49,11 +50,14 @@ TEST_F(ClientSettings, AConfiguredValueOutOfRangeIsAnErrorOnItsSetting) {
     const char* detail;
   };
   const Case cases[] = {
-      {{.MaxRetries = Int64Value::Of(1001)}, "max_retries",
+      {{.MaxRetries = Int64Value::Of(1001)},
+       "max_retries",
        "Attribute max_retries value must be between 0 and 1000, got: 1001"},
-      {{.RetryTimeout = Int64Value::Of(9223372036854775807)}, "retry_timeout",
+      {{.RetryTimeout = Int64Value::Of(9223372036854775807)},
+       "retry_timeout",
        "Attribute retry_timeout value must be between 1 and 86400, got: 9223372036854775807"},
-      {{.RequestsPerSecond = Float64Value::Of(0.001)}, "requests_per_second",
+      {{.RequestsPerSecond = Float64Value::Of(0.001)},
+       "requests_per_second",
        "Attribute requests_per_second value must be at least 0.01, got: 0.001"},
   };
   for (const Case& c : cases) {

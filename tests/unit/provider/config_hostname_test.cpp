@@ -153,7 +153,8 @@ TEST(HostnameRule, EmptyHostnameFailsBothValidatorsInOrder) {
     EXPECT_EQ(diags[0].summary, "Invalid Attribute Value Length");
     EXPECT_EQ(diags[0].detail, "Attribute hostname string length must be at least 1, got: 0");
     EXPECT_EQ(diags[1].summary, "Invalid Attribute Value Match");
-    EXPECT_EQ(diags[1].detail, "Attribute hostname must be a valid fully-qualified hostname, got: ");
+    EXPECT_EQ(diags[1].detail,
+              "Attribute hostname must be a valid fully-qualified hostname, got: ");
     EXPECT_EQ(diags[0].path, framework::Path::Root("hostname"));
     EXPECT_EQ(diags[1].path, framework::Path::Root("hostname"));
   }

@@ -24,11 +24,23 @@ using framework::Int64Value;
 using framework::StringValue;
 using framework::Value;
 
-const std::vector<std::string> kDomainAttributeNames = {
-    "id",   "name", "unicode_name", "token", "state", "group",
-    "ipv4_address", "ipv6_address", "ttl",   "ipv4",  "ipv6",
-    "ipv4_wildcard_alias", "ipv6_wildcard_alias", "allow_zone_transfer", "dnssec",
-    "created_on", "updated_on"};
+const std::vector<std::string> kDomainAttributeNames = {"id",
+                                                        "name",
+                                                        "unicode_name",
+                                                        "token",
+                                                        "state",
+                                                        "group",
+                                                        "ipv4_address",
+                                                        "ipv6_address",
+                                                        "ttl",
+                                                        "ipv4",
+                                                        "ipv6",
+                                                        "ipv4_wildcard_alias",
+                                                        "ipv6_wildcard_alias",
+                                                        "allow_zone_transfer",
+                                                        "dnssec",
+                                                        "created_on",
+                                                        "updated_on"};
 
 std::vector<std::string> Names(const framework::Attributes& attributes) {
   std::vector<std::string> names;
@@ -207,8 +219,9 @@ TEST(DataSourceModels, FitTheirSchemas) {
 
 TEST(SortDomains, ByNameInByteOrderThenByID) {
   std::vector<client::Domain> domains = {
-      {.ID = 9, .Name = "same.test"}, {.ID = 1, .Name = "b.test"},  {.ID = 3, .Name = "same.test"},
-      {.ID = 2, .Name = "B.test"},    {.ID = 5, .Name = "a.test"},  {.ID = 4, .Name = "a.tes"},
+      {.ID = 9, .Name = "same.test"},     {.ID = 1, .Name = "b.test"},
+      {.ID = 3, .Name = "same.test"},     {.ID = 2, .Name = "B.test"},
+      {.ID = 5, .Name = "a.test"},        {.ID = 4, .Name = "a.tes"},
       {.ID = 6, .Name = "\xc3\xa4.test"},
   };
   sortDomains(domains);
@@ -250,8 +263,8 @@ TEST(MapDNSRecordItem, EmptyTextsAreNullNumbersAndStateAlwaysKnown) {
   EXPECT_EQ(sparse.TTL, Int64Value::Of(0));
   EXPECT_EQ(sparse.State, BoolValue::Of(false));
   for (const StringValue* text :
-       {&sparse.DomainName, &sparse.NodeName, &sparse.Hostname, &sparse.RecordType,
-        &sparse.Content, &sparse.UpdatedOn, &sparse.Group, &sparse.Host}) {
+       {&sparse.DomainName, &sparse.NodeName, &sparse.Hostname, &sparse.RecordType, &sparse.Content,
+        &sparse.UpdatedOn, &sparse.Group, &sparse.Host}) {
     EXPECT_EQ(*text, StringValue::Null());
   }
 

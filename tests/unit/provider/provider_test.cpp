@@ -243,7 +243,8 @@ TEST(RuvoProviderConfigure, BuildsOneClientForResourcesAndDataSourcesOrReportsTh
       continue;
     }
     EXPECT_TRUE(resp.Diagnostics.empty());
-    const auto* forResources = std::any_cast<std::shared_ptr<const ProviderData>>(&resp.ResourceData);
+    const auto* forResources =
+        std::any_cast<std::shared_ptr<const ProviderData>>(&resp.ResourceData);
     const auto* forDataSources =
         std::any_cast<std::shared_ptr<const ProviderData>>(&resp.DataSourceData);
     ASSERT_NE(forResources, nullptr);
@@ -293,34 +294,40 @@ TEST(RuvoProviderConfigure, BaseURLMustBeHTTPOrHTTPS) {
            example},
       {"file:///etc/passwd",
        "error: base_url \"file:///etc/passwd\" is not an http:// or https:// URL (scheme "
-       "\"file\")." + example},
+       "\"file\")." +
+           example},
       {"ftp://api.example.com/v2",
        "error: base_url \"ftp://api.example.com/v2\" is not an http:// or https:// URL (scheme "
-       "\"ftp\")." + example},
+       "\"ftp\")." +
+           example},
       {"//", "error: base_url \"//\" is not an http:// or https:// URL (no scheme)." + example},
       {"https://exa mple.com/v2",
        "error: base_url \"https://exa mple.com/v2\" is not an http:// or https:// URL (Bad "
-       "hostname)." + example},
+       "hostname)." +
+           example},
       // Credentials never show, whatever else is wrong with the URL.
-      {"http://user:s3cret@127.0.0.1:1/v2", "error: base_url \"http://[REDACTED]@127.0.0.1:1/v2\"" +
-                                                credentials},
-      {"ftp://user:s3cret@exa mple.com", "error: base_url \"ftp://[REDACTED]@exa mple.com\"" +
-                                             credentials},
-      {"token@api.example.com/v2", "error: base_url \"[REDACTED]@api.example.com/v2\"" +
-                                       credentials},
-      {"http://127.0.0.1:1/v2?x=1", "error: base_url \"http://127.0.0.1:1/v2?x=1\" is not a valid "
-                                    "base URL: it has a query (\"?...\")" + appended},
-      {"https://api.example.com/v2#top", "error: base_url \"https://api.example.com/v2#top\" is "
-                                         "not a valid base URL: it has a fragment (\"#...\")" +
-                                             appended},
+      {"http://user:s3cret@127.0.0.1:1/v2",
+       "error: base_url \"http://[REDACTED]@127.0.0.1:1/v2\"" + credentials},
+      {"ftp://user:s3cret@exa mple.com",
+       "error: base_url \"ftp://[REDACTED]@exa mple.com\"" + credentials},
+      {"token@api.example.com/v2",
+       "error: base_url \"[REDACTED]@api.example.com/v2\"" + credentials},
+      {"http://127.0.0.1:1/v2?x=1",
+       "error: base_url \"http://127.0.0.1:1/v2?x=1\" is not a valid "
+       "base URL: it has a query (\"?...\")" +
+           appended},
+      {"https://api.example.com/v2#top",
+       "error: base_url \"https://api.example.com/v2#top\" is "
+       "not a valid base URL: it has a fragment (\"#...\")" +
+           appended},
   };
   ScopedAPIKeyEnv env(std::nullopt);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.baseURL);
     RuvoProvider provider("test");
     framework::provider::ConfigureResponse resp;
-    provider.Configure({}, {"1.9.0", ProviderBlock(StringValue::Of("k"), StringValue::Of(c.baseURL))},
-                       resp);
+    provider.Configure(
+        {}, {"1.9.0", ProviderBlock(StringValue::Of("k"), StringValue::Of(c.baseURL))}, resp);
     const bool refused = c.diagnostic.starts_with("error: ");
     if (c.diagnostic.empty()) {
       EXPECT_TRUE(resp.Diagnostics.empty());
@@ -400,9 +407,8 @@ TEST(RuvoProviderConfigure, UnknownSettingsSendNothingUntilApply) {
 
 TEST(RuvoProviderConfigure, AnUnreadableProviderBlockBuildsNothing) {
   ScopedAPIKeyEnv env("env-key");
-  const framework::Type wrong =
-      framework::Type::Object({{"api_key", framework::Type::Number()},
-                               {"base_url", framework::Type::String()}});
+  const framework::Type wrong = framework::Type::Object(
+      {{"api_key", framework::Type::Number()}, {"base_url", framework::Type::String()}});
   RuvoProvider provider("test");
   framework::provider::ConfigureResponse resp;
   provider.Configure({},
@@ -427,17 +433,17 @@ std::vector<ConfigureTarget> ConfigureTargets() {
   auto provider = New("test")();
   for (const auto& factory : provider->Resources({})) {
     std::shared_ptr<framework::Resource> instance = factory();
-    targets.push_back({"resource", [instance](const auto& req, auto& resp) {
-                         instance->Configure({}, req, resp);
-                       },
-                       "Unexpected resource configure type"});
+    targets.push_back(
+        {"resource",
+         [instance](const auto& req, auto& resp) { instance->Configure({}, req, resp); },
+         "Unexpected resource configure type"});
   }
   for (const auto& factory : provider->DataSources({})) {
     std::shared_ptr<framework::DataSource> instance = factory();
-    targets.push_back({"data source", [instance](const auto& req, auto& resp) {
-                         instance->Configure({}, req, resp);
-                       },
-                       "Unexpected data source configure type"});
+    targets.push_back(
+        {"data source",
+         [instance](const auto& req, auto& resp) { instance->Configure({}, req, resp); },
+         "Unexpected data source configure type"});
   }
   for (const auto& factory : provider->EphemeralResources({})) {
     std::shared_ptr<framework::EphemeralResource> instance = factory();
@@ -479,7 +485,8 @@ TEST(Configure, AcceptsNothingOrProviderDataAndRefusesAnythingElse) {
     EXPECT_EQ(d.severity, framework::Severity::Error);
     EXPECT_EQ(d.summary, target.wrongTypeSummary);
     EXPECT_EQ(d.detail.rfind("Expected *providerData, got ", 0), 0u) << d.detail;
-    EXPECT_NE(d.detail.find("string"), std::string::npos) << "names the type received: " << d.detail;
+    EXPECT_NE(d.detail.find("string"), std::string::npos)
+        << "names the type received: " << d.detail;
     EXPECT_FALSE(d.path.has_value());
   }
 }

@@ -31,18 +31,30 @@ TEST(RecordIdentity, SameRecordInAnyWrittenForm) {
     bool same;
   };
   const Case cases[] = {
-      {"IPv6 long form", Request("v6", "AAAA", "2001:0db8:0:0:0:0:0:10"),
-       {.NodeName = "v6", .RecordType = "AAAA", .Content = "2001:db8::10"}, true},
-      {"CNAME target case and final dot", Request("www2", "cname", "WWW.Zone.Test", "WWW.Zone.Test"),
-       {.NodeName = "www2", .RecordType = "CNAME", .Content = "", .Host = "www.zone.test."}, true},
-      {"node name case", Request("Mail", "TXT", "v=1"),
-       {.NodeName = "mail", .RecordType = "TXT", .Content = "v=1"}, true},
-      {"TXT letter case matters", Request("t", "TXT", "ABC"),
-       {.NodeName = "t", .RecordType = "TXT", .Content = "abc"}, false},
-      {"round robin", Request("rr", "A", "192.0.2.1"),
-       {.NodeName = "rr", .RecordType = "A", .Content = "192.0.2.2"}, false},
-      {"other type", Request("x", "TXT", "192.0.2.1"),
-       {.NodeName = "x", .RecordType = "A", .Content = "192.0.2.1"}, false},
+      {"IPv6 long form",
+       Request("v6", "AAAA", "2001:0db8:0:0:0:0:0:10"),
+       {.NodeName = "v6", .RecordType = "AAAA", .Content = "2001:db8::10"},
+       true},
+      {"CNAME target case and final dot",
+       Request("www2", "cname", "WWW.Zone.Test", "WWW.Zone.Test"),
+       {.NodeName = "www2", .RecordType = "CNAME", .Content = "", .Host = "www.zone.test."},
+       true},
+      {"node name case",
+       Request("Mail", "TXT", "v=1"),
+       {.NodeName = "mail", .RecordType = "TXT", .Content = "v=1"},
+       true},
+      {"TXT letter case matters",
+       Request("t", "TXT", "ABC"),
+       {.NodeName = "t", .RecordType = "TXT", .Content = "abc"},
+       false},
+      {"round robin",
+       Request("rr", "A", "192.0.2.1"),
+       {.NodeName = "rr", .RecordType = "A", .Content = "192.0.2.2"},
+       false},
+      {"other type",
+       Request("x", "TXT", "192.0.2.1"),
+       {.NodeName = "x", .RecordType = "A", .Content = "192.0.2.1"},
+       false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RecordIdentity::Of(c.wanted).Matches(RecordIdentity::Of(c.held)), c.same) << c.name;
@@ -76,9 +88,11 @@ class RecordCreationsTest : public ::testing::Test {
 TEST_F(RecordCreationsTest, ARecordTheZoneHoldsIsRefusedWithItsID) {
   auto refused = Create(Request("www", "A", "192.0.2.10"));
   ASSERT_TRUE(refused.error());
-  EXPECT_NE(refused.error().Text().find("ID \"1/100\", hostname \"www.zone.test\""), std::string::npos)
+  EXPECT_NE(refused.error().Text().find("ID \"1/100\", hostname \"www.zone.test\""),
+            std::string::npos)
       << refused.error().Text();
-  EXPECT_NE(refused.error().Text().find("id = \"1/100\""), std::string::npos) << refused.error().Text();
+  EXPECT_NE(refused.error().Text().find("id = \"1/100\""), std::string::npos)
+      << refused.error().Text();
 
   auto second = Create(Request("www", "A", "192.0.2.11"));
   ASSERT_FALSE(second.error()) << second.error().Text();
@@ -111,7 +125,9 @@ TEST_F(RecordCreationsTest, TheSameCreateInFlightTwiceIsRefusedOnce) {
   EXPECT_NE(second.value()->find("Another resource of this run creates the same record"),
             std::string::npos);
   // The first one's failure frees the name again.
-  EXPECT_TRUE(creations.Finish({}, 1, req, client::Result<client::DNSRecord>(client::Error::New("refused"))).created.error());
+  EXPECT_TRUE(
+      creations.Finish({}, 1, req, client::Result<client::DNSRecord>(client::Error::New("refused")))
+          .created.error());
   auto third = creations.Begin({}, 1, req);
   EXPECT_FALSE(third.error() || third.value());
 }
@@ -123,7 +139,8 @@ TEST_F(RecordCreationsTest, AnUnknownOutcomeIsSettledByTheZonesList) {
   ASSERT_FALSE(creations.Begin({}, 1, req).value());
   auto landed = api->CreateDNSRecord({}, 1, req);
   ASSERT_FALSE(landed.error()) << landed.error().Text();
-  const client::Error lost = client::Error::OutcomeUnknown(client::Error::New("Timeout was reached"));
+  const client::Error lost =
+      client::Error::OutcomeUnknown(client::Error::New("Timeout was reached"));
 
   auto settled = creations.Finish({}, 1, req, client::Result<client::DNSRecord>(lost)).created;
   ASSERT_FALSE(settled.error()) << settled.error().Text();
@@ -132,12 +149,15 @@ TEST_F(RecordCreationsTest, AnUnknownOutcomeIsSettledByTheZonesList) {
   // One that did not land stays an error.
   const auto notMade = Request("never", "TXT", "x");
   ASSERT_FALSE(creations.Begin({}, 1, notMade).value());
-  EXPECT_TRUE(creations.Finish({}, 1, notMade, client::Result<client::DNSRecord>(lost)).created.error());
+  EXPECT_TRUE(
+      creations.Finish({}, 1, notMade, client::Result<client::DNSRecord>(lost)).created.error());
   // And a known failure is not looked for.
   const int lists = fake.Requests(kList);
   const auto refused = Request("refused", "TXT", "x");
   ASSERT_FALSE(creations.Begin({}, 1, refused).value());
-  EXPECT_TRUE(creations.Finish({}, 1, refused, client::Result<client::DNSRecord>(client::Error::New("400"))).created.error());
+  EXPECT_TRUE(
+      creations.Finish({}, 1, refused, client::Result<client::DNSRecord>(client::Error::New("400")))
+          .created.error());
   EXPECT_EQ(fake.Requests(kList), lists);
 }
 
@@ -186,7 +206,8 @@ TEST_F(RecordCreationsTest, AnOldPictureIsListedAgainAndALateTwinReported) {
                          "\", made by this run, and \"1/" + std::to_string(twin.value().ID) + "\""),
       std::string::npos)
       << *landed.twins;
-  EXPECT_FALSE(eager.Finish({}, 1, a, client::Result<client::DNSRecord>(client::Error::New("x"))).twins)
+  EXPECT_FALSE(
+      eager.Finish({}, 1, a, client::Result<client::DNSRecord>(client::Error::New("x"))).twins)
       << "no twins of a failure";
 }
 

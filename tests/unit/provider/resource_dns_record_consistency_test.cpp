@@ -1,10 +1,10 @@
-#include "internal/provider/dns_record/consistency.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "internal/provider/dns_record/consistency.h"
 
 namespace ruvo::provider {
 namespace {
@@ -38,8 +38,10 @@ TEST(NodeNameMatchesHostname, AgreesOnlyWhenBothNameOneRecord) {
       {"other label", Named(S("dmarc.zone.test"), S("_dmarc")), "zone.test", false},
       {"deeper label", Named(S("a.b.zone.test"), S("a")), "zone.test", false},
       {"no domain yet: prefix agrees", Named(S("a.b.zone.test"), S("a.b")), std::nullopt, true},
-      {"no domain yet: prefix differs", Named(S("dmarc.zone.test"), S("_dmarc")), std::nullopt, false},
-      {"no domain yet: node is the whole name", Named(S("zone.test"), S("zone.test")), std::nullopt, false},
+      {"no domain yet: prefix differs", Named(S("dmarc.zone.test"), S("_dmarc")), std::nullopt,
+       false},
+      {"no domain yet: node is the whole name", Named(S("zone.test"), S("zone.test")), std::nullopt,
+       false},
       {"no domain yet: apex cannot be told", Named(S("www.zone.test"), S("")), std::nullopt, true},
   };
   for (const Case& c : cases) {
@@ -91,10 +93,8 @@ TEST(GroupNotCleared, OnlyAnEmptyGroupOverAPriorOneIsRefused) {
     bool agrees;
   };
   const std::vector<Case> cases = {
-      {S(""), S("web"), false},
-      {S("  "), S("web"), false},
-      {S(""), StringValue::Null(), true},
-      {StringValue::Null(), S("web"), true},
+      {S(""), S("web"), false},           {S("  "), S("web"), false},
+      {S(""), StringValue::Null(), true}, {StringValue::Null(), S("web"), true},
       {S("other"), S("web"), true},
   };
   for (const Case& c : cases) {

@@ -1,11 +1,10 @@
-#include "internal/provider/dns_record/mapping.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "internal/provider/dns_record/mapping.h"
 #include "internal/provider/string_value.h"
 #include "tests/unit/values/typed_value_printer.h"
 
@@ -84,8 +83,8 @@ TEST(NormalizeRequestForType, CNAMETargetBecomesHost) {
                                  .Group = "g",
                                  .Host = "x"};
   EXPECT_EQ(normalizeDNSRecordCreateRequestForType(cname).Host, "target.zone.test");
-  const client::DNSRecordRequest updated =
-      normalizeDNSRecordUpdateRequestForType(cname, DNSRecordResourceModel{}, DNSRecordResourceModel{});
+  const client::DNSRecordRequest updated = normalizeDNSRecordUpdateRequestForType(
+      cname, DNSRecordResourceModel{}, DNSRecordResourceModel{});
   EXPECT_EQ(updated.Host, "target.zone.test");
   EXPECT_EQ(updated.Content, cname.Content);
   EXPECT_EQ(updated.RecordType, "cname");
@@ -109,7 +108,7 @@ TEST(NormalizeUpdateRequest, LeavesAHeldTTLAndClearsADroppedHost) {
   using framework::StringValue;
   struct Case {
     const char* name;
-    const char* type;         // of the request
+    const char* type;  // of the request
     Int64Value priorTTL;
     StringValue priorHost;
     StringValue plannedHost;
@@ -120,10 +119,10 @@ TEST(NormalizeUpdateRequest, LeavesAHeldTTLAndClearsADroppedHost) {
   const Case cases[] = {
       {"a held TTL is not sent", "TXT", Int64Value::Of(60), StringValue::Null(),
        StringValue::Null(), 0, "", false},
-      {"a new TTL is sent", "TXT", Int64Value::Of(3600), StringValue::Null(),
-       StringValue::Null(), 60, "", false},
-      {"no prior TTL", "TXT", Int64Value::Null(), StringValue::Null(), StringValue::Null(), 60,
-       "", false},
+      {"a new TTL is sent", "TXT", Int64Value::Of(3600), StringValue::Null(), StringValue::Null(),
+       60, "", false},
+      {"no prior TTL", "TXT", Int64Value::Null(), StringValue::Null(), StringValue::Null(), 60, "",
+       false},
       {"a CNAME's host dropped by an A", "A", Int64Value::Null(),
        StringValue::Of("target.zone.test."), StringValue::Null(), 60, "", true},
       {"a host kept by the plan", "MX", Int64Value::Null(), StringValue::Of("mail.zone.test"),
@@ -138,10 +137,11 @@ TEST(NormalizeUpdateRequest, LeavesAHeldTTLAndClearsADroppedHost) {
     prior.TTL = c.priorTTL;
     prior.Host = c.priorHost;
     plan.Host = c.plannedHost;
-    const client::DNSRecordRequest req{.RecordType = c.type,
-                                       .Content = "new.zone.test",
-                                       .TTL = 60,
-                                       .Host = stringFromOptional(preferKnownString(plan.Host, prior.Host))};
+    const client::DNSRecordRequest req{
+        .RecordType = c.type,
+        .Content = "new.zone.test",
+        .TTL = 60,
+        .Host = stringFromOptional(preferKnownString(plan.Host, prior.Host))};
     const client::DNSRecordRequest got = normalizeDNSRecordUpdateRequestForType(req, plan, prior);
     EXPECT_EQ(got.TTL, c.wantTTL) << c.name;
     EXPECT_EQ(got.Host, c.wantHost) << c.name;

@@ -127,8 +127,8 @@ TEST_F(RecordPlan, TheContentRulesRefuseOnlyContentThePlanChanges) {
                                          {"content", Value::String("192.0.2.7")},
                                          {"host", Value::String("192.0.2.7.")}})
                                  : Value::Null(type);
-    const auto resp = Plan(prior, {{"record_type", Value::String("CNAME")},
-                                   {"content", Value::String(c.configured)}});
+    const auto resp = Plan(
+        prior, {{"record_type", Value::String("CNAME")}, {"content", Value::String(c.configured)}});
     std::vector<std::string> errors;
     for (const auto& d : resp.diagnostics) errors.push_back(d.summary);
     EXPECT_EQ(errors, c.refused ? std::vector<std::string>{"Invalid DNS record content"}
@@ -162,8 +162,8 @@ TEST_F(RecordPlan, ContentInAnotherFormOfTheHeldValueChangesNothing) {
     const Value prior = Held({{"record_type", Value::String(c.type)},
                               {"content", Value::String(c.held)},
                               {"host", host}});
-    const auto resp = Plan(prior, {{"record_type", Value::String(c.type)},
-                                   {"content", Value::String(c.configured)}});
+    const auto resp = Plan(
+        prior, {{"record_type", Value::String(c.type)}, {"content", Value::String(c.configured)}});
     ASSERT_TRUE(resp.diagnostics.empty()) << resp.diagnostics.begin()->detail;
     if (c.same) {
       EXPECT_EQ(*resp.plannedState, prior);
@@ -179,8 +179,8 @@ TEST_F(RecordPlan, ARecordThatStopsBeingACNAMELosesItsHost) {
                             {"content", Value::String("target.zone.test")},
                             {"host", Value::String("target.zone.test.")}});
   for (const auto& [recordType, content] : {std::pair{"A", "192.0.2.10"}, {"TXT", "v"}}) {
-    const auto resp = Plan(prior, {{"record_type", Value::String(recordType)},
-                                   {"content", Value::String(content)}});
+    const auto resp = Plan(
+        prior, {{"record_type", Value::String(recordType)}, {"content", Value::String(content)}});
     ASSERT_TRUE(resp.diagnostics.empty()) << recordType;
     EXPECT_TRUE(resp.plannedState->Attribute("host")->IsNull()) << recordType;
   }

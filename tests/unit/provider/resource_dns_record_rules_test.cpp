@@ -1,11 +1,11 @@
-#include "internal/provider/dns_record/rules.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "internal/provider/dns_record/rules.h"
 
 namespace ruvo::provider {
 namespace {
@@ -65,8 +65,7 @@ TEST(StringPointerFromOptionalContentForValidation, TellsUnknownFromAbsent) {
       {StringValue::Of(" 192.0.2.10\n"), "192.0.2.10", true},
   };
   for (const auto& c : cases) {
-    const std::optional<std::optional<std::string>> got =
-        knownContent(c.value);
+    const std::optional<std::optional<std::string>> got = knownContent(c.value);
     EXPECT_EQ(got.has_value(), c.known);
     EXPECT_EQ(got.value_or(std::nullopt), c.content);
   }
@@ -254,9 +253,10 @@ TEST(ValidateDNSRecordContent, TypesWithADNSFormNeedIt) {
                               got + "\": " + problem + "."};
   };
   auto caa = [&](const std::string& got, const std::string& problem) {
-    return Entry{invalid, R"(Record type "CAA" requires content of the form "<flags> <tag> <value>", )"
-                          R"(for example "0 issue \"ca.example.net\"", got ")" +
-                              got + "\": " + problem + "."};
+    return Entry{invalid,
+                 R"(Record type "CAA" requires content of the form "<flags> <tag> <value>", )"
+                 R"(for example "0 issue \"ca.example.net\"", got ")" +
+                     got + "\": " + problem + "."};
   };
   const std::string longLabel(64, 'a');
   const ContentCase cases[] = {
@@ -266,8 +266,7 @@ TEST(ValidateDNSRecordContent, TypesWithADNSFormNeedIt) {
       {"MX without preference", "MX", "mail.zone.test", true, false,
        mx("mail.zone.test", "it has 1 field, not 2")},
       {"MX preference too big", "MX", "65536 mail.zone.test", true, false,
-       mx("65536 mail.zone.test",
-          R"(the preference "65536" is not a number from 0 to 65535)")},
+       mx("65536 mail.zone.test", R"(the preference "65536" is not a number from 0 to 65535)")},
       {"MX negative preference", "MX", "-1 mail.zone.test", true, false,
        mx("-1 mail.zone.test", R"(the preference "-1" is not a number from 0 to 65535)")},
       {"MX empty label", "MX", "10 mail..zone.test", true, false,

@@ -83,7 +83,9 @@ TEST(DNSRecordResourceSchema, ValidatorsOfTTLAndRecordType) {
       {"ttl", Value::Number(-1), {"Attribute ttl value must be at least 0, got: -1"}},
       {"ttl", Value::Number(0), {}},
       {"ttl", Value::Number(30), {}},  // the service's own minimum is a separate rule
-      {"record_type", Value::String(""), {"Attribute record_type string length must be at least 1, got: 0"}},
+      {"record_type",
+       Value::String(""),
+       {"Attribute record_type string length must be at least 1, got: 0"}},
       {"record_type", Value::String(" "), {}},
   };
   for (const Case& c : cases) {
@@ -128,8 +130,8 @@ TEST_F(ServedDNSRecordTest, PlanOfANewDynamicRecordDefaultsEnabledAndLeavesTheRe
   // An A record without content is known to be dynamic, and keeps no content.
   EXPECT_EQ(*planned->Attribute("dynamic"), Value::Bool(true));
   EXPECT_TRUE(planned->Attribute("content")->IsNull());
-  for (const char* computed : {"id", "ttl", "group", "host", "node_name",
-                               "domain_id", "domain_name", "updated_on"}) {
+  for (const char* computed :
+       {"id", "ttl", "group", "host", "node_name", "domain_id", "domain_name", "updated_on"}) {
     EXPECT_TRUE(planned->Attribute(computed)->IsUnknown()) << computed;
   }
 }
@@ -152,7 +154,8 @@ TEST_F(ServedDNSRecordTest, ValidationKeepsBothHostnameDiagnosticsOnTheirPath) {
   EXPECT_EQ(lines[1],
             "hostname: Invalid Attribute Value Match: Attribute hostname must be a valid "
             "fully-qualified hostname, got: ");
-  EXPECT_EQ(lines[2], "ttl: Invalid Attribute Value: Attribute ttl value must be at least 0, got: -1");
+  EXPECT_EQ(lines[2],
+            "ttl: Invalid Attribute Value: Attribute ttl value must be at least 0, got: -1");
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "internal/provider/dns_record/stable_values.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/provider/dns_record/stable_values.h"
 #include "tests/unit/values/typed_value_printer.h"
 
 namespace ruvo::provider {
@@ -73,8 +72,7 @@ TEST_P(KeepEquivalentValuesTest, KeepsTheReferenceTextOnlyWhenItMeansTheSame) {
   EXPECT_EQ(next.Dynamic, expected.Dynamic);
 }
 
-void Set(StringValue DNSRecordResourceModel::*field, const char* text,
-         DNSRecordResourceModel& m) {
+void Set(StringValue DNSRecordResourceModel::*field, const char* text, DNSRecordResourceModel& m) {
   m.*field = StringValue::Of(text);
 }
 
@@ -185,8 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
                      Set(&M::Content, "0 issue \"ca.example\"", s);
                    },
                    nullptr},
-        StableCase{"ContentWithSurroundingBlanks", [](M& r) { Set(&M::Content, " 192.0.2.10 ", r); },
-                   nullptr, [](M& e) { Set(&M::Content, " 192.0.2.10 ", e); }},
+        StableCase{"ContentWithSurroundingBlanks",
+                   [](M& r) { Set(&M::Content, " 192.0.2.10 ", r); }, nullptr,
+                   [](M& e) { Set(&M::Content, " 192.0.2.10 ", e); }},
         StableCase{"DifferentAddressIsARealChange", [](M& r) { Set(&M::Content, "192.0.2.99", r); },
                    nullptr, nullptr},
         StableCase{"DifferentHostnameIsARealChange",
@@ -243,10 +242,8 @@ TEST(KeepPlannedServiceTTL, OnlyAPlannedZeroIsKept) {
     Int64Value planned;
     Int64Value want;  // the service answered 3600
   } cases[] = {
-      {Int64Value::Of(0), Int64Value::Of(0)},
-      {Int64Value::Of(600), Int64Value::Of(3600)},
-      {Int64Value::Of(3600), Int64Value::Of(3600)},
-      {Int64Value::Unknown(), Int64Value::Of(3600)},
+      {Int64Value::Of(0), Int64Value::Of(0)},       {Int64Value::Of(600), Int64Value::Of(3600)},
+      {Int64Value::Of(3600), Int64Value::Of(3600)}, {Int64Value::Unknown(), Int64Value::Of(3600)},
       {Int64Value::Null(), Int64Value::Of(3600)},
   };
   for (const auto& c : cases) {

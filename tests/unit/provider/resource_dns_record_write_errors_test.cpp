@@ -1,8 +1,8 @@
-#include "internal/provider/dns_record/write_errors.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "internal/provider/dns_record/write_errors.h"
 
 namespace ruvo::provider {
 namespace {
@@ -96,13 +96,13 @@ TEST(AddDNSRecordCreateDiagnostic, SaysWhatBecomesOfARecordWhoseCreateAnswerWasL
   const client::CreateDNSRecordRequest req{.RecordType = "TXT", .Content = "v"};
   const client::RootDomain root{7, "zone.test"};
   const std::string recovery =
-      "\n\nThe request may have reached Ruvo with no answer that shows what it did, and the record for "
+      "\n\nThe request may have reached Ruvo with no answer that shows what it did, and the record "
+      "for "
       "hostname \"www.zone.test\" was not found among the records of root domain \"zone.test\" "
       "(domain ID 7) afterwards. If Ruvo holds it after all, the next apply does not create it a "
       "second time: it fails naming the record's ID, to import it by (terraform import <address "
       "of this resource> 7/<record ID>).";
-  const std::string timeout =
-      "POST \"https://api.example.test/dns/7/record\": Timeout was reached";
+  const std::string timeout = "POST \"https://api.example.test/dns/7/record\": Timeout was reached";
   struct Case {
     std::string name;
     client::Error err;

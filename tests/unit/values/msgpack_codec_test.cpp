@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -5,8 +7,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/values/codec.h"
 #include "tests/unit/values/decoded.h"
@@ -57,7 +57,9 @@ std::string BigEndian(uint64_t bits, int size) {
   return bytes;
 }
 
-std::string Float64(double number) { return "\xcb" + BigEndian(std::bit_cast<uint64_t>(number), 8); }
+std::string Float64(double number) {
+  return "\xcb" + BigEndian(std::bit_cast<uint64_t>(number), 8);
+}
 std::string Float32(float number) { return "\xca" + BigEndian(std::bit_cast<uint32_t>(number), 4); }
 // A msgpack str8 holding `text`.
 std::string Str(std::string_view text) {
@@ -75,15 +77,16 @@ Value SampleZone() {
   Type zone = ZoneType();
   Type settings = zone.attributes()[zone.AttributeIndex("settings")].second;
   return MakeObject(
-      zone, {{"domain", Value::String("example.com")},
-             {"id", Value::Unknown(Type::Number())},
-             {"records", Value::List(RecordType(),
-                                     {Record(Value::String("www"), Value::Number(300), Value::Bool(true)),
-                                      Record(Value::String(""), Value::Null(Type::Number()),
-                                             Value::Unknown(Type::Bool())),
-                                      Value::Unknown(RecordType()), Value::Null(RecordType())})},
-             {"tags", Value::List(Type::String(), {})},
-             {"settings", MakeObject(settings, {{"dnssec", Value::Bool(false)}})}});
+      zone,
+      {{"domain", Value::String("example.com")},
+       {"id", Value::Unknown(Type::Number())},
+       {"records", Value::List(RecordType(),
+                               {Record(Value::String("www"), Value::Number(300), Value::Bool(true)),
+                                Record(Value::String(""), Value::Null(Type::Number()),
+                                       Value::Unknown(Type::Bool())),
+                                Value::Unknown(RecordType()), Value::Null(RecordType())})},
+       {"tags", Value::List(Type::String(), {})},
+       {"settings", MakeObject(settings, {{"dnssec", Value::Bool(false)}})}});
 }
 
 TEST(MsgpackRoundTrip, EveryKindSurvivesEncodeThenDecode) {
@@ -188,7 +191,8 @@ TEST(MsgpackNumbers, AcceptsEveryIntegralFormTerraformMaySend) {
 }
 
 TEST(MsgpackNumbers, RefusesNonIntegersNamingTheAttribute) {
-  const std::string kFraction = ".ttl: a number with a fractional part cannot be used as an integer";
+  const std::string kFraction =
+      ".ttl: a number with a fractional part cannot be used as an integer";
   const std::string kRange = ".ttl: number out of range of a 64-bit integer";
   const std::string kNotDecimal = ".ttl: string is not a decimal number";
   struct Case {
@@ -276,7 +280,8 @@ TEST(MsgpackFloat64, RefusesWhatIsNoFiniteNumberNamingTheAttribute) {
       {"NaN", Float64(std::nan("")), ".rate: NaN cannot be used as a number"},
       {"infinity", Float64(std::numeric_limits<double>::infinity()),
        ".rate: an infinite number cannot be used as a number"},
-      {"text beyond the largest double", Str("1e400"), ".rate: number out of range of a 64-bit float"},
+      {"text beyond the largest double", Str("1e400"),
+       ".rate: number out of range of a 64-bit float"},
       {"text word", Str("inf"), ".rate: string is not a decimal number"},
       {"text hexadecimal", Str("0x10"), ".rate: string is not a decimal number"},
       {"bool", Hex("c3"), ".rate: number required"},
@@ -313,7 +318,8 @@ TEST(MsgpackUnknown, EveryExtensionFormDecodesAsUnknownOfTheExpectedType) {
       {"ext32", "c9 00 00 00 03 0c 81 01 c2"},
       {"unrecognised extension type", "d4 63 00"},
   };
-  Type types[] = {Type::String(), Type::Number(), Type::Bool(), Type::List(RecordType()), ZoneType()};
+  Type types[] = {Type::String(), Type::Number(), Type::Bool(), Type::List(RecordType()),
+                  ZoneType()};
   for (const Case& c : cases) {
     for (const Type& type : types) {
       SCOPED_TRACE(c.name + " as " + type.JSON());
@@ -326,9 +332,9 @@ TEST(MsgpackUnknown, EveryExtensionFormDecodesAsUnknownOfTheExpectedType) {
 
 TEST(MsgpackUnknown, RefinedUnknownInsideAnObject) {
   // {"name": <refined unknown>, "ttl": 300}, as Terraform plans a computed name.
-  Decoded decoded = Decode(
-      Hex("82 a4 6e 61 6d 65 c7 0a 0c 82 01 c2 02 a5 68 65 6c 6c 6f a3 74 74 6c cd 01 2c"),
-      RecordType());
+  Decoded decoded =
+      Decode(Hex("82 a4 6e 61 6d 65 c7 0a 0c 82 01 c2 02 a5 68 65 6c 6c 6f a3 74 74 6c cd 01 2c"),
+             RecordType());
   ASSERT_TRUE(decoded.value) << decoded.error;
   EXPECT_EQ(*decoded.value,
             Record(Value::Unknown(Type::String()), Value::Number(300), Value::Null(Type::Bool())));
@@ -365,7 +371,8 @@ TEST(MsgpackDecode, RefusesValuesThatDoNotFitTheType) {
     std::string bytes;
     std::string error;
   } cases[] = {
-      {"unknown attribute", RecordType(), "81 a5 62 6f 67 75 73 c0", "unsupported attribute \"bogus\""},
+      {"unknown attribute", RecordType(), "81 a5 62 6f 67 75 73 c0",
+       "unsupported attribute \"bogus\""},
       {"duplicate attribute", RecordType(), "82 a3 74 74 6c 01 a3 74 74 6c 02",
        "duplicate attribute \"ttl\""},
       {"integer attribute name", RecordType(), "81 01 c0", "attribute names must be strings"},
@@ -377,9 +384,10 @@ TEST(MsgpackDecode, RefusesValuesThatDoNotFitTheType) {
       {"array for object", RecordType(), "90", "object required"},
       {"wrong kind inside list", Type::List(Type::String()), "92 a1 61 c3", "[1]: string required"},
       {"wrong kind deep inside", ZoneType(),
-       "81 a7 72 65 63 6f 72 64 73 92 80 81 a4 6e 61 6d 65 2a", ".records[1].name: string required"},
-      {"unknown attribute deep inside", ZoneType(),
-       "81 a7 72 65 63 6f 72 64 73 91 81 a1 78 c0", ".records[0]: unsupported attribute \"x\""},
+       "81 a7 72 65 63 6f 72 64 73 92 80 81 a4 6e 61 6d 65 2a",
+       ".records[1].name: string required"},
+      {"unknown attribute deep inside", ZoneType(), "81 a7 72 65 63 6f 72 64 73 91 81 a1 78 c0",
+       ".records[0]: unsupported attribute \"x\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "framework/values/codec.h"
 #include "tests/unit/values/decoded.h"
@@ -32,15 +32,16 @@ TEST(StateJSON, DecodesNestedStateWithListsOfObjects) {
                   {"name": null, "ttl": -1, "proxied": false}],
       "tags": ["a", "\u00e9"],
       "settings": {"dnssec": true}})",
-                           ZoneType());
+                               ZoneType());
   ASSERT_TRUE(decoded.value) << decoded.error;
   Value expected = MakeObject(
       ZoneType(),
       {{"domain", Value::String("example.com")},
        {"id", Value::Number(12)},
-       {"records", Value::List(RecordType(),
-                               {Record(Value::String("www"), Value::Number(300), Value::Bool(true)),
-                                Record(Value::Null(Type::String()), Value::Number(-1), Value::Bool(false))})},
+       {"records",
+        Value::List(RecordType(),
+                    {Record(Value::String("www"), Value::Number(300), Value::Bool(true)),
+                     Record(Value::Null(Type::String()), Value::Number(-1), Value::Bool(false))})},
        {"tags", Value::List(Type::String(), {Value::String("a"), Value::String("\xc3\xa9")})},
        {"settings", MakeObject(Settings(), {{"dnssec", Value::Bool(true)}})}});
   EXPECT_EQ(*decoded.value, expected);
@@ -52,12 +53,13 @@ TEST(StateJSON, IgnoresAttributesAnOlderSchemaWrote) {
       R"({"domain": "example.com", "legacy": {"deep": [1, 2]}, "records": [{"name": "a", "priority": 5}]})",
       ZoneType());
   ASSERT_TRUE(decoded.value) << decoded.error;
-  EXPECT_EQ(*decoded.value,
-            MakeObject(ZoneType(),
-                       {{"domain", Value::String("example.com")},
-                        {"records", Value::List(RecordType(), {Record(Value::String("a"),
-                                                                      Value::Null(Type::Number()),
-                                                                      Value::Null(Type::Bool()))})}}));
+  EXPECT_EQ(
+      *decoded.value,
+      MakeObject(ZoneType(),
+                 {{"domain", Value::String("example.com")},
+                  {"records", Value::List(RecordType(),
+                                          {Record(Value::String("a"), Value::Null(Type::Number()),
+                                                  Value::Null(Type::Bool()))})}}));
 }
 
 TEST(StateJSON, MissingAndNullAttributesAreNull) {

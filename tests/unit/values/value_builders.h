@@ -22,7 +22,8 @@ inline Value MakeObject(const Type& type, std::map<std::string, Value> given) {
 // The shape of a zone with records: every kind, a list of objects and a
 // nested object.
 inline Type RecordType() {
-  return Type::Object({{"name", Type::String()}, {"ttl", Type::Number()}, {"proxied", Type::Bool()}});
+  return Type::Object(
+      {{"name", Type::String()}, {"ttl", Type::Number()}, {"proxied", Type::Bool()}});
 }
 
 inline Type ZoneType() {
@@ -34,8 +35,9 @@ inline Type ZoneType() {
 }
 
 inline Value Record(Value name, Value ttl, Value proxied) {
-  return MakeObject(RecordType(),
-                    {{"name", std::move(name)}, {"ttl", std::move(ttl)}, {"proxied", std::move(proxied)}});
+  return MakeObject(
+      RecordType(),
+      {{"name", std::move(name)}, {"ttl", std::move(ttl)}, {"proxied", std::move(proxied)}});
 }
 
 }  // namespace framework::testing

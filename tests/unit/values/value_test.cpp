@@ -1,8 +1,9 @@
-#include <string>
+#include "framework/values/value.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/values/value.h"
+#include <string>
+
 #include "tests/unit/values/value_builders.h"
 
 namespace framework {
@@ -30,8 +31,7 @@ TEST(ValueEquality, DistinguishesStateTypeAndContent) {
       {"lists differing in one element",
        Value::List(Type::Number(), {Value::Number(1), Value::Number(2)}),
        Value::List(Type::Number(), {Value::Number(1), Value::Unknown(Type::Number())}), false},
-      {"objects built apart",
-       Record(Value::String("www"), Value::Number(1), Value::Bool(true)),
+      {"objects built apart", Record(Value::String("www"), Value::Number(1), Value::Bool(true)),
        Record(Value::String("www"), Value::Number(1), Value::Bool(true)), true},
       {"objects differing deep inside",
        Record(Value::String("www"), Value::Number(1), Value::Bool(true)),
@@ -46,7 +46,8 @@ TEST(ValueEquality, DistinguishesStateTypeAndContent) {
 
 TEST(ValueKnownness, UnknownAnywhereInsideMakesTheWholeNotWhollyKnown) {
   Value knownRecord = Record(Value::String("www"), Value::Null(Type::Number()), Value::Bool(true));
-  Value unknownInside = Record(Value::String("www"), Value::Unknown(Type::Number()), Value::Bool(true));
+  Value unknownInside =
+      Record(Value::String("www"), Value::Unknown(Type::Number()), Value::Bool(true));
   EXPECT_TRUE(Value::Null(RecordType()).IsWhollyKnown());
   EXPECT_TRUE(knownRecord.IsWhollyKnown());
   EXPECT_FALSE(Value::Unknown(Type::String()).IsWhollyKnown());

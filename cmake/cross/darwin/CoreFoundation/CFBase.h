@@ -9,8 +9,8 @@ extern "C" {
 #endif
 typedef long CFIndex;
 typedef unsigned char Boolean;
-typedef const void *CFTypeRef;
-typedef const struct __CFDictionary *CFDictionaryRef;
+typedef const void* CFTypeRef;
+typedef const struct __CFDictionary* CFDictionaryRef;
 
 void CFRelease(CFTypeRef cf);
 #ifdef __cplusplus

@@ -10,15 +10,15 @@
 extern "C" {
 #endif
 typedef uint32_t CFStringEncoding;
-typedef const struct __CFString *CFStringRef;
-typedef const struct __CFTimeZone *CFTimeZoneRef;
+typedef const struct __CFString* CFStringRef;
+typedef const struct __CFTimeZone* CFTimeZoneRef;
 enum { kCFStringEncodingUTF8 = 0x08000100 };
 
 CFTimeZoneRef CFTimeZoneCopyDefault(void);
 CFStringRef CFTimeZoneGetName(CFTimeZoneRef tz);
 CFIndex CFStringGetLength(CFStringRef string);
 CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
-Boolean CFStringGetCString(CFStringRef string, char *buffer, CFIndex bufferSize,
+Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize,
                            CFStringEncoding encoding);
 #ifdef __cplusplus
 }

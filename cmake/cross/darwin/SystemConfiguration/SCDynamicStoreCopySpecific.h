@@ -8,7 +8,7 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-typedef const struct __SCDynamicStore *SCDynamicStoreRef;
+typedef const struct __SCDynamicStore* SCDynamicStoreRef;
 
 CFDictionaryRef SCDynamicStoreCopyProxies(SCDynamicStoreRef store);
 #ifdef __cplusplus
