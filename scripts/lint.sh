@@ -1,16 +1,13 @@
 #!/usr/bin/env bash
 # The tree's format and lint checks, offline and fast enough for every test
 # run:
-#   - clang-format (.clang-format): every tracked C++ file must be formatted,
-#     except those in scripts/format-pending.txt, which wait for the one
-#     commit that formats the whole tree; a pending file that is formatted
-#     is named, so that the list only shrinks;
+#   - clang-format (.clang-format): every tracked C++ file must be formatted;
 #   - clang-tidy (.clang-tidy) over the build's compile_commands.json: the
 #     C++ files changed since the merge base with main (and uncommitted
 #     ones), or every file with --all.
 # Usage: scripts/lint.sh [--all] [--format-report]
-#   --format-report  lists every file that differs from .clang-format,
-#                    pending ones included, and checks nothing else.
+#   --format-report  lists every file that differs from .clang-format, and
+#                    checks nothing else.
 # BUILD_DIR (default build) must hold a configured build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,13 +33,8 @@ if [ "$report" = 1 ]; then
 fi
 
 failed=0
-mapfile -t pending < <(grep -v '^#' scripts/format-pending.txt | sed '/^$/d')
-declare -A is_pending=()
-for file in "${pending[@]}"; do is_pending["$file"]=1; done
 while read -r file; do
-  if [ -n "${is_pending[$file]:-}" ]; then
-    differs "$file" || echo "lint: $file is formatted; take it off scripts/format-pending.txt"
-  elif differs "$file"; then
+  if differs "$file"; then
     echo "lint: $file differs from .clang-format (clang-format -i $file)"
     failed=1
   fi
