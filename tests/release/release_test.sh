@@ -46,7 +46,15 @@ DIST_DIR=$dist RELEASE_BUILD_DIR=$build_dir "$root/scripts/release.sh" --unsigne
   >"$work/release.log" 2>&1 ||
   { cat "$work/release.log" >&2; echo "FAIL release.sh --unsigned v$v" >&2; exit 1; }
 pass "release.sh --unsigned v$v"
-grep '^platforms: NOT BUILT: ' "$work/release.log" || true
+# What was left out goes into the test command's summary too.
+if grep '^platforms: NOT BUILT: ' "$work/release.log" >"$work/not-built" && [ -n "${TEST_NOT_RUN:-}" ]; then
+  sed -E 's/^platforms: NOT BUILT: ([^:]*): /\1 release build and smoke test\t/' "$work/not-built" >>"$TEST_NOT_RUN"
+fi
+cat "$work/not-built"
+if [ -n "${TEST_NOT_RUN:-}" ]; then
+  printf '%s\t%s\n' "darwin release archives" \
+    "built and checked, not packaged: the notices cannot yet name what Zig links in" >>"$TEST_NOT_RUN"
+fi
 
 for platform in "${platforms[@]}"; do
   zip=$dist/${name}_$platform.zip sbom=$dist/${name}_$platform.cdx.json
