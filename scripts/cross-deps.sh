@@ -42,6 +42,8 @@ cache=${RUVO_CROSS_CACHE:-$HOME/.cache/terraform-provider-ruvo/cross}
 jobs=${RUVO_CROSS_JOBS:-$(nproc)}
 toolchain_file=$root/cmake/${platform//_/-}.toolchain.cmake
 recipes=$root/scripts/lib/cross-recipes.sh
+# shellcheck source=lib/deb-src-entries.sh
+. "$root/scripts/lib/deb-src-entries.sh"
 
 # Debian source packages, by source name.
 sources=(openssl c-ares abseil re2 protobuf grpc curl zlib)
@@ -55,15 +57,8 @@ apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/s
 
 # The machine's own Debian sources, as source-package entries.
 update_source_lists() {
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources"
-  rm -f "$apt_dir/sources"/*
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sed 's/^Types: deb$/Types: deb-src/' "$f" >"$apt_dir/sources/${f##*/}"
-  done
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt_dir/sources/main.list"
-  fi
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  write_deb_src_entries "$apt_dir/sources"
   apt-get "${apt_opts[@]}" update -qq || [ -n "$(ls "$apt_dir/lists" 2>/dev/null | grep -v partial)" ] ||
     die "cannot read Debian's source package lists"
 }

@@ -10,6 +10,8 @@
 set -euo pipefail
 
 die() { echo "debian-source: $*" >&2; exit 1; }
+# shellcheck source=lib/deb-src-entries.sh
+. "$(dirname "$0")/lib/deb-src-entries.sh"
 [ $# -ge 2 ] || die "usage: $0 DEST SOURCE=VERSION..."
 dest=$(mkdir -p "$1" && cd "$1" && pwd)
 shift
@@ -21,15 +23,8 @@ apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/s
 lists_read=0
 read_lists() {
   [ "$lists_read" = 0 ] || return 0
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources"
-  rm -f "$apt_dir/sources"/*
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sed 's/^Types: deb$/Types: deb-src/' "$f" >"$apt_dir/sources/${f##*/}"
-  done
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt_dir/sources/main.list"
-  fi
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  write_deb_src_entries "$apt_dir/sources"
   apt-get "${apt_opts[@]}" update -qq || die "cannot read Debian's source package lists"
   lists_read=1
 }
