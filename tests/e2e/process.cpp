@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,14 @@ std::vector<std::string> EnvStrings(const Environment& env) {
   return out;
 }
 
+// In a forked child: a test killed outright (a ctest timeout, a crash) runs
+// no destructor and no wait, so its children must not outlive it holding
+// ports, state files and inherited descriptors.
+void DieWithParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
+}
+
 }  // namespace
 
 Environment CurrentEnvironment() {
@@ -55,8 +64,10 @@ ProcessResult Run(const std::vector<std::string>& argv, const std::string& dir,
   auto cargs = CStrings(args);
   auto cenv = CStrings(envs);
 
+  const pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    DieWithParent(parent);
     if (interruptWhen) setpgid(0, 0);
     dup2(outFd, 1);
     dup2(errFd, 2);
@@ -107,8 +118,10 @@ Background::Background(const std::vector<std::string>& argv, const Environment& 
   std::vector<std::string> envs = EnvStrings(env);
   auto cargs = CStrings(args);
   auto cenv = CStrings(envs);
+  const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ == 0) {
+    DieWithParent(parent);
     dup2(pipeFds[1], 1);
     close(pipeFds[0]);
     execve(cargs[0], cargs.data(), cenv.data());
