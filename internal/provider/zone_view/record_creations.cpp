@@ -1,6 +1,7 @@
 #include "internal/provider/zone_view/record_creations.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "internal/provider/quote.h"
@@ -35,7 +36,12 @@ RecordCreations::RecordCreations(std::shared_ptr<const client::Client> api,
 RecordCreations::RecordCreations(std::shared_ptr<ZoneRecords> records, Clock::duration freshFor)
     : records_(std::move(records)), freshFor_(freshFor) {}
 
-client::Result<std::optional<std::string>> RecordCreations::Begin(
+const std::string& RecordCreations::Clearance::Refusal() const {
+  if (!refusal_) throw std::logic_error("the refusal of a create that may go ahead read");
+  return *refusal_;
+}
+
+client::Result<RecordCreations::Clearance> RecordCreations::Begin(
     stop::Token ctx, int64_t domainID, const client::CreateDNSRecordRequest& req) {
   const RecordIdentity identity = RecordIdentity::Of(req);
   ZoneRecords::Lock lock = records_->Locked();
@@ -49,19 +55,18 @@ client::Result<std::optional<std::string>> RecordCreations::Begin(
   if (identity.value) {
     for (const auto& [recordID, held] : zone.records) {
       if (identity.Matches(held.identity)) {
-        return alreadyHeld(domainID, recordID, held.record.Hostname, identity);
+        return Clearance::Refused(alreadyHeld(domainID, recordID, held.record.Hostname, identity));
       }
     }
     for (const Pending& other : zone.inFlight) {
       if (identity.Matches(other.identity)) {
-        return std::optional<std::string>("Another resource of this run creates the same record (" +
-                                          identity.Text() +
-                                          "); a zone holds a name, type and value once.");
+        return Clearance::Refused("Another resource of this run creates the same record (" +
+                                  identity.Text() + "); a zone holds a name, type and value once.");
       }
     }
   }
   zone.inFlight.push_back({identity, *zone.listedAt, Clock::now()});
-  return std::nullopt;
+  return Clearance::GoAhead();
 }
 
 RecordCreations::Landed RecordCreations::Finish(stop::Token ctx, int64_t domainID,

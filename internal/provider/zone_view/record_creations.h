@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "internal/provider/zone_view/record_identity.h"
 #include "internal/provider/zone_view/zone_records.h"
@@ -54,12 +55,27 @@ class RecordCreations {
   explicit RecordCreations(std::shared_ptr<ZoneRecords> records,
                            Clock::duration freshFor = kFreshFor);
 
-  // Before sending `req` to domain `domainID`: nothing when the create may
-  // go ahead (it is then in flight until Finish), else why it may not: the
-  // identical record the domain holds, or the same create already in flight
-  // in this process. An error when the domain's records cannot be listed.
-  client::Result<std::optional<std::string>> Begin(stop::Token ctx, int64_t domainID,
-                                                   const client::CreateDNSRecordRequest& req);
+  // Begin's decision on a create: it may be sent, or it is refused and why.
+  class Clearance {
+   public:
+    static Clearance GoAhead() { return Clearance(std::nullopt); }
+    static Clearance Refused(std::string why) { return Clearance(std::move(why)); }
+
+    // Whether the create may be sent; it is then in flight until Finish.
+    bool GoesAhead() const { return !refusal_; }
+    // Why it may not: the identical record the domain holds, or the same
+    // create already in flight in this process. Only when !GoesAhead()
+    // (std::logic_error otherwise).
+    const std::string& Refusal() const;
+
+   private:
+    explicit Clearance(std::optional<std::string> refusal) : refusal_(std::move(refusal)) {}
+    std::optional<std::string> refusal_;
+  };
+  // Before sending `req` to domain `domainID`: whether it may go ahead. An
+  // error when the domain's records cannot be listed to tell.
+  client::Result<Clearance> Begin(stop::Token ctx, int64_t domainID,
+                                  const client::CreateDNSRecordRequest& req);
 
   struct Landed {
     // The create's result: as it came, or, when its outcome was unknown,

@@ -16,9 +16,9 @@ ZoneView::ZoneView(std::shared_ptr<const client::Client> api)
 ZoneView::Created ZoneView::Create(stop::Token ctx, int64_t domainID,
                                    const client::CreateDNSRecordRequest& req,
                                    const Retry<client::CreateDNSRecordRequest>& retry) {
-  client::Result<std::optional<std::string>> begun = creations_.Begin(ctx, domainID, req);
-  if (begun.error()) return {.unchecked = begun.error()};
-  if (begun.value()) return {.refused = std::move(begun.value())};
+  client::Result<RecordCreations::Clearance> clearance = creations_.Begin(ctx, domainID, req);
+  if (clearance.error()) return {.unchecked = clearance.error()};
+  if (!clearance.value().GoesAhead()) return {.refused = clearance.value().Refusal()};
 
   client::Result<client::DNSRecord> created = api_->CreateDNSRecord(ctx, domainID, req);
   if (created.error()) {

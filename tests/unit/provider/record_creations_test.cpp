@@ -74,9 +74,9 @@ class RecordCreationsTest : public ::testing::Test {
 
   // Begin, the create itself, Finish: what a resource's Create does.
   client::Result<client::DNSRecord> Create(const client::CreateDNSRecordRequest& req) {
-    auto begun = creations.Begin({}, 1, req);
-    if (begun.error()) return begun.error();
-    if (begun.value()) return client::Error::New(*begun.value());
+    auto clearance = creations.Begin({}, 1, req);
+    if (clearance.error()) return clearance.error();
+    if (!clearance.value().GoesAhead()) return client::Error::New(clearance.value().Refusal());
     return creations.Finish({}, 1, req, api->CreateDNSRecord({}, 1, req)).created;
   }
 
@@ -119,24 +119,24 @@ TEST_F(RecordCreationsTest, ADeletedOrChangedRecordNoLongerStandsInTheWay) {
 TEST_F(RecordCreationsTest, TheSameCreateInFlightTwiceIsRefusedOnce) {
   const auto req = Request("twin", "TXT", "x");
   auto first = creations.Begin({}, 1, req);
-  ASSERT_FALSE(first.error() || first.value());
+  ASSERT_TRUE(first.ok() && first.value().GoesAhead());
   auto second = creations.Begin({}, 1, req);
-  ASSERT_TRUE(second.value().has_value());
-  EXPECT_NE(second.value()->find("Another resource of this run creates the same record"),
+  ASSERT_FALSE(second.value().GoesAhead());
+  EXPECT_NE(second.value().Refusal().find("Another resource of this run creates the same record"),
             std::string::npos);
   // The first one's failure frees the name again.
   EXPECT_TRUE(
       creations.Finish({}, 1, req, client::Result<client::DNSRecord>(client::Error::New("refused")))
           .created.error());
   auto third = creations.Begin({}, 1, req);
-  EXPECT_FALSE(third.error() || third.value());
+  EXPECT_TRUE(third.ok() && third.value().GoesAhead());
 }
 
 // The service made the record but the answer was lost: the zone's list,
 // read again, shows the record that was not there before.
 TEST_F(RecordCreationsTest, AnUnknownOutcomeIsSettledByTheZonesList) {
   const auto req = Request("lost", "TXT", "landed");
-  ASSERT_FALSE(creations.Begin({}, 1, req).value());
+  ASSERT_TRUE(creations.Begin({}, 1, req).value().GoesAhead());
   auto landed = api->CreateDNSRecord({}, 1, req);
   ASSERT_FALSE(landed.error()) << landed.error().Text();
   const client::Error lost =
@@ -148,13 +148,13 @@ TEST_F(RecordCreationsTest, AnUnknownOutcomeIsSettledByTheZonesList) {
 
   // One that did not land stays an error.
   const auto notMade = Request("never", "TXT", "x");
-  ASSERT_FALSE(creations.Begin({}, 1, notMade).value());
+  ASSERT_TRUE(creations.Begin({}, 1, notMade).value().GoesAhead());
   EXPECT_TRUE(
       creations.Finish({}, 1, notMade, client::Result<client::DNSRecord>(lost)).created.error());
   // And a known failure is not looked for.
   const int lists = fake.Requests(kList);
   const auto refused = Request("refused", "TXT", "x");
-  ASSERT_FALSE(creations.Begin({}, 1, refused).value());
+  ASSERT_TRUE(creations.Begin({}, 1, refused).value().GoesAhead());
   EXPECT_TRUE(
       creations.Finish({}, 1, refused, client::Result<client::DNSRecord>(client::Error::New("400")))
           .created.error());
@@ -165,7 +165,7 @@ TEST_F(RecordCreationsTest, AnUnknownOutcomeIsSettledByTheZonesList) {
 // evidence of it: the create's outcome is unknown, and the list decides.
 TEST_F(RecordCreationsTest, AnAnswerWithARecordHeldBeforeIsNoEvidence) {
   const auto req = Request("www", "A", "192.0.2.99");
-  ASSERT_FALSE(creations.Begin({}, 1, req).value());
+  ASSERT_TRUE(creations.Begin({}, 1, req).value().GoesAhead());
   auto held = api->GetDNSRecord({}, 1, 100);
   ASSERT_FALSE(held.error()) << held.error().Text();
   auto landed = creations.Finish({}, 1, req, std::move(held));
@@ -182,7 +182,7 @@ TEST_F(RecordCreationsTest, AnAnswerWithARecordHeldBeforeIsNoEvidence) {
 TEST_F(RecordCreationsTest, AnOldPictureIsListedAgainAndALateTwinReported) {
   RecordCreations eager(api, std::chrono::seconds(0));
   const auto a = Request("a", "TXT", "x");
-  ASSERT_FALSE(eager.Begin({}, 1, a).value());
+  ASSERT_TRUE(eager.Begin({}, 1, a).value().GoesAhead());
   ASSERT_FALSE(eager.Finish({}, 1, a, api->CreateDNSRecord({}, 1, a)).created.error());
   EXPECT_EQ(fake.Requests(kList), 2);
 
@@ -190,13 +190,13 @@ TEST_F(RecordCreationsTest, AnOldPictureIsListedAgainAndALateTwinReported) {
   auto elsewhere = api->CreateDNSRecord({}, 1, b);
   ASSERT_FALSE(elsewhere.error());
   auto refused = eager.Begin({}, 1, b);
-  ASSERT_TRUE(refused.value().has_value());
-  EXPECT_NE(refused.value()->find("ID \"1/" + std::to_string(elsewhere.value().ID) + "\""),
+  ASSERT_FALSE(refused.value().GoesAhead());
+  EXPECT_NE(refused.value().Refusal().find("ID \"1/" + std::to_string(elsewhere.value().ID) + "\""),
             std::string::npos)
-      << *refused.value();
+      << refused.value().Refusal();
 
   const auto c = Request("c", "TXT", "x");
-  ASSERT_FALSE(eager.Begin({}, 1, c).value());
+  ASSERT_TRUE(eager.Begin({}, 1, c).value().GoesAhead());
   auto twin = api->CreateDNSRecord({}, 1, c);
   auto landed = eager.Finish({}, 1, c, api->CreateDNSRecord({}, 1, c));
   ASSERT_FALSE(landed.created.error()) << landed.created.error().Text();
