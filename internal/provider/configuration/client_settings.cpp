@@ -78,14 +78,13 @@ void invalidVariable(const char* attribute, const char* variable, const std::str
 }
 
 // The configured value, else the environment's; nothing when neither sets
-// it, or when the value is out of range (an error then).
+// it, or when the value is out of range (an error in `diags` then).
 std::optional<int64_t> valueOf(const WholeSetting& s, const framework::Int64Value& configured,
-                               framework::Diagnostics& diags, bool& failed) {
+                               framework::Diagnostics& diags) {
   if (configured.IsKnown()) {
     if (inRange(*rangeOf(s), s.attribute, framework::Value::Number(configured.Get()), diags)) {
       return configured.Get();
     }
-    failed = true;
     return std::nullopt;
   }
   const std::string_view raw = variableText(s.variable);
@@ -98,20 +97,19 @@ std::optional<int64_t> valueOf(const WholeSetting& s, const framework::Int64Valu
         s.attribute, s.variable,
         "a whole number between " + std::to_string(s.minimum) + " and " + std::to_string(s.maximum),
         raw, diags);
-    failed = true;
     return std::nullopt;
   }
   return value;
 }
 
+// As valueOf, for the request rate.
 std::optional<double> requestsPerSecondOf(const framework::Float64Value& configured,
-                                          framework::Diagnostics& diags, bool& failed) {
+                                          framework::Diagnostics& diags) {
   if (configured.IsKnown()) {
     if (inRange(*requestsPerSecondRange(), kRequestsPerSecond,
                 framework::Value::Float64(configured.Get()), diags)) {
       return configured.Get();
     }
-    failed = true;
     return std::nullopt;
   }
   const std::string_view raw = variableText(kRequestsPerSecondVariable);
@@ -123,7 +121,6 @@ std::optional<double> requestsPerSecondOf(const framework::Float64Value& configu
     invalidVariable(kRequestsPerSecond, kRequestsPerSecondVariable,
                     "a number of at least " + framework::Float64Text(kMinRequestsPerSecond), raw,
                     diags);
-    failed = true;
     return std::nullopt;
   }
   return value;
@@ -167,12 +164,14 @@ framework::Attributes clientSettingsAttributes() {
 
 std::optional<std::vector<client::Option>> clientSettingsOptions(const ClientSettings& settings,
                                                                  framework::Diagnostics& diags) {
-  bool failed = false;
-  const std::optional<int64_t> retries = valueOf(kMaxRetries, settings.MaxRetries, diags, failed);
-  const std::optional<int64_t> timeout =
-      valueOf(kRetryTimeout, settings.RetryTimeout, diags, failed);
-  const std::optional<double> rate = requestsPerSecondOf(settings.RequestsPerSecond, diags, failed);
-  if (failed) return std::nullopt;
+  // Every setting is read, so that each fault is reported; any fault fails
+  // them all.
+  framework::Diagnostics found;
+  const std::optional<int64_t> retries = valueOf(kMaxRetries, settings.MaxRetries, found);
+  const std::optional<int64_t> timeout = valueOf(kRetryTimeout, settings.RetryTimeout, found);
+  const std::optional<double> rate = requestsPerSecondOf(settings.RequestsPerSecond, found);
+  diags.Append(found);
+  if (found.HasError()) return std::nullopt;
 
   client::RetryBudget budget;
   budget.maxElapsedName = kRetryTimeout.attribute;
