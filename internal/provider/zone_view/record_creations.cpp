@@ -29,10 +29,6 @@ std::string alreadyHeld(int64_t domainID, int64_t recordID, const std::string& h
 
 }  // namespace
 
-RecordCreations::RecordCreations(std::shared_ptr<const client::Client> api,
-                                 Clock::duration freshFor)
-    : RecordCreations(std::make_shared<ZoneRecords>(std::move(api)), freshFor) {}
-
 RecordCreations::RecordCreations(std::shared_ptr<ZoneRecords> records, Clock::duration freshFor)
     : records_(std::move(records)), freshFor_(freshFor) {}
 
@@ -110,12 +106,6 @@ RecordCreations::Landed RecordCreations::Finish(stop::Token ctx, int64_t domainI
   }
   landed.twins = twinsOf(records_->Of(domainID, lock), record);
   return landed;
-}
-
-void RecordCreations::Updated(const client::DNSRecord& record) { records_->Updated(record); }
-
-void RecordCreations::Deleted(int64_t domainID, int64_t recordID) {
-  records_->Deleted(domainID, recordID);
 }
 
 RecordCreations::Pending RecordCreations::pendingOf(int64_t domainID,

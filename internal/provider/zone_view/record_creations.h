@@ -48,9 +48,6 @@ class RecordCreations {
   static constexpr std::chrono::seconds kFreshFor{5};
   static constexpr std::chrono::seconds kSlowAnswer{2};
 
-  // A guard with a picture of its own.
-  explicit RecordCreations(std::shared_ptr<const client::Client> api,
-                           Clock::duration freshFor = kFreshFor);
   // A guard that checks against the picture `records`, shared with its reads.
   explicit RecordCreations(std::shared_ptr<ZoneRecords> records,
                            Clock::duration freshFor = kFreshFor);
@@ -92,10 +89,6 @@ class RecordCreations {
   // state.
   Landed Finish(stop::Token ctx, int64_t domainID, const client::CreateDNSRecordRequest& req,
                 client::Result<client::DNSRecord> created);
-
-  // This process changed or deleted a record of the domain.
-  void Updated(const client::DNSRecord& record);
-  void Deleted(int64_t domainID, int64_t recordID);
 
  private:
   using Zone = ZoneRecords::Zone;

@@ -20,9 +20,6 @@ std::vector<int64_t> twinsOf(const ZoneRecords::Zone& zone, const ZoneRecords::H
 
 }  // namespace
 
-RecordReader::RecordReader(std::shared_ptr<const client::Client> api)
-    : RecordReader(std::make_shared<ZoneRecords>(std::move(api))) {}
-
 RecordReader::RecordReader(std::shared_ptr<ZoneRecords> records) : records_(std::move(records)) {}
 
 client::Result<std::optional<client::DNSRecord>> RecordReader::Read(
@@ -97,8 +94,6 @@ client::Result<std::vector<client::DNSRecord>> RecordReader::Records(stop::Token
             [](const client::DNSRecord& a, const client::DNSRecord& b) { return a.ID < b.ID; });
   return records;
 }
-
-void RecordReader::Forget(int64_t domainID) { records_->Changed(domainID); }
 
 std::shared_ptr<const client::Error> RecordReader::sharedList(stop::Token ctx, int64_t domainID,
                                                               bool now) const {

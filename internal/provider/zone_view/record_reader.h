@@ -31,8 +31,6 @@ namespace ruvo::provider {
 
 class RecordReader {
  public:
-  // Reads with a picture of their own.
-  explicit RecordReader(std::shared_ptr<const client::Client> api);
   // Reads from the picture `records`, which the writes keep current.
   explicit RecordReader(std::shared_ptr<ZoneRecords> records);
 
@@ -53,9 +51,6 @@ class RecordReader {
   // needs the whole zone, at the cost of the one list the reads after it
   // use as well. The failure is the list's.
   client::Result<std::vector<client::DNSRecord>> Records(stop::Token ctx, int64_t domainID) const;
-  // The domain's records changed through this process: later reads of the
-  // domain start over (a lone read, then one new list).
-  void Forget(int64_t domainID);
 
  private:
   // The outcome of the list the domain's reads share (`now`: fetched at

@@ -70,7 +70,8 @@ class RecordCreationsTest : public ::testing::Test {
   RecordCreationsTest()
       : fake("creations-key"),
         api(client::Client::New("creations-key", {client::WithBaseURL(fake.url())})),
-        creations(api) {}
+        records(std::make_shared<ZoneRecords>(api)),
+        creations(records) {}
 
   // Begin, the create itself, Finish: what a resource's Create does.
   client::Result<client::DNSRecord> Create(const client::CreateDNSRecordRequest& req) {
@@ -82,6 +83,7 @@ class RecordCreationsTest : public ::testing::Test {
 
   FakeRuvo fake;
   std::shared_ptr<const client::Client> api;
+  std::shared_ptr<ZoneRecords> records;
   RecordCreations creations;
 };
 
@@ -103,14 +105,14 @@ TEST_F(RecordCreationsTest, ARecordTheZoneHoldsIsRefusedWithItsID) {
 
 TEST_F(RecordCreationsTest, ADeletedOrChangedRecordNoLongerStandsInTheWay) {
   ASSERT_TRUE(Create(Request("www", "A", "192.0.2.10")).error());
-  creations.Deleted(1, 100);
+  records->Deleted(1, 100);
   EXPECT_FALSE(Create(Request("www", "A", "192.0.2.10")).error());
 
   auto made = Create(Request("t", "TXT", "old"));
   ASSERT_FALSE(made.error()) << made.error().Text();
   client::DNSRecord changed = made.value();
   changed.Content = "new";
-  creations.Updated(changed);
+  records->Updated(changed);
   EXPECT_FALSE(Create(Request("t2", "TXT", "old")).error());
   EXPECT_FALSE(Create(Request("t", "TXT", "old")).error()) << "the old value is free again";
   EXPECT_TRUE(Create(Request("t", "TXT", "new")).error());
@@ -180,7 +182,7 @@ TEST_F(RecordCreationsTest, AnAnswerWithARecordHeldBeforeIsNoEvidence) {
 // and after it: a record made meanwhile by someone else is refused, and a
 // twin made during the create is reported.
 TEST_F(RecordCreationsTest, AnOldPictureIsListedAgainAndALateTwinReported) {
-  RecordCreations eager(api, std::chrono::seconds(0));
+  RecordCreations eager(std::make_shared<ZoneRecords>(api), std::chrono::seconds(0));
   const auto a = Request("a", "TXT", "x");
   ASSERT_TRUE(eager.Begin({}, 1, a).value().GoesAhead());
   ASSERT_FALSE(eager.Finish({}, 1, a, api->CreateDNSRecord({}, 1, a)).created.error());

@@ -24,7 +24,8 @@ class RecordReaderTest : public ::testing::Test {
   RecordReaderTest()
       : fake("reader-key"),
         api(client::Client::New("reader-key", {client::WithBaseURL(fake.url())})),
-        reader(api) {}
+        records(std::make_shared<ZoneRecords>(api)),
+        reader(records) {}
 
   // The content the reader sees for a record that must exist.
   std::string ContentOf(int64_t recordID) const {
@@ -41,6 +42,7 @@ class RecordReaderTest : public ::testing::Test {
 
   FakeRuvo fake;
   std::shared_ptr<const client::Client> api;
+  std::shared_ptr<ZoneRecords> records;
   RecordReader reader;
 };
 
@@ -96,7 +98,7 @@ TEST_F(RecordReaderTest, ZoneLookupsShareTheListWithTheReads) {
   EXPECT_EQ(fake.TotalRequests(), 1);
 
   // A write of this process makes the next lookup list again.
-  reader.Forget(1);
+  records->Changed(1);
   ASSERT_FALSE(reader.Records({}, 1).error());
   EXPECT_EQ(fake.Requests(kList), 2);
 }
@@ -162,11 +164,11 @@ TEST_F(RecordReaderTest, RecordMissingFromTheListIsAskedForItself) {
   EXPECT_EQ(fake.Requests(kList), 1);
 }
 
-TEST_F(RecordReaderTest, ReadsAfterForgetSeeTheServiceAsItIsNow) {
+TEST_F(RecordReaderTest, ReadsAfterAWriteSeeTheServiceAsItIsNow) {
   ContentOf(100);
   ContentOf(101);  // the list now holds 100 with its old address
   SetWWWAddress("192.0.2.99");
-  reader.Forget(1);
+  records->Changed(1);
   EXPECT_EQ(ContentOf(100), "192.0.2.99") << "a lone read again";
   EXPECT_EQ(ContentOf(101), "10 mail.zone.test.") << "a new list";
   EXPECT_EQ(ContentOf(100), "192.0.2.99") << "from the new list";
@@ -232,7 +234,7 @@ TEST(RecordAbsence, ANotFoundIsGoneOnlyWhenAListConfirmsIt) {
     if (!c.fault.is_null()) fake.AddFault(c.fault);
     const std::string base = fake.url() + c.baseSuffix;
     auto api = client::Client::New("absence-key", {client::WithBaseURL(base)});
-    const RecordReader reader(api);
+    const RecordReader reader(std::make_shared<ZoneRecords>(api));
     auto read = reader.Read({}, c.domainID, c.recordID);
     if (c.gone) {
       EXPECT_FALSE(read.error()) << read.error().Text();
