@@ -32,7 +32,7 @@ const Entry kConflict = {
     "Set either content for static records or dynamic = true/omitted content for Ruvo dynamic "
     "behavior."};
 
-TEST(KnownNormalizedString, TrimsAndUpperCasesKnownValues) {
+TEST(KnownRecordType, TrimsAndUpperCasesKnownValues) {
   struct Case {
     StringValue value;
     std::optional<std::string> text;  // nothing: not known
@@ -52,7 +52,7 @@ TEST(KnownNormalizedString, TrimsAndUpperCasesKnownValues) {
   }
 }
 
-TEST(StringPointerFromOptionalContentForValidation, TellsUnknownFromAbsent) {
+TEST(KnownContent, TellsUnknownFromAbsent) {
   struct Case {
     StringValue value;
     std::optional<std::string> content;
