@@ -57,7 +57,4 @@ class Provider {
 
 using ProviderFactory = std::function<std::unique_ptr<Provider>()>;
 
-// A readable name of the dynamic type held by `value`, for messages.
-std::string TypeName(const std::any& value);
-
 }  // namespace framework

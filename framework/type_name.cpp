@@ -1,9 +1,9 @@
+#include "framework/type_name.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
-
-#include "framework/provider.h"
 
 namespace framework {
 

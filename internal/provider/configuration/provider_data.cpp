@@ -3,7 +3,7 @@
 #include <any>
 #include <utility>
 
-#include "framework/provider.h"
+#include "framework/type_name.h"
 
 namespace ruvo::provider {
 

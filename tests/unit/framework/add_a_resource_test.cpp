@@ -13,6 +13,7 @@
 #include "framework/schema/plan_modifiers.h"
 #include "framework/schema/validators.h"
 #include "framework/server/server.h"
+#include "framework/type_name.h"
 
 namespace framework_test {
 namespace {
