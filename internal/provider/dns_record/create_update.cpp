@@ -117,8 +117,8 @@ void DNSRecordResource::Create(framework::Context ctx,
   if (resp.Diagnostics.HasError()) return;
   if (clientOf(clientProvider, resp.Diagnostics) == nullptr) return;
 
-  auto root =
-      resolveRootDomain(ctx, *clientProvider->rootDomains, plan.Hostname.Get(), resp.Diagnostics);
+  auto root = foundRootDomain(clientProvider->rootDomains->Resolve(ctx, plan.Hostname.Get()),
+                              resp.Diagnostics);
   if (!root) return;
   if (!checkNodeNameMatchesHostname(plan, root->Name, resp.Diagnostics)) return;
 
@@ -178,8 +178,8 @@ void DNSRecordResource::Update(framework::Context ctx,
   std::string domainName = stringFromOptional(plan.DomainName);
   if (domainName.empty()) domainName = stringFromOptional(prior.DomainName);
   if (domainName.empty()) {
-    auto root =
-        resolveRootDomain(ctx, *clientProvider->rootDomains, plan.Hostname.Get(), resp.Diagnostics);
+    auto root = foundRootDomain(clientProvider->rootDomains->Resolve(ctx, plan.Hostname.Get()),
+                                resp.Diagnostics);
     if (!root) return;
     domainName = root->Name;
   }

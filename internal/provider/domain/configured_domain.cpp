@@ -22,7 +22,7 @@ std::optional<ConfiguredRootDomain> resolveConfiguredRootDomain(
   }
   const client::Client* api = clientOf(clientProvider, diags);
   if (api == nullptr) return std::nullopt;
-  auto root = resolveRootDomain(ctx, *api, hostname->Get(), diags);
+  auto root = foundRootDomain(api->GetRootDomain(ctx, hostname->Get()), diags);
   if (!root) return std::nullopt;
   return ConfiguredRootDomain{hostname->Get(), api, std::move(*root)};
 }

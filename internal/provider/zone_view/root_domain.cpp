@@ -6,16 +6,6 @@
 #include "internal/text/ascii_case.h"
 
 namespace ruvo::provider {
-namespace {
-
-std::optional<client::RootDomain> rootDomainOrError(client::Result<client::RootDomain> root,
-                                                    framework::Diagnostics& diags) {
-  if (!root.error()) return std::move(root.value());
-  addServiceError(diags, "Unable to resolve Ruvo domain from hostname", root.error());
-  return std::nullopt;
-}
-
-}  // namespace
 
 RootDomainResolver::RootDomainResolver(std::shared_ptr<const client::Client> api)
     : api_(std::move(api)) {}
@@ -53,18 +43,11 @@ std::optional<client::RootDomain> rootDomainFromList(const std::vector<client::D
   return client::RootDomain{.ID = best->ID, .Name = best->Name};
 }
 
-std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
-                                                    const client::Client& api,
-                                                    std::string_view hostname,
-                                                    framework::Diagnostics& diags) {
-  return rootDomainOrError(api.GetRootDomain(ctx, hostname), diags);
-}
-
-std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
-                                                    const RootDomainResolver& resolver,
-                                                    std::string_view hostname,
-                                                    framework::Diagnostics& diags) {
-  return rootDomainOrError(resolver.Resolve(ctx, hostname), diags);
+std::optional<client::RootDomain> foundRootDomain(client::Result<client::RootDomain> lookup,
+                                                  framework::Diagnostics& diags) {
+  if (!lookup.error()) return std::move(lookup.value());
+  addServiceError(diags, "Unable to resolve Ruvo domain from hostname", lookup.error());
+  return std::nullopt;
 }
 
 }  // namespace ruvo::provider

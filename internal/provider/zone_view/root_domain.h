@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "framework/diag/diagnostics.h"
-#include "framework/resource.h"
 #include "internal/provider/shared_on_second_use.h"
 #include "internal/ruvoclient/client.h"
 #include "stop/stop_token.h"
@@ -48,16 +47,11 @@ class RootDomainResolver {
 std::optional<client::RootDomain> rootDomainFromList(const std::vector<client::Domain>& domains,
                                                      std::string_view hostname);
 
-// The root domain of `hostname`, or nothing with the error added. The data
-// sources and the ephemeral resource ask the service each time (`api`); new
-// records, many to an apply, ask the provider's shared `resolver`.
-std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
-                                                    const client::Client& api,
-                                                    std::string_view hostname,
-                                                    framework::Diagnostics& diags);
-std::optional<client::RootDomain> resolveRootDomain(framework::Context ctx,
-                                                    const RootDomainResolver& resolver,
-                                                    std::string_view hostname,
-                                                    framework::Diagnostics& diags);
+// The root domain that `lookup` found, or nothing with its failure added to
+// `diags`. The caller says where it looks: the data sources and the
+// ephemeral resource ask the service each time (Client::GetRootDomain); new
+// records, many to an apply, ask the provider's shared RootDomainResolver.
+std::optional<client::RootDomain> foundRootDomain(client::Result<client::RootDomain> lookup,
+                                                  framework::Diagnostics& diags);
 
 }  // namespace ruvo::provider
