@@ -57,10 +57,6 @@ inline framework::BoolValue preferKnownBool(const framework::BoolValue& planValu
 std::string recordNodeName(const framework::StringValue& nodeName,
                            const framework::StringValue& hostname, std::string_view domainName);
 
-// The client's content trim (record_request.h): the one rule for whether a
-// request has content.
-using client::normalizeOptionalContentString;
-
 // The request as the client will send it: a CNAME's content as its host
 // (client::withCNAMETargetAsHost), so that what state records of a write is
 // what was sent.

@@ -6,6 +6,7 @@
 
 #include "internal/provider/dns_record/mapping.h"
 #include "internal/provider/string_value.h"
+#include "internal/ruvoclient/record_request.h"
 #include "tests/unit/values/typed_value_printer.h"
 
 namespace ruvo::provider {
@@ -33,9 +34,9 @@ TEST(ValueRoutines, ReadModelValuesIntoRequestFields) {
   EXPECT_EQ(trimmedContent(StringValue::Of(" \t ")), std::nullopt);
   EXPECT_EQ(trimmedContent(StringValue::Of("  192.0.2.10 ")), "192.0.2.10");
 
-  EXPECT_EQ(normalizeOptionalContentString(std::nullopt), std::nullopt);
-  EXPECT_EQ(normalizeOptionalContentString("  "), std::nullopt);
-  EXPECT_EQ(normalizeOptionalContentString(" x "), "x");
+  EXPECT_EQ(client::normalizeOptionalContentString(std::nullopt), std::nullopt);
+  EXPECT_EQ(client::normalizeOptionalContentString("  "), std::nullopt);
+  EXPECT_EQ(client::normalizeOptionalContentString(" x "), "x");
 }
 
 TEST(PreferKnown, TakesPlanThenStateThenPlan) {
