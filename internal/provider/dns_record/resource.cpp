@@ -81,12 +81,11 @@ void DNSRecordResource::Schema(framework::Context, framework::SchemaResponse& re
 
 std::optional<DNSRecordResource::StoredRecord> DNSRecordResource::storedRecord(
     const DNSRecordResourceModel& prior, framework::Diagnostics& diags) const {
-  const client::Client* api = clientOf(clientProvider, diags);
-  if (api == nullptr) return std::nullopt;
+  if (clientOf(clientProvider, diags) == nullptr) return std::nullopt;
   const std::optional<DNSRecordID> id =
       parseDNSRecordID(prior.ID.Get(), "Invalid resource ID", diags);
   if (!id) return std::nullopt;
-  return StoredRecord{api, *id, prior.Hostname.Get()};
+  return StoredRecord{*id, prior.Hostname.Get()};
 }
 
 client::Error DNSRecordResource::StoredRecord::About(const client::Error& err) const {

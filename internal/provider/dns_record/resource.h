@@ -53,9 +53,8 @@ class DNSRecordResource : public ConfiguredResource {
                                                   const client::UpdateDNSRecordRequest& req,
                                                   framework::Diagnostics& diags) const;
 
-  // The record a prior state stands for, and the client that reaches it.
+  // The record a prior state stands for.
   struct StoredRecord {
-    const client::Client* api;
     DNSRecordID id;
     std::string hostname;  // empty when the state has none (just imported)
 
