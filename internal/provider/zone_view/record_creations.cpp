@@ -104,7 +104,7 @@ RecordCreations::Landed RecordCreations::Finish(stop::Token ctx, int64_t domainI
     // On failure the record stands anyway.
     if (records_->ListedSince(ctx, domainID, landedAt, lock).failed) return landed;
   }
-  landed.twins = twinsOf(records_->Of(domainID, lock), record);
+  landed.twins = twinsWarning(records_->Of(domainID, lock), record);
   return landed;
 }
 
@@ -143,8 +143,8 @@ bool RecordCreations::mayBeMadeBy(const Zone& zone, int64_t recordID, const Pend
   return held == zone.records.end() || held->second.since > pending.checkedAt;
 }
 
-std::optional<std::string> RecordCreations::twinsOf(const Zone& zone,
-                                                    const client::DNSRecord& made) {
+std::optional<std::string> RecordCreations::twinsWarning(const Zone& zone,
+                                                         const client::DNSRecord& made) {
   const RecordIdentity identity = RecordIdentity::Of(made);
   std::vector<int64_t> others;
   for (const auto& [recordID, held] : zone.records) {

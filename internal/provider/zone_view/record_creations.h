@@ -103,7 +103,9 @@ class RecordCreations {
   // Whether `recordID` could have been made by the create: the picture that
   // it was checked against did not hold it, and no other create made it.
   static bool mayBeMadeBy(const Zone& zone, int64_t recordID, const Pending& pending);
-  static std::optional<std::string> twinsOf(const Zone& zone, const client::DNSRecord& made);
+  // The warning that names the records identical to `made` that this
+  // process did not make; nothing when the picture holds none.
+  static std::optional<std::string> twinsWarning(const Zone& zone, const client::DNSRecord& made);
 
   std::shared_ptr<ZoneRecords> records_;
   Clock::duration freshFor_;
