@@ -105,8 +105,7 @@ void DNSRecordsDataSource::Read(framework::Context ctx,
   if (!target) return;
   auto records = target->api->ListDNSRecords(ctx, target->root.ID);
   if (records.error()) {
-    resp.Diagnostics.AddError(diagnosticSummary("Unable to list Ruvo DNS records", records.error()),
-                              records.error().Text());
+    addServiceError(resp.Diagnostics, "Unable to list Ruvo DNS records", records.error());
     return;
   }
   sortDNSRecords(records.value());

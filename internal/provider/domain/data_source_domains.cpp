@@ -41,8 +41,7 @@ void DomainsDataSource::Read(framework::Context ctx, const framework::datasource
   if (api == nullptr) return;
   auto domains = api->ListDomains(ctx);
   if (domains.error()) {
-    resp.Diagnostics.AddError(diagnosticSummary("Unable to list Ruvo domains", domains.error()),
-                              domains.error().Text());
+    addServiceError(resp.Diagnostics, "Unable to list Ruvo domains", domains.error());
     return;
   }
   sortDomains(domains.value());
