@@ -4,6 +4,12 @@
   release-notices.py link-inputs MAP BASE
       prints the input files of an lld link map (-Wl,-Map), one a line,
       relative paths taken from BASE (the link's working directory)
+  release-notices.py zig-link-inputs LINE BASE
+      the same from the line Zig's Mach-O linker prints of itself ("zig ld
+      ...", scripts/lib/zig-link-line.sh keeps it; that linker writes no
+      map): every object and archive it names, Zig's own runtime libraries
+      included; the libraries it names by -l and -framework must be the
+      system's own
   release-notices.py generate --facts DIR --platform P --binary BIN --version V
                               --notices OUT --sbom OUT
       writes the notices file and the CycloneDX 1.5 SBOM of BIN
@@ -21,8 +27,17 @@ A platform's link facts (DIR) are what its build knows of the binary:
                  directory, given as "base DIR" in the file "own") are taken
   headers        optional: every header the compiler read, one a line;
                  header-only libraries enter the binary this way
-  own            lines "base DIR" (where relative inputs are) and "own DIR":
-                 files under an own DIR are the provider's (MPL-2.0, LICENSE)
+  own            lines "base DIR" (where relative inputs are), "own DIR":
+                 files under an own DIR are the provider's (MPL-2.0, LICENSE),
+                 and "system DIR": headers of the target system itself (the
+                 C library of an OS that the binary loads at run time, the
+                 compiler's freestanding headers), which enter no component
+  toolchain      optional: lines "PATH<TAB>NAME<TAB>VERSION<TAB>LICENCE<TAB>
+                 LICENCE-FILE<TAB>ORIGIN": the files at or under PATH are
+                 the toolchain runtime component NAME (a library the
+                 compiler itself links in, such as its C++ library), under
+                 the SPDX expression LICENCE, whose text (with the copyright
+                 notice) is LICENCE-FILE, from the toolchain package ORIGIN
   source-built   optional: lines "PREFIX<TAB>TREE": files under PREFIX were
                  built by the release from the unpacked Debian source
                  package at TREE (its debian/changelog and debian/copyright)
@@ -42,6 +57,7 @@ the schema vendored in scripts/sbom-schema.
 """
 
 import argparse
+import collections
 import functools
 import hashlib
 import json
@@ -81,6 +97,17 @@ VERSION_PROBES = {
     "openssl": re.compile(rb"OpenSSL (\d+\.\d+\.\d+[a-z]?) +\d{1,2} [A-Z][a-z]{2} \d{4}"),
     "curl": re.compile(rb"libcurl/(\d+\.\d+\.\d+)"),
     "zlib": re.compile(rb" (?:in|de)flate (\d+\.\d+\.\d+(?:\.\d+)?) Copyright"),
+}
+
+# Code that a toolchain runtime component leaves in any binary it is linked
+# into, stripped or not, by component name: what verify checks the SBOM's
+# toolchain components against.
+PRESENCE_PROBES = {
+    # The type names of classes libc++ defines out of line (under its
+    # std::__1 namespace): locale::facet, ios_base::failure.
+    "libc++": (re.compile(rb"NSt3__1(6locale5facet|8ios_base7failure)E\0"), "its type names under std::__1"),
+    # The prefix of libc++abi's messages before it aborts.
+    "libc++abi": (re.compile(rb"libc\+\+abi: \0"), 'its message prefix "libc++abi: "'),
 }
 
 # The LGPL's terms for a static link of the GNU C Library: how they are met.
@@ -162,6 +189,53 @@ def map_inputs(map_file, base):
     return list(seen)
 
 
+# The options of Zig's Mach-O linker line that take the next word; other
+# words that are no option are its inputs.
+ZIG_LD_VALUE_OPTIONS = {"-o", "-e", "-u", "-rpath", "-install_name", "-headerpad", "-stack_size",
+                        "-pagezero_size", "-current_version", "-compatibility_version", "-syslibroot",
+                        "-framework", "-weak_framework", "-needed_framework"}
+# What a darwin link may name without its file: libSystem (of which libc,
+# libm, libpthread and libdl are parts) and the system frameworks the
+# dependencies call, all loaded from macOS at run time.
+MACOS_LIBRARIES = {"System", "c", "m", "pthread", "dl"}
+MACOS_FRAMEWORKS = {"CoreFoundation", "SystemConfiguration", "Security"}
+
+
+def zig_line_inputs(line_file, base):
+    """The objects and archives of the line Zig's Mach-O linker prints of
+    itself, in their order; fails on anything it cannot place."""
+    with open(line_file) as f:
+        words = f.read().split()
+    if words[:2] != ["zig", "ld"]:
+        raise Failure(f"{line_file} holds no 'zig ld' line")
+    inputs = {}
+    i = 2
+    while i < len(words):
+        word = words[i]
+        value = words[i + 1] if i + 1 < len(words) else None
+        i += 1
+        if word in ZIG_LD_VALUE_OPTIONS:
+            if value is None:
+                raise Failure(f"{line_file}: {word} without its value")
+            i += 1
+            if word.endswith("framework") and value not in MACOS_FRAMEWORKS:
+                raise Failure(f"{line_file}: the link takes the framework {value}, "
+                              "which is no system framework the notices may leave out")
+            continue
+        library = re.fullmatch(r"-(?:needed-|weak-|reexport-)?l(.+)", word)
+        if library:
+            if library.group(1) not in MACOS_LIBRARIES:
+                raise Failure(f"{line_file}: the link takes {word}, which is no part of libSystem: "
+                              "its file is unknown")
+            continue
+        if word.startswith("-"):
+            continue
+        if not re.search(r"\.(o|a)$", word):
+            raise Failure(f"{line_file}: {word} is no object or archive")
+        inputs.setdefault(os.path.normpath(os.path.join(base, word)), None)
+    return list(inputs)
+
+
 def read_lines(path, required=True):
     if not os.path.exists(path):
         if required:
@@ -173,13 +247,13 @@ def read_lines(path, required=True):
 
 def load_facts(facts_dir):
     base = None
-    own = []
+    own, system = [], []
     for line in read_lines(os.path.join(facts_dir, "own")):
         kind, _, path = line.partition(" ")
         if kind == "base":
             base = path
-        elif kind == "own":
-            own.append(os.path.normpath(path))
+        elif kind in ("own", "system"):
+            (own if kind == "own" else system).append(os.path.normpath(path))
         else:
             raise Failure(f"{facts_dir}/own: unknown line {line!r}")
     if base is None:
@@ -191,17 +265,23 @@ def load_facts(facts_dir):
     inputs = list(dict.fromkeys(absolute(p) for p in read_lines(os.path.join(facts_dir, "link-inputs"))))
     headers = list(dict.fromkeys(absolute(p) for p in read_lines(os.path.join(facts_dir, "headers"), False)))
     built = [(os.path.normpath(prefix), tree) for prefix, tree in tab_pairs(facts_dir, "source-built")]
-    return inputs, headers, own, built
+    toolchain = [(os.path.normpath(path), ToolchainRuntime(*fields))
+                 for path, *fields in tab_fields(facts_dir, "toolchain", 6)]
+    return inputs, headers, own, system, built, toolchain
+
+
+def tab_fields(facts_dir, name, count):
+    rows = []
+    for line in read_lines(os.path.join(facts_dir, name), False):
+        fields = line.split("\t")
+        if len(fields) != count or not all(fields):
+            raise Failure(f"{facts_dir}/{name}: expected {count} fields apart by tabs, got {line!r}")
+        rows.append(fields)
+    return rows
 
 
 def tab_pairs(facts_dir, name):
-    pairs = []
-    for line in read_lines(os.path.join(facts_dir, name), False):
-        first, sep, second = line.partition("\t")
-        if not sep:
-            raise Failure(f"{facts_dir}/{name}: expected two fields apart by a tab, got {line!r}")
-        pairs.append((first, second))
-    return pairs
+    return [tuple(fields) for fields in tab_fields(facts_dir, name, 2)]
 
 
 def under(path, directory):
@@ -391,10 +471,79 @@ class Component:
         self.tree = None  # the unpacked source of a source build
         self.notices = []  # the upstream NOTICE files: [(name, text)]
 
+    copyright_heading = "Copyright file"
+
     @property
     def purl(self):
         return (f"pkg:deb/debian/{purl_escape(self.name)}@{purl_escape(self.version)}"
                 f"?arch={self.arch}&upstream={purl_escape(self.source)}&distro=debian-12")
+
+    @property
+    def origin(self):
+        """Where it comes from, as the notices' title names it."""
+        return f"Debian source package {self.source} {self.source_version}"
+
+    def read_licence(self, ids):
+        with open(self.copyright_path, errors="replace") as f:
+            self.copyright_text = f.read()
+        if not re.search(r"copyright|\(c\)|©", self.copyright_text, re.IGNORECASE):
+            raise Failure(f"the copyright file of {self.name} ({self.copyright_path}) holds no copyright notice")
+        self.licence_choices, self.licence_names = licence_choices(self.source, self.copyright_text, ids)
+
+    def sbom_fields(self):
+        """The SBOM's supplier and properties of its kind of component."""
+        properties = [{"name": "debian:source", "value": self.source},
+                      {"name": "debian:source_version", "value": self.source_version},
+                      {"name": "debian:copyright", "value": self.copyright_label}]
+        fields = {"supplier": {"name": "Debian", "url": ["https://www.debian.org"]}}
+        if self.maintainer:
+            fields["publisher"] = self.maintainer
+        if self.homepage:
+            fields["externalReferences"] = [{"type": "website", "url": self.homepage}]
+        return fields, properties
+
+
+# A library the toolchain itself links into the binary (such as its C++
+# runtime), as the link facts' toolchain file names it.
+ToolchainRuntime = collections.namedtuple("ToolchainRuntime", "name version licence licence_file origin")
+
+
+class ToolchainComponent(Component):
+    """One toolchain runtime component: no Debian package, its licence and
+    copyright notice in its licence file, its NOTICE files beside it."""
+
+    copyright_heading = "Licence file"
+
+    def __init__(self, runtime):
+        label = f"{runtime.licence_file} ({runtime.origin})"
+        super().__init__(runtime.name, runtime.version, None, None, None, runtime.licence_file, "", "", label)
+        self.runtime = runtime
+        self.tree = os.path.dirname(runtime.licence_file)
+
+    @property
+    def purl(self):
+        return f"pkg:generic/{purl_escape(self.name)}@{purl_escape(self.version)}"
+
+    @property
+    def origin(self):
+        return f"toolchain runtime of {self.runtime.origin}"
+
+    def read_licence(self, ids):
+        if not os.path.isfile(self.runtime.licence_file):
+            raise Failure(f"the licence file of {self.name} ({self.runtime.licence_file}) is missing")
+        with open(self.runtime.licence_file, errors="replace") as f:
+            self.copyright_text = f.read()
+        if not re.search(r"copyright", self.copyright_text, re.IGNORECASE):
+            raise Failure(f"the licence file of {self.name} ({self.runtime.licence_file}) holds no copyright notice")
+        licence = self.runtime.licence
+        single = ids.get(licence.lower())
+        self.licence_choices = [{"license": {"id": single}} if single else {"expression": licence}]
+        self.licence_names = [licence]
+
+    def sbom_fields(self):
+        return {"supplier": {"name": self.runtime.origin}}, [
+            {"name": "ruvo:toolchain_origin", "value": self.runtime.origin},
+            {"name": "ruvo:licence_file", "value": self.copyright_label}]
 
 
 def source_tree_component(tree):
@@ -414,7 +563,7 @@ def source_tree_component(tree):
 
 
 def collect_components(facts_dir, platform):
-    inputs, headers, own, built = load_facts(facts_dir)
+    inputs, headers, own, system, built, toolchain = load_facts(facts_dir)
     arch = debian_architecture(platform)
     components = {}
     pending = []  # (path, how) owned by packages
@@ -425,9 +574,14 @@ def collect_components(facts_dir, platform):
             # built from source may sit inside an own directory (the
             # release's build directory).
             prefix, tree = next(((p, t) for p, t in built if under(path, p)), (None, None))
-            if tree is None and any(under(path, d) for d in own):
+            runtime_path, runtime = next(((p, r) for p, r in toolchain if under(path, p)), (None, None))
+            if tree is None and runtime is None and any(under(path, d) for d in own + system):
                 continue
-            if tree is not None:
+            if runtime is not None:
+                c = components.setdefault(("toolchain", runtime.name), ToolchainComponent(runtime))
+                getattr(c, how).append(os.path.basename(path) if path == runtime_path
+                                       else os.path.relpath(path, runtime_path))
+            elif tree is not None:
                 c = source_tree_component(tree)
                 c = components.setdefault(("source", c.name), c)
                 getattr(c, how).append(os.path.relpath(path, prefix))
@@ -456,7 +610,7 @@ def sha256(path):
 
 
 def notices_title(c):
-    return f"{c.name} {c.version} (Debian source package {c.source} {c.source_version})"
+    return f"{c.name} {c.version} ({c.origin})"
 
 
 def write_notices(path, components, platform, version, texts):
@@ -467,6 +621,11 @@ def write_notices(path, components, platform, version, texts):
     out.append("from the Debian 12 package named, with its version. Their copyright notices")
     out.append("and licences follow, as each package's copyright file states them, then the")
     out.append("full text of every licence those files refer to.\n")
+    origins = sorted({c.runtime.origin for c in components if isinstance(c, ToolchainComponent)})
+    if origins:
+        out.append("It also holds the runtime libraries that its toolchain links into every")
+        out.append(f"program it builds, from {', '.join(origins)}; their copyright")
+        out.append("notices and licences follow as their own licence files state them.\n")
     for c in components:
         out.append(f"  {notices_title(c)}: {', '.join(c.licence_names)}")
     out.append("")
@@ -496,7 +655,7 @@ def write_notices(path, components, platform, version, texts):
             out.append("Linked: " + ", ".join(sorted({os.path.basename(p) for p in c.linked})))
         else:
             out.append("Compiled in from its headers.")
-        out.append(f"Copyright file: {c.copyright_label}\n")
+        out.append(f"{c.copyright_heading}: {c.copyright_label}\n")
         out.append(c.copyright_text.rstrip("\n") + "\n")
         for notice_name, text in c.notices:
             out.append(f"--- NOTICE file of the upstream source ({notice_name}) ---\n")
@@ -521,9 +680,7 @@ def sbom_document(components, platform, version, binary):
     provider_ref = f"pkg:generic/terraform-provider-ruvo@{version}?platform={platform}"
     bom_components = []
     for c in components:
-        properties = [{"name": "debian:source", "value": c.source},
-                      {"name": "debian:source_version", "value": c.source_version},
-                      {"name": "debian:copyright", "value": c.copyright_label}]
+        fields, properties = c.sbom_fields()
         properties += [{"name": "ruvo:linked", "value": p} for p in sorted(c.linked)]
         properties += [{"name": "ruvo:notice_file", "value": n} for n, _ in c.notices]
         if not c.linked:
@@ -531,18 +688,14 @@ def sbom_document(components, platform, version, binary):
         component = {
             "type": "library",
             "bom-ref": c.purl,
-            "supplier": {"name": "Debian", "url": ["https://www.debian.org"]},
+            "supplier": fields.pop("supplier"),
             "name": c.name,
             "version": c.version,
             "licenses": c.licence_choices,
             "purl": c.purl,
             "properties": properties,
         }
-        if c.maintainer:
-            component["publisher"] = c.maintainer
-        if c.homepage:
-            component["externalReferences"] = [{"type": "website", "url": c.homepage}]
-        bom_components.append(component)
+        bom_components.append({**component, **fields})
     return {
         "$schema": "http://cyclonedx.org/schema/bom-1.5.schema.json",
         "bomFormat": "CycloneDX",
@@ -573,11 +726,7 @@ def licensed_components(facts_dir, platform):
     components = collect_components(facts_dir, platform)
     ids = spdx_ids()
     for c in components:
-        with open(c.copyright_path, errors="replace") as f:
-            c.copyright_text = f.read()
-        if not re.search(r"copyright|\(c\)|©", c.copyright_text, re.IGNORECASE):
-            raise Failure(f"the copyright file of {c.name} ({c.copyright_path}) holds no copyright notice")
-        c.licence_choices, c.licence_names = licence_choices(c.source, c.copyright_text, ids)
+        c.read_licence(ids)
     return components
 
 
@@ -641,11 +790,12 @@ def validate_schema(document):
 
 
 def notice_titles(text):
+    """{(name, version): (origin, section text)} of the notices' components."""
     lines = text.splitlines()
     titles = {}
     for i in range(1, len(lines) - 1):
         if lines[i - 1] == BANNER and lines[i + 1] == BANNER:
-            m = re.fullmatch(r"(\S+) (\S+) \(Debian source package (\S+) (\S+)\)", lines[i])
+            m = re.fullmatch(r"(\S+) (\S+) \((.+)\)", lines[i])
             if m:
                 end = next((j for j in range(i + 2, len(lines)) if lines[j] == BANNER), len(lines))
                 titles[(m.group(1), m.group(2))] = (m.group(3), "\n".join(lines[i + 2:end]))
@@ -669,24 +819,32 @@ def verify(args):
     if platforms != [args.platform]:
         raise Failure(f"the SBOM is of platform {platforms}, not {args.platform}")
 
-    listed = {}
+    listed = {}  # (name, version): the origin the notices' title must name
+    debian = {}  # (name, version): Debian source package
     apache = set()
     for c in bom.get("components", []):
         props = {p["name"]: p["value"] for p in c.get("properties", [])}
-        if c.get("supplier", {}).get("name") != "Debian" or "debian:source" not in props or not c.get("licenses"):
-            raise Failure(f"SBOM component {c.get('name')} lacks its supplier, Debian source package or licence")
-        listed[(c["name"], c["version"])] = props["debian:source"]
+        supplier = c.get("supplier", {}).get("name")
+        key = (c.get("name"), c.get("version"))
+        if "ruvo:toolchain_origin" in props and supplier == props["ruvo:toolchain_origin"] and c.get("licenses"):
+            listed[key] = f"toolchain runtime of {supplier}"
+        elif supplier == "Debian" and "debian:source" in props and c.get("licenses"):
+            debian[key] = props["debian:source"]
+            listed[key] = f"Debian source package {props['debian:source']} {props.get('debian:source_version')}"
+        else:
+            raise Failure(f"SBOM component {c.get('name')} lacks its supplier, its origin (a Debian source "
+                          "package or a toolchain) or its licence")
         if "apache-2.0" in json.dumps(c["licenses"]).lower():
             apache.add((c["name"], c["version"]))
 
     with open(args.notices, errors="replace") as f:
         notices = f.read()
     sections = notice_titles(notices)
-    for key, source in listed.items():
+    for key, origin in listed.items():
         if key not in sections:
             raise Failure(f"the notices have no section for {key[0]} {key[1]}, which the SBOM lists")
-        if sections[key][0] != source or not re.search(r"copyright", sections[key][1], re.IGNORECASE):
-            raise Failure(f"the notices' section for {key[0]} {key[1]} holds no copyright notice of {source}")
+        if sections[key][0] != origin or not re.search(r"copyright", sections[key][1], re.IGNORECASE):
+            raise Failure(f"the notices' section for {key[0]} {key[1]} holds no copyright notice of {origin}")
         if key in apache and not re.search(r"^--- NOTICE file of the upstream source |^\(Its upstream source has no NOTICE file\.\)$",
                                            sections[key][1], re.MULTILINE):
             raise Failure(f"the notices' section for {key[0]} {key[1]}, under the Apache License, "
@@ -694,8 +852,7 @@ def verify(args):
     for key in sections:
         if key not in listed:
             raise Failure(f"the notices have a section for {key[0]} {key[1]}, which the SBOM does not list")
-    sources = set(listed.values())
-    if sources & LIBC_SOURCES and "The GNU C Library: the terms of its static link" not in notices:
+    if set(debian.values()) & LIBC_SOURCES and "The GNU C Library: the terms of its static link" not in notices:
         raise Failure("the notices do not say how the LGPL's terms for the static glibc are met")
 
     with open(args.binary, "rb") as f:
@@ -703,7 +860,7 @@ def verify(args):
     reported = []
     for source, probe in VERSION_PROBES.items():
         found = sorted({m.group(1).decode() for m in probe.finditer(data)})
-        versions = sorted({upstream_version(v) for (_, v), s in listed.items() if s == source})
+        versions = sorted({upstream_version(v) for (_, v), s in debian.items() if s == source})
         if len(found) > 1:
             raise Failure(f"the binary carries {source} versions {', '.join(found)}")
         if found and found != versions:
@@ -713,6 +870,15 @@ def verify(args):
             raise Failure(f"the SBOM lists {source} {', '.join(versions)}, which the binary does not report")
         if found:
             reported.append(f"{source} {found[0]}")
+    names = {name for name, _ in listed}
+    for name, (probe, what) in PRESENCE_PROBES.items():
+        present = probe.search(data) is not None
+        if present and name not in names:
+            raise Failure(f"the binary holds {name} ({what}), which the SBOM does not list")
+        if name in names and not present:
+            raise Failure(f"the SBOM lists {name}, which the binary does not hold ({what} missing)")
+        if present:
+            reported.append(f"{name} ({what})")
     print(f"{args.platform}: SBOM valid CycloneDX 1.5, {len(listed)} components, each with its notice"
           + (f"; the binary reports {', '.join(reported)}, as listed" if reported else ""))
 
@@ -722,6 +888,9 @@ def main():
     sub = parser.add_subparsers(dest="command", required=True)
     p = sub.add_parser("link-inputs")
     p.add_argument("map")
+    p.add_argument("base")
+    p = sub.add_parser("zig-link-inputs")
+    p.add_argument("line")
     p.add_argument("base")
     p = sub.add_parser("notice-sources")
     p.add_argument("--facts", required=True)
@@ -739,6 +908,8 @@ def main():
     try:
         if args.command == "link-inputs":
             print("\n".join(map_inputs(args.map, args.base)))
+        elif args.command == "zig-link-inputs":
+            print("\n".join(zig_line_inputs(args.line, args.base)))
         elif args.command == "notice-sources":
             notice_sources(args)
         elif args.command == "generate":
