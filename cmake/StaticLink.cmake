@@ -93,14 +93,19 @@ endfunction()
 # DLLs is linked in, libstdc++, libgcc and winpthreads included, and GNU
 # ld's map lists the files it read; macOS has no static C library, so
 # libSystem stays the one dynamic library (and CoreFoundation, for Abseil's
-# time zone).
+# time zone). Zig's linker writes no map: the line it prints of itself, kept
+# in <target>.link by a link launcher, names what it read. There zlib's
+# inflate_copyright is kept too, which the dead stripping drops otherwise,
+# so that the binary carries zlib's version as the others do.
 function(ruvo_link_statically target)
   if(WIN32)
     target_link_options(${target} PRIVATE -static -Wl,--gc-sections
       -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/${target}.map -Wl,--undefined=curl_version)
     return()
   elseif(APPLE)
-    target_link_options(${target} PRIVATE -Wl,-dead_strip)
+    target_link_options(${target} PRIVATE -Wl,-dead_strip -Wl,-u,_curl_version -Wl,-u,_inflate_copyright)
+    set_target_properties(${target} PROPERTIES CXX_LINKER_LAUNCHER
+      "${PROJECT_SOURCE_DIR}/scripts/lib/zig-link-line.sh;${CMAKE_CURRENT_BINARY_DIR}/${target}.link")
     return()
   endif()
   find_program(RUVO_LLD NAMES ld.lld REQUIRED)

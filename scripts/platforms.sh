@@ -48,6 +48,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 die() { echo "platforms: $*" >&2; exit 1; }
+# shellcheck source=lib/zig-runtime.sh
+. scripts/lib/zig-runtime.sh
 
 all_platforms=(linux_amd64 linux_arm64 windows_amd64 darwin_arm64 darwin_amd64)
 cross_platforms=(windows_amd64 darwin_arm64 darwin_amd64)
@@ -163,14 +165,14 @@ build_provider() {  # $1: platform, $2: the prefix of its dependencies
     -DRUVO_VERSION="$version" -DRUVO_COMMIT="$commit" -DRUVO_DATE="$built" >/dev/null
   cmake --build "$out" -j"$(nproc)" --target terraform-provider-ruvo
   "$strip" -o "$(binary_of "$1")" "$out/$exe"
-  # Zig's linker writes no map, and the notices cannot yet name what Zig
-  # itself links in (its libc++ and compiler-rt): no darwin release yet.
-  [[ "$1" == darwin_* ]] || link_facts "$1" "$out" "$2"
+  link_facts "$1" "$out" "$2"
 }
 
 # What the release's notices and SBOM are made from (scripts/release-notices.py
 # says the format), in $RELEASE_BUILD_DIR/<platform>/link-facts: the files the
-# link put into the binary (lld's map; GNU ld's for Windows), the headers
+# link put into the binary (lld's map; GNU ld's for Windows; for darwin the
+# line Zig's linker prints, with the runtime libraries Zig adds:
+# scripts/lib/zig-runtime.sh), the headers
 # compiled in (ninja's record of them), the provider's own build, what was
 # built here from Debian's source packages (the Linux platforms' libcurl;
 # the cross-built prefix, with its record of the files each source package
@@ -179,13 +181,17 @@ build_provider() {  # $1: platform, $2: the prefix of its dependencies
 link_facts() {  # $1: platform, $2: the provider's build directory, $3: dependency prefix
   local facts="$build_dir/$1/link-facts"
   rm -rf "$facts" && mkdir -p "$facts"
-  if [ "$1" = windows_amd64 ]; then
-    sed -n 's/^LOAD //p' "$2/terraform-provider-ruvo.map" | grep -v '^linker stubs$' >"$facts/link-inputs"
-  else
-    scripts/release-notices.py link-inputs "$2/terraform-provider-ruvo.map" "$2" >"$facts/link-inputs"
-  fi
-  ninja -C "$2" -t deps | sed -n 's/^    //p' >"$facts/headers"
   printf 'base %s\nown %s\nown %s\n' "$2" "$2" "$root" >"$facts/own"
+  case "$1" in
+    windows_amd64)
+      sed -n 's/^LOAD //p' "$2/terraform-provider-ruvo.map" | grep -v '^linker stubs$' >"$facts/link-inputs" ;;
+    darwin_*)
+      scripts/release-notices.py zig-link-inputs "$2/terraform-provider-ruvo.link" "$2" >"$facts/link-inputs"
+      zig_toolchain_facts <"$facts/link-inputs" >"$facts/toolchain"
+      zig_system_dirs >>"$facts/own" ;;
+    *) scripts/release-notices.py link-inputs "$2/terraform-provider-ruvo.map" "$2" >"$facts/link-inputs" ;;
+  esac
+  ninja -C "$2" -t deps | sed -n 's/^    //p' >"$facts/headers"
   if is_cross "$1"; then
     cp "$3/source-built" "$facts/source-built"
     # The header-only libraries' headers, copied into the prefix from Debian's

@@ -33,11 +33,13 @@ A platform's link facts (DIR) are what its build knows of the binary:
                  C library of an OS that the binary loads at run time, the
                  compiler's freestanding headers), which enter no component
   toolchain      optional: lines "PATH<TAB>NAME<TAB>VERSION<TAB>LICENCE<TAB>
-                 LICENCE-FILE<TAB>ORIGIN": the files at or under PATH are
-                 the toolchain runtime component NAME (a library the
-                 compiler itself links in, such as its C++ library), under
-                 the SPDX expression LICENCE, whose text (with the copyright
-                 notice) is LICENCE-FILE, from the toolchain package ORIGIN
+                 HOME<TAB>LICENCE-FILE<TAB>ORIGIN": the files at or under
+                 PATH are the toolchain runtime component NAME (a library
+                 the compiler itself links in, such as its C++ library),
+                 under the SPDX expression LICENCE, whose text (with the
+                 copyright notice) is LICENCE-FILE (relative to HOME, where
+                 the toolchain package is installed), from the toolchain
+                 package ORIGIN
   source-built   optional: lines "PREFIX<TAB>TREE": files under PREFIX were
                  built by the release from the unpacked Debian source
                  package at TREE (its debian/changelog and debian/copyright)
@@ -66,6 +68,7 @@ import re
 import subprocess
 import sys
 import tarfile
+import textwrap
 import uuid
 from datetime import datetime, timezone
 
@@ -266,7 +269,7 @@ def load_facts(facts_dir):
     headers = list(dict.fromkeys(absolute(p) for p in read_lines(os.path.join(facts_dir, "headers"), False)))
     built = [(os.path.normpath(prefix), tree) for prefix, tree in tab_pairs(facts_dir, "source-built")]
     toolchain = [(os.path.normpath(path), ToolchainRuntime(*fields))
-                 for path, *fields in tab_fields(facts_dir, "toolchain", 6)]
+                 for path, *fields in tab_fields(facts_dir, "toolchain", 7)]
     return inputs, headers, own, system, built, toolchain
 
 
@@ -282,6 +285,12 @@ def tab_fields(facts_dir, name, count):
 
 def tab_pairs(facts_dir, name):
     return [tuple(fields) for fields in tab_fields(facts_dir, name, 2)]
+
+
+def relative_name(path, prefix):
+    """A file's name below the prefix that covers it: the prefix itself or a
+    directory of it."""
+    return os.path.basename(path) if path == prefix else os.path.relpath(path, prefix)
 
 
 def under(path, directory):
@@ -505,7 +514,7 @@ class Component:
 
 # A library the toolchain itself links into the binary (such as its C++
 # runtime), as the link facts' toolchain file names it.
-ToolchainRuntime = collections.namedtuple("ToolchainRuntime", "name version licence licence_file origin")
+ToolchainRuntime = collections.namedtuple("ToolchainRuntime", "name version licence home licence_file origin")
 
 
 class ToolchainComponent(Component):
@@ -515,10 +524,11 @@ class ToolchainComponent(Component):
     copyright_heading = "Licence file"
 
     def __init__(self, runtime):
-        label = f"{runtime.licence_file} ({runtime.origin})"
-        super().__init__(runtime.name, runtime.version, None, None, None, runtime.licence_file, "", "", label)
+        path = os.path.join(runtime.home, runtime.licence_file)
+        super().__init__(runtime.name, runtime.version, None, None, None, path, "", "",
+                         f"{runtime.licence_file} of {runtime.origin}")
         self.runtime = runtime
-        self.tree = os.path.dirname(runtime.licence_file)
+        self.tree = os.path.dirname(path)
 
     @property
     def purl(self):
@@ -529,12 +539,12 @@ class ToolchainComponent(Component):
         return f"toolchain runtime of {self.runtime.origin}"
 
     def read_licence(self, ids):
-        if not os.path.isfile(self.runtime.licence_file):
-            raise Failure(f"the licence file of {self.name} ({self.runtime.licence_file}) is missing")
-        with open(self.runtime.licence_file, errors="replace") as f:
+        if not os.path.isfile(self.copyright_path):
+            raise Failure(f"the licence file of {self.name} ({self.copyright_path}) is missing")
+        with open(self.copyright_path, errors="replace") as f:
             self.copyright_text = f.read()
         if not re.search(r"copyright", self.copyright_text, re.IGNORECASE):
-            raise Failure(f"the licence file of {self.name} ({self.runtime.licence_file}) holds no copyright notice")
+            raise Failure(f"the licence file of {self.name} ({self.copyright_path}) holds no copyright notice")
         licence = self.runtime.licence
         single = ids.get(licence.lower())
         self.licence_choices = [{"license": {"id": single}} if single else {"expression": licence}]
@@ -579,12 +589,11 @@ def collect_components(facts_dir, platform):
                 continue
             if runtime is not None:
                 c = components.setdefault(("toolchain", runtime.name), ToolchainComponent(runtime))
-                getattr(c, how).append(os.path.basename(path) if path == runtime_path
-                                       else os.path.relpath(path, runtime_path))
+                getattr(c, how).append(relative_name(path, runtime_path))
             elif tree is not None:
                 c = source_tree_component(tree)
                 c = components.setdefault(("source", c.name), c)
-                getattr(c, how).append(os.path.relpath(path, prefix))
+                getattr(c, how).append(relative_name(path, prefix))
             else:
                 pending.append((path, how))
     owners = owning_packages(sorted({p for p, _ in pending}))
@@ -623,9 +632,10 @@ def write_notices(path, components, platform, version, texts):
     out.append("full text of every licence those files refer to.\n")
     origins = sorted({c.runtime.origin for c in components if isinstance(c, ToolchainComponent)})
     if origins:
-        out.append("It also holds the runtime libraries that its toolchain links into every")
-        out.append(f"program it builds, from {', '.join(origins)}; their copyright")
-        out.append("notices and licences follow as their own licence files state them.\n")
+        out.append(textwrap.fill(
+            "It also holds the runtime libraries that its compiler links into the programs it builds, "
+            f"from the toolchain package named ({', '.join(origins)}): their copyright notices and "
+            "licences follow as their own licence files state them.", width=78, break_on_hyphens=False) + "\n")
     for c in components:
         out.append(f"  {notices_title(c)}: {', '.join(c.licence_names)}")
     out.append("")

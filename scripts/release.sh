@@ -14,9 +14,11 @@
 # The binaries are built and tested by scripts/platforms.sh: fully static
 # (glibc included) for linux_amd64 and linux_arm64, so they run on any Linux
 # and in containers without a C library; static for windows_amd64 (only
-# Windows' own DLLs imported), smoke-tested under wine. A release holds
-# every one of these unless --platforms leaves some out; darwin_arm64 and
-# darwin_amd64 are built and checked, not released (below).
+# Windows' own DLLs imported), smoke-tested under wine; for darwin_arm64
+# and darwin_amd64 (macOS 11 or later, cross-built with Zig) loading only
+# macOS's libSystem and system frameworks, checked as far as Linux can
+# (tests/release/darwin_check.sh), not run: no machine here runs macOS. A
+# release holds every one of these unless --platforms leaves some out.
 #
 # Output in dist/: terraform-provider-ruvo_<version>_<platform>.zip for each
 # platform (holding terraform-provider-ruvo_v<version>, .exe on Windows, the provider's LICENSE
@@ -41,11 +43,8 @@ cd "$root"
 dist="${DIST_DIR:-$root/dist}"  # DIST_DIR: for the tests of --verify
 
 # Every platform a release may hold (the Linux ones it must), and the
-# machine readelf names for each Linux binary. The darwin binaries are built
-# and checked by scripts/platforms.sh, but not released yet: their notices
-# would have to name what Zig links in (its libc++, libc++abi and
-# compiler-rt), and scripts/release-notices.py knows only Debian's packages.
-all_platforms=(linux_amd64 linux_arm64 windows_amd64)
+# machine readelf names for each Linux binary.
+all_platforms=(linux_amd64 linux_arm64 windows_amd64 darwin_arm64 darwin_amd64)
 required_platforms=(linux_amd64 linux_arm64)
 declare -A machine=([linux_amd64]="Advanced Micro Devices X86-64" [linux_arm64]="AArch64")
 # The DLLs a Windows binary may import: Windows' own.
@@ -90,11 +89,12 @@ verify_windows_binary() {  # $1: binary, $2: version without v
 
 # Checks one platform's binary: its architecture, that it is fully static,
 # and its version line (run under qemu-user where the machine differs).
-# Windows binaries have their own checks.
+# Windows and darwin binaries have their own checks.
 verify_binary() {  # $1: binary, $2: platform, $3: version without v
   local bin=$1 platform=$2 v=$3
   case "$platform" in
     windows_amd64) verify_windows_binary "$bin" "$v"; return ;;
+    darwin_*) "$root/tests/release/darwin_check.sh" "$bin" "$platform" "v$v" || die "$bin fails the darwin checks"; return ;;
   esac
   local found; found=$(readelf -h "$bin" | sed -n 's/^ *Machine: *//p')
   [ "$found" = "${machine[$platform]}" ] || die "$bin is built for $found, not $platform"
@@ -187,8 +187,6 @@ elif [ "$platform_list" = cached ]; then
 else
   IFS=, read -ra platforms <<<"$platform_list"
   for p in "${platforms[@]}"; do
-    [[ "$p" != darwin_* ]] || die "$p is built and checked by scripts/platforms.sh, not released yet:" \
-      "the notices cannot name what Zig links in"
     [[ " ${all_platforms[*]} " == *" $p "* ]] || die "unknown platform $p (released: ${all_platforms[*]})"
   done
   for p in "${required_platforms[@]}"; do
@@ -210,7 +208,7 @@ fi
 # Builds every platform and smoke-tests each binary before anything is packaged.
 ./scripts/platforms.sh --platforms "$(IFS=,; echo "${platforms[*]}")" "$version"
 build_dir=$(cd "${RELEASE_BUILD_DIR:-build-release}" && pwd)
-mapfile -t platforms < <(grep -v '^darwin_' "$build_dir/platforms")
+mapfile -t platforms <"$build_dir/platforms"
 
 name="terraform-provider-ruvo_$v"
 stage="$build_dir/stage"
