@@ -171,9 +171,9 @@ build_provider() {  # $1: platform, $2: the prefix of its dependencies
 # What the release's notices and SBOM are made from (scripts/release-notices.py
 # says the format), in $RELEASE_BUILD_DIR/<platform>/link-facts: the files the
 # link put into the binary (lld's map; GNU ld's for Windows; for darwin the
-# line Zig's linker prints, with the runtime libraries Zig adds:
-# scripts/lib/zig-runtime.sh), the headers
-# compiled in (ninja's record of them), the provider's own build, what was
+# line Zig's linker prints of itself, which names the runtime libraries Zig
+# adds, scripts/lib/zig-runtime.sh), the headers compiled in (ninja's
+# record of them), the provider's own build, what was
 # built here from Debian's source packages (the Linux platforms' libcurl;
 # the cross-built prefix, with its record of the files each source package
 # put there), and the Debian source packages of the Apache-2.0 libraries,

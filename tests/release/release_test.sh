@@ -155,7 +155,8 @@ expect_fail "notices without gRPC's NOTICE file" "libgrpc.* under the Apache Lic
 # A darwin binary's facts without Zig's libc++abi (its archive and its
 # headers): the notices and the SBOM are made without it, and the binary's
 # own libc++abi code shows it. A Zig runtime archive on the link line that
-# the facts do not name as one has no known origin: no notices are made.
+# the facts do not name as one has no known origin, nor has a library the
+# line names without its file: no notices are made.
 if [ ${#darwin[@]} -gt 0 ]; then
   platform=${darwin[0]}
   facts=$build_dir/$platform/link-facts
@@ -173,6 +174,11 @@ if [ ${#darwin[@]} -gt 0 ]; then
   expect_fail "$platform: Zig's compiler_rt on the link line, not named by the facts" \
     "libcompiler_rt.a was linked into the binary, but no Debian package owns it" \
     "$notices" generate --facts "$work/facts-unnamed-runtime" "${args[@]}" --notices "$work/n6.txt" --sbom "$work/s6.json"
+  # A library the link line names without its file is libSystem's or nothing.
+  link=$build_dir/$platform/provider/terraform-provider-ruvo.link
+  sed 's/$/ -lvendored/' "$link" >"$work/vendored.link"
+  expect_fail "$platform: a link line naming a library outside libSystem" "the link takes -lvendored, which is no part of libSystem" \
+    "$notices" zig-link-inputs "$work/vendored.link" "${link%/*}"
 fi
 
 # terraform init from a filesystem mirror of the release, as a user installs
