@@ -33,13 +33,14 @@ A platform's link facts (DIR) are what its build knows of the binary:
                  C library of an OS that the binary loads at run time, the
                  compiler's freestanding headers), which enter no component
   toolchain      optional: lines "PATH<TAB>NAME<TAB>VERSION<TAB>LICENCE<TAB>
-                 HOME<TAB>LICENCE-FILE<TAB>ORIGIN": the files at or under
+                 HOME<TAB>LICENCE-FILES<TAB>ORIGIN": the files at or under
                  PATH are the toolchain runtime component NAME (a library
                  the compiler itself links in, such as its C++ library),
-                 under the SPDX expression LICENCE, whose text (with the
-                 copyright notice) is LICENCE-FILE (relative to HOME, where
-                 the toolchain package is installed), from the toolchain
-                 package ORIGIN
+                 under the SPDX expression LICENCE, whose text and copyright
+                 notices are in LICENCE-FILES (comma-separated, relative to
+                 HOME, where the toolchain package is installed: its own,
+                 then those of code it took from elsewhere), from the
+                 toolchain package ORIGIN
   source-built   optional: lines "PREFIX<TAB>TREE": files under PREFIX were
                  built by the release from the unpacked Debian source
                  package at TREE (its debian/changelog and debian/copyright)
@@ -514,21 +515,25 @@ class Component:
 
 # A library the toolchain itself links into the binary (such as its C++
 # runtime), as the link facts' toolchain file names it.
-ToolchainRuntime = collections.namedtuple("ToolchainRuntime", "name version licence home licence_file origin")
+ToolchainRuntime = collections.namedtuple("ToolchainRuntime", "name version licence home licence_files origin")
 
 
 class ToolchainComponent(Component):
     """One toolchain runtime component: no Debian package, its licence and
-    copyright notice in its licence file, its NOTICE files beside it."""
-
-    copyright_heading = "Licence file"
+    copyright notices in its licence files, its NOTICE files beside the
+    first."""
 
     def __init__(self, runtime):
-        path = os.path.join(runtime.home, runtime.licence_file)
+        self.licence_files = runtime.licence_files.split(",")
+        path = os.path.join(runtime.home, self.licence_files[0])
         super().__init__(runtime.name, runtime.version, None, None, None, path, "", "",
-                         f"{runtime.licence_file} of {runtime.origin}")
+                         f"{', '.join(self.licence_files)} of {runtime.origin}")
         self.runtime = runtime
         self.tree = os.path.dirname(path)
+
+    @property
+    def copyright_heading(self):
+        return "Licence file" if len(self.licence_files) == 1 else "Licence files"
 
     @property
     def purl(self):
@@ -539,12 +544,17 @@ class ToolchainComponent(Component):
         return f"toolchain runtime of {self.runtime.origin}"
 
     def read_licence(self, ids):
-        if not os.path.isfile(self.copyright_path):
-            raise Failure(f"the licence file of {self.name} ({self.copyright_path}) is missing")
-        with open(self.copyright_path, errors="replace") as f:
-            self.copyright_text = f.read()
-        if not re.search(r"copyright", self.copyright_text, re.IGNORECASE):
-            raise Failure(f"the licence file of {self.name} ({self.copyright_path}) holds no copyright notice")
+        texts = []
+        for name in self.licence_files:
+            path = os.path.join(self.runtime.home, name)
+            if not os.path.isfile(path):
+                raise Failure(f"the licence file of {self.name} ({path}) is missing")
+            with open(path, errors="replace") as f:
+                text = f.read()
+            if not re.search(r"copyright", text, re.IGNORECASE):
+                raise Failure(f"the licence file of {self.name} ({path}) holds no copyright notice")
+            texts.append(f"--- {name} ---\n\n{text.rstrip()}\n" if len(self.licence_files) > 1 else text)
+        self.copyright_text = "\n".join(texts)
         licence = self.runtime.licence
         single = ids.get(licence.lower())
         self.licence_choices = [{"license": {"id": single}} if single else {"expression": licence}]
@@ -553,7 +563,7 @@ class ToolchainComponent(Component):
     def sbom_fields(self):
         return {"supplier": {"name": self.runtime.origin}}, [
             {"name": "ruvo:toolchain_origin", "value": self.runtime.origin},
-            {"name": "ruvo:licence_file", "value": self.copyright_label}]
+            {"name": "ruvo:licence_files", "value": self.copyright_label}]
 
 
 def source_tree_component(tree):

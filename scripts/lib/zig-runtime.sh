@@ -3,7 +3,9 @@
 # inputs, for the release's link facts (scripts/release-notices.py says the
 # format). Zig builds three runtime libraries into its cache and links them
 # into every C++ program: LLVM's libc++ and libc++abi (their headers are
-# compiled in as well) and its own compiler_rt. macOS's libSystem supplies
+# compiled in as well) and its own compiler_rt, whose math functions (exp2,
+# log2, ceil, trunc among those the provider takes) are ported from musl,
+# under musl's copyright (MIT) as well as Zig's. macOS's libSystem supplies
 # the unwinder (the binary imports _Unwind_* from it): Zig links no libunwind
 # for macOS.
 
@@ -24,7 +26,7 @@ zig_toolchain_facts() {  # stdin: the link's input files, one a line
   local -A line=(
     [libc++.a]="libc++	$llvm	Apache-2.0 WITH LLVM-exception	$home	lib/libcxx/LICENSE.TXT	$origin"
     [libc++abi.a]="libc++abi	$llvm	Apache-2.0 WITH LLVM-exception	$home	lib/libcxxabi/LICENSE.TXT	$origin"
-    [libcompiler_rt.a]="compiler_rt	$version	MIT	$home	LICENSE	$origin")
+    [libcompiler_rt.a]="compiler_rt	$version	MIT	$home	LICENSE,lib/libc/musl/COPYRIGHT	$origin")
   printf '%s\t%s\n' "$lib/libcxx" "${line[libc++.a]}" "$lib/libcxxabi" "${line[libc++abi.a]}"
   while read -r input; do
     [[ "$input" == */zig-cache/o/*/* && -n "${line[${input##*/}]:-}" ]] || continue
