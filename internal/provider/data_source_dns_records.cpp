@@ -103,7 +103,7 @@ void DNSRecordsDataSource::Read(framework::Context ctx,
                                 framework::datasource::ReadResponse& resp) {
   auto target = resolveConfiguredRootDomain(ctx, req.Config, clientProvider, resp.Diagnostics);
   if (!target) return;
-  auto records = target->api->ListDNSRecords(ctx, target->root.ID);
+  auto records = target->data->zones->RecordsNow(ctx, target->root.ID);
   if (records.error()) {
     addServiceError(resp.Diagnostics, "Unable to list Ruvo DNS records", records.error());
     return;

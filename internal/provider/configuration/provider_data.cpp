@@ -9,10 +9,12 @@ namespace ruvo::provider {
 
 ProviderData::ProviderData(std::shared_ptr<const client::Client> api,
                            std::vector<std::string> unknown)
-    : client(std::move(api)),
-      zones(std::make_unique<ZoneView>(client)),
-      rootDomains(std::make_unique<const RootDomainResolver>(client)),
-      unknownAttributes(std::move(unknown)) {}
+    : unknownAttributes(std::move(unknown)) {
+  if (api == nullptr) return;
+  domains = std::make_unique<const DomainReader>(api);
+  zones = std::make_unique<ZoneView>(api);
+  rootDomains = std::make_unique<const RootDomainResolver>(std::move(api));
+}
 
 void receiveProviderData(const framework::ConfigureRequest& req, framework::ConfigureResponse& resp,
                          const char* wrongTypeSummary,
@@ -26,9 +28,9 @@ void receiveProviderData(const framework::ConfigureRequest& req, framework::Conf
                             "Expected *providerData, got " + framework::TypeName(req.ProviderData));
 }
 
-const client::Client* clientOf(const std::shared_ptr<const ProviderData>& clientProvider,
-                               framework::Diagnostics& diags) {
-  if (clientProvider && clientProvider->client) return clientProvider->client.get();
+const ProviderData* reachableProviderData(const std::shared_ptr<const ProviderData>& clientProvider,
+                                          framework::Diagnostics& diags) {
+  if (clientProvider && clientProvider->domains) return clientProvider.get();
   if (clientProvider && !clientProvider->unknownAttributes.empty()) {
     for (const std::string& name : clientProvider->unknownAttributes) {
       diags.AddAttributeError(

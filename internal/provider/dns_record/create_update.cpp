@@ -72,7 +72,7 @@ std::optional<client::CreateDNSRecordRequest> DNSRecordResource::withDomainAddre
     framework::Context ctx, int64_t domainID, client::CreateDNSRecordRequest req,
     framework::Diagnostics& diags) const {
   if (req.Content) return req;
-  auto domain = clientProvider->client->GetDomainByID(ctx, domainID);
+  auto domain = clientProvider->domains->GetDomainByID(ctx, domainID);
   if (domain.error()) {
     addServiceError(diags, "Unable to fetch Ruvo domain for dynamic fallback", domain.error());
     return std::nullopt;
@@ -97,7 +97,7 @@ std::optional<client::CreateDNSRecordRequest> DNSRecordResource::withDomainAddre
 std::optional<std::string> DNSRecordResource::dynamicUpdateAddress(
     framework::Context ctx, const DNSRecordID& id, const client::UpdateDNSRecordRequest& req,
     framework::Diagnostics& diags) const {
-  auto current = clientProvider->client->GetDNSRecord(ctx, id.domainID, id.recordID);
+  auto current = clientProvider->zones->RecordNow(ctx, id.domainID, id.recordID);
   if (current.error()) {
     addServiceError(diags, "Unable to read Ruvo DNS record", current.error());
     return std::nullopt;
@@ -115,7 +115,7 @@ void DNSRecordResource::Create(framework::Context ctx,
   DNSRecordResourceModel plan;
   resp.Diagnostics.Append(req.Plan.Get(plan));
   if (resp.Diagnostics.HasError()) return;
-  if (clientOf(clientProvider, resp.Diagnostics) == nullptr) return;
+  if (reachableProviderData(clientProvider, resp.Diagnostics) == nullptr) return;
 
   auto root = foundRootDomain(clientProvider->rootDomains->Resolve(ctx, plan.Hostname.Get()),
                               resp.Diagnostics);

@@ -46,9 +46,8 @@ void DNSRecordResource::ImportState(framework::Context ctx,
   std::optional<DNSRecordID> id;
   if (const auto* recordID = std::get_if<DNSRecordID>(&*importID)) {
     id = *recordID;
-  } else if (clientOf(clientProvider, resp.Diagnostics) != nullptr) {
-    id = recordNamed(ctx, *clientProvider, std::get<DNSRecordName>(*importID), req.ID,
-                     resp.Diagnostics);
+  } else if (const ProviderData* data = reachableProviderData(clientProvider, resp.Diagnostics)) {
+    id = recordNamed(ctx, *data, std::get<DNSRecordName>(*importID), req.ID, resp.Diagnostics);
   }
   if (!id) return;
   DNSRecordResourceModel state;

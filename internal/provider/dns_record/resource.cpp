@@ -81,7 +81,7 @@ void DNSRecordResource::Schema(framework::Context, framework::SchemaResponse& re
 
 std::optional<DNSRecordResource::StoredRecord> DNSRecordResource::storedRecord(
     const DNSRecordResourceModel& prior, framework::Diagnostics& diags) const {
-  if (clientOf(clientProvider, diags) == nullptr) return std::nullopt;
+  if (reachableProviderData(clientProvider, diags) == nullptr) return std::nullopt;
   const std::optional<DNSRecordID> id =
       parseDNSRecordID(prior.ID.Get(), "Invalid resource ID", diags);
   if (!id) return std::nullopt;

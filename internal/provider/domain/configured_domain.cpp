@@ -20,11 +20,11 @@ std::optional<ConfiguredRootDomain> resolveConfiguredRootDomain(
                             "The hostname must be known and non-null.");
     return std::nullopt;
   }
-  const client::Client* api = clientOf(clientProvider, diags);
-  if (api == nullptr) return std::nullopt;
-  auto root = foundRootDomain(api->GetRootDomain(ctx, hostname->Get()), diags);
+  const ProviderData* data = reachableProviderData(clientProvider, diags);
+  if (data == nullptr) return std::nullopt;
+  auto root = foundRootDomain(data->domains->GetRootDomain(ctx, hostname->Get()), diags);
   if (!root) return std::nullopt;
-  return ConfiguredRootDomain{hostname->Get(), api, std::move(*root)};
+  return ConfiguredRootDomain{hostname->Get(), data, std::move(*root)};
 }
 
 std::optional<ConfiguredDomain> readConfiguredDomain(
@@ -33,7 +33,7 @@ std::optional<ConfiguredDomain> readConfiguredDomain(
     std::string_view unparsedSummary) {
   auto target = resolveConfiguredRootDomain(ctx, config, clientProvider, diags, unparsedSummary);
   if (!target) return std::nullopt;
-  auto domain = target->api->GetDomainByID(ctx, target->root.ID);
+  auto domain = target->data->domains->GetDomainByID(ctx, target->root.ID);
   if (domain.error()) {
     addServiceError(diags, "Unable to get Ruvo domain", domain.error());
     return std::nullopt;

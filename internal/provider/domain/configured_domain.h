@@ -1,6 +1,6 @@
 // The domain of a configuration's "hostname", where ruvo_domain,
 // ruvo_dns_records and the ephemeral ruvo_domain start: the hostname read
-// and checked, the client, and the root domain the service resolves for it.
+// and checked, the service reached, and the root domain it resolves for it.
 #pragma once
 
 #include <memory>
@@ -17,11 +17,12 @@
 
 namespace ruvo::provider {
 
-// The configured hostname, the client, and the root domain the service
-// resolves for the hostname.
+// The configured hostname, the provider data it was resolved through (the
+// service reachable), and the root domain the service resolves for the
+// hostname.
 struct ConfiguredRootDomain {
   std::string hostname;
-  const client::Client* api;
+  const ProviderData* data;
   client::RootDomain root;
 };
 

@@ -37,9 +37,9 @@ void DomainsDataSource::Schema(framework::Context, framework::SchemaResponse& re
 
 void DomainsDataSource::Read(framework::Context ctx, const framework::datasource::ReadRequest&,
                              framework::datasource::ReadResponse& resp) {
-  const client::Client* api = clientOf(clientProvider, resp.Diagnostics);
-  if (api == nullptr) return;
-  auto domains = api->ListDomains(ctx);
+  const ProviderData* data = reachableProviderData(clientProvider, resp.Diagnostics);
+  if (data == nullptr) return;
+  auto domains = data->domains->ListDomains(ctx);
   if (domains.error()) {
     addServiceError(resp.Diagnostics, "Unable to list Ruvo domains", domains.error());
     return;

@@ -49,7 +49,7 @@ std::optional<client::RootDomain> rootDomainFromList(const std::vector<client::D
 
 // The root domain that `lookup` found, or nothing with its failure added to
 // `diags`. The caller says where it looks: the data sources and the
-// ephemeral resource ask the service each time (Client::GetRootDomain); new
+// ephemeral resource ask the service each time (DomainReader::GetRootDomain); new
 // records, many to an apply, ask the provider's shared RootDomainResolver.
 std::optional<client::RootDomain> foundRootDomain(client::Result<client::RootDomain> lookup,
                                                   framework::Diagnostics& diags);

@@ -13,6 +13,16 @@ ZoneView::ZoneView(std::shared_ptr<const client::Client> api)
       reads_(records_),
       creations_(records_) {}
 
+client::Result<client::DNSRecord> ZoneView::RecordNow(stop::Token ctx, int64_t domainID,
+                                                      int64_t recordID) const {
+  return api_->GetDNSRecord(ctx, domainID, recordID);
+}
+
+client::Result<std::vector<client::DNSRecord>> ZoneView::RecordsNow(stop::Token ctx,
+                                                                    int64_t domainID) const {
+  return api_->ListDNSRecords(ctx, domainID);
+}
+
 ZoneView::Created ZoneView::Create(stop::Token ctx, int64_t domainID,
                                    const client::CreateDNSRecordRequest& req,
                                    const Retry<client::CreateDNSRecordRequest>& retry) {

@@ -9,7 +9,9 @@
 // which settles creates whose outcome is unknown (record_creations.h). Every
 // create, update and delete of a record is sent through it and recorded in
 // the picture, so that what it knows follows each write: no caller has to
-// remember to tell it.
+// remember to tell it. It is the one holder of the client's record calls
+// (ProviderData hands the client to no one else), so a record cannot be
+// written past it.
 //
 // Thread-safe: operations on any records may run at the same time.
 #pragma once
@@ -37,6 +39,15 @@ class ZoneView {
   // done just before it (an import), and the zone an import by name looks
   // in. Only the writes below make them start over.
   const RecordReader& Reads() const { return reads_; }
+
+  // The record, or every record of the domain, as the service holds it now:
+  // asked of the service each time, never answered from the picture. The
+  // answer is not merged into the picture either: it serves its caller
+  // alone, and the reads keep to the lists they share.
+  client::Result<client::DNSRecord> RecordNow(stop::Token ctx, int64_t domainID,
+                                              int64_t recordID) const;
+  client::Result<std::vector<client::DNSRecord>> RecordsNow(stop::Token ctx,
+                                                            int64_t domainID) const;
 
   // Given a write's failure, the request to send once more, or nothing to
   // keep the failure (a retry that cannot be made reports why itself).

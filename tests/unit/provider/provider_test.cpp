@@ -254,8 +254,8 @@ TEST(RuvoProviderConfigure, BuildsOneClientForResourcesAndDataSourcesOrReportsTh
     ASSERT_NE(forEphemeralResources, nullptr);
     EXPECT_EQ(*forResources, *forDataSources) << "one ProviderData for all";
     EXPECT_EQ(*forResources, *forEphemeralResources) << "one ProviderData for all";
-    ASSERT_NE((*forResources)->client, nullptr);
-    EXPECT_EQ((*forResources)->client->baseURL(), *c.expectedBaseURL);
+    ASSERT_NE((*forResources)->domains, nullptr);
+    EXPECT_EQ((*forResources)->domains->baseURL(), *c.expectedBaseURL);
   }
 }
 
@@ -371,11 +371,12 @@ TEST(RuvoProviderConfigure, UnknownSettingsSendNothingUntilApply) {
     EXPECT_TRUE(resp.Diagnostics.empty());
     const auto* data = std::any_cast<std::shared_ptr<const ProviderData>>(&resp.ResourceData);
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ((*data)->client, nullptr);
+    EXPECT_EQ((*data)->domains, nullptr);
+    EXPECT_EQ((*data)->zones, nullptr);
     EXPECT_EQ((*data)->unknownAttributes, c.unknown);
 
     framework::Diagnostics diags;
-    EXPECT_EQ(clientOf(*data, diags), nullptr);
+    EXPECT_EQ(reachableProviderData(*data, diags), nullptr);
     ASSERT_EQ(diags.size(), c.unknown.size());
     for (size_t i = 0; i < c.unknown.size(); ++i) {
       EXPECT_EQ(diags[i].severity, framework::Severity::Error);
