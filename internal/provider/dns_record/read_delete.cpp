@@ -22,26 +22,26 @@ void DNSRecordResource::Read(framework::Context ctx, const framework::resource::
   // it is now, not as a list fetched earlier in this process saw it.
   const RecordReader& reads = clientProvider->zones->Reads();
   const bool imported = prior.RecordType.IsNull();
-  std::vector<int64_t> twins;
   auto fetched = imported ? reads.ReadFresh(ctx, id.domainID, id.recordID)
-                          : reads.Read(ctx, id.domainID, id.recordID, &twins);
+                          : reads.Read(ctx, id.domainID, id.recordID);
   if (fetched.error()) {
     addServiceError(resp.Diagnostics, "Unable to read Ruvo DNS record",
                     stored->About(fetched.error()));
     return;
   }
-  if (!fetched.value()) {
+  const RecordReader::Found& found = fetched.value();
+  if (!found.record) {
     resp.State.RemoveResource();
     return;
   }
-  if (!twins.empty()) {
+  if (!found.twins.empty()) {
     resp.Diagnostics.AddWarning("Ruvo DNS record held twice",
-                                heldTwiceWarning(RecordIdentity::Of(*fetched.value()), id.domainID,
-                                                 id.recordID, "this resource's", twins));
+                                heldTwiceWarning(RecordIdentity::Of(*found.record), id.domainID,
+                                                 id.recordID, "this resource's", found.twins));
   }
   const bool dynamicIntent =
       inferDynamicIntentFromState(prior.RecordType, prior.Content, prior.Dynamic);
-  DNSRecordResourceModel nextState = mapDNSRecordToState(*fetched.value(), dynamicIntent);
+  DNSRecordResourceModel nextState = mapDNSRecordToState(*found.record, dynamicIntent);
   nextState.ID = prior.ID;
   keepEquivalentValues(prior, nextState);
   resp.Diagnostics.Append(resp.State.Set(nextState));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "internal/provider/quote.h"
@@ -128,25 +129,27 @@ ContentReading readNamed(const NamedForm& form, std::string_view content) {
 }
 
 // A CAA value as DNS holds it: the text inside its quotes with the escapes
-// undone, or the text as written when unquoted. Nothing, with `problem`
-// set, when the quotes do not enclose the whole value.
-std::optional<std::string> caaValue(std::string_view value, std::string& problem) {
-  if (!value.starts_with('"')) return std::string(value);
+// undone, or the text as written when unquoted; or why the quotes do not
+// enclose the whole value.
+struct CAAValue {
+  std::string held;
+  std::string problem;  // empty when the value reads
+};
+CAAValue caaValue(std::string_view value) {
+  if (!value.starts_with('"')) return {.held = std::string(value)};
   std::string inner;
   for (size_t i = 1; i < value.size(); ++i) {
     const char c = value[i];
     if (c == '\\' && i + 1 < value.size()) {
       inner += value[++i];
     } else if (c == '"') {
-      if (i + 1 == value.size()) return inner;
-      problem = "the value has text after its closing quote";
-      return std::nullopt;
+      if (i + 1 == value.size()) return {.held = std::move(inner)};
+      return {.problem = "the value has text after its closing quote"};
     } else {
       inner += c;
     }
   }
-  problem = "the value's opening quote is not closed";
-  return std::nullopt;
+  return {.problem = "the value's opening quote is not closed"};
 }
 
 std::string quotedCAAValue(std::string_view value) {
@@ -172,10 +175,10 @@ ContentReading readCAA(std::string_view content) {
     return {{}, "the tag is longer than " + std::to_string(kMaxCAATag) + " characters"};
   }
   if (value.empty()) return {{}, "the value after the tag is missing"};
-  std::string problem;
-  const std::optional<std::string> held = caaValue(value, problem);
-  if (!held) return {{}, problem};
-  return {std::to_string(*flagsValue) + " " + text::toLower(tag) + " " + quotedCAAValue(*held), {}};
+  CAAValue read = caaValue(value);
+  if (!read.problem.empty()) return {{}, std::move(read.problem)};
+  return {std::to_string(*flagsValue) + " " + text::toLower(tag) + " " + quotedCAAValue(read.held),
+          {}};
 }
 
 const NamedForm* namedFormOf(const client::RecordType& type) {

@@ -1,6 +1,10 @@
 #include "internal/provider/record_content/ip_address.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ruvo::provider {
@@ -30,47 +34,52 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 // Four decimal numbers 0 to 255; a leading zero is refused because readers
 // disagree on whether it means octal.
-bool parseIPv4(std::string_view text, uint8_t* out) {
+std::optional<std::array<uint8_t, 4>> parseIPv4(std::string_view text) {
   const std::vector<std::string_view> fields = split(text, '.');
-  if (fields.size() != 4) return false;
+  if (fields.size() != 4) return std::nullopt;
+  std::array<uint8_t, 4> bytes{};
   for (size_t i = 0; i < 4; ++i) {
     const std::string_view field = fields[i];
-    if (field.empty() || field.size() > 3 || (field.size() > 1 && field[0] == '0')) return false;
+    if (field.empty() || field.size() > 3 || (field.size() > 1 && field[0] == '0')) {
+      return std::nullopt;
+    }
     int value = 0;
     for (char c : field) {
-      if (!isDigit(c)) return false;
+      if (!isDigit(c)) return std::nullopt;
       value = value * 10 + (c - '0');
     }
-    if (value > 255) return false;
-    out[i] = static_cast<uint8_t>(value);
+    if (value > 255) return std::nullopt;
+    bytes[i] = static_cast<uint8_t>(value);
   }
-  return true;
+  return bytes;
 }
 
-// Appends the 16-bit groups of a colon-separated list (one side of "::") to
-// `words`; only the list that ends the address may end in IPv4 text.
-bool parseGroups(std::string_view text, bool endsAddress, std::vector<uint16_t>& words) {
-  if (text.empty()) return true;
+// The 16-bit groups of a colon-separated list (one side of "::"); only the
+// list that ends the address may end in IPv4 text.
+std::optional<std::vector<uint16_t>> parseGroups(std::string_view text, bool endsAddress) {
+  std::vector<uint16_t> words;
+  if (text.empty()) return words;
   const std::vector<std::string_view> groups = split(text, ':');
   for (size_t i = 0; i < groups.size(); ++i) {
     const std::string_view group = groups[i];
     if (group.find('.') != std::string_view::npos) {
-      uint8_t v4[4];
-      if (!endsAddress || i + 1 != groups.size() || !parseIPv4(group, v4)) return false;
-      words.push_back(static_cast<uint16_t>(v4[0] << 8 | v4[1]));
-      words.push_back(static_cast<uint16_t>(v4[2] << 8 | v4[3]));
+      if (!endsAddress || i + 1 != groups.size()) return std::nullopt;
+      const std::optional<std::array<uint8_t, 4>> v4 = parseIPv4(group);
+      if (!v4) return std::nullopt;
+      words.push_back(static_cast<uint16_t>((*v4)[0] << 8 | (*v4)[1]));
+      words.push_back(static_cast<uint16_t>((*v4)[2] << 8 | (*v4)[3]));
       continue;
     }
-    if (group.empty() || group.size() > 4) return false;
+    if (group.empty() || group.size() > 4) return std::nullopt;
     uint16_t word = 0;
     for (char c : group) {
       const int digit = hexValue(c);
-      if (digit < 0) return false;
+      if (digit < 0) return std::nullopt;
       word = static_cast<uint16_t>(word << 4 | digit);
     }
     words.push_back(word);
   }
-  return true;
+  return words;
 }
 
 std::optional<IPAddress> parseIPv6(std::string_view text) {
@@ -82,24 +91,24 @@ std::optional<IPAddress> parseIPv6(std::string_view text) {
     text = text.substr(0, percent);
   }
 
-  std::vector<uint16_t> head;
-  std::vector<uint16_t> tail;
+  std::optional<std::vector<uint16_t>> head;
+  std::optional<std::vector<uint16_t>> tail = std::vector<uint16_t>{};
   const size_t gap = text.find("::");
   if (gap == std::string_view::npos) {
-    if (!parseGroups(text, true, head) || head.size() != 8) return std::nullopt;
+    head = parseGroups(text, true);
+    if (!head || head->size() != 8) return std::nullopt;
   } else {
     if (text.find("::", gap + 1) != std::string_view::npos) return std::nullopt;
-    if (!parseGroups(text.substr(0, gap), false, head) ||
-        !parseGroups(text.substr(gap + 2), true, tail)) {
-      return std::nullopt;
-    }
+    head = parseGroups(text.substr(0, gap), false);
+    tail = parseGroups(text.substr(gap + 2), true);
+    if (!head || !tail) return std::nullopt;
     // "::" stands for at least one group of zeros.
-    if (head.size() + tail.size() > 7) return std::nullopt;
+    if (head->size() + tail->size() > 7) return std::nullopt;
   }
 
   std::array<uint16_t, 8> words{};
-  for (size_t i = 0; i < head.size(); ++i) words[i] = head[i];
-  for (size_t i = 0; i < tail.size(); ++i) words[8 - tail.size() + i] = tail[i];
+  for (size_t i = 0; i < head->size(); ++i) words[i] = (*head)[i];
+  for (size_t i = 0; i < tail->size(); ++i) words[8 - tail->size() + i] = (*tail)[i];
   for (size_t i = 0; i < 8; ++i) {
     address.bytes[2 * i] = static_cast<uint8_t>(words[i] >> 8);
     address.bytes[2 * i + 1] = static_cast<uint8_t>(words[i] & 0xFF);
@@ -174,8 +183,10 @@ std::string ipv6Text(const std::array<uint8_t, 16>& bytes) {
 
 std::optional<IPAddress> parseIPAddress(std::string_view text) {
   if (text.find(':') != std::string_view::npos) return parseIPv6(text);
+  const std::optional<std::array<uint8_t, 4>> v4 = parseIPv4(text);
+  if (!v4) return std::nullopt;
   IPAddress address;
-  if (!parseIPv4(text, address.bytes.data())) return std::nullopt;
+  std::copy(v4->begin(), v4->end(), address.bytes.begin());
   return address;
 }
 

@@ -18,12 +18,19 @@ std::vector<int64_t> twinsOf(const ZoneRecords::Zone& zone, const ZoneRecords::H
   return others;
 }
 
+// A read answered by the service alone, which names no twins.
+client::Result<RecordReader::Found> foundAlone(
+    client::Result<std::optional<client::DNSRecord>> fetched) {
+  if (!fetched.ok()) return fetched.error();
+  return RecordReader::Found{.record = std::move(fetched.value())};
+}
+
 }  // namespace
 
 RecordReader::RecordReader(std::shared_ptr<ZoneRecords> records) : records_(std::move(records)) {}
 
-client::Result<std::optional<client::DNSRecord>> RecordReader::Read(
-    stop::Token ctx, int64_t domainID, int64_t recordID, std::vector<int64_t>* twins) const {
+client::Result<RecordReader::Found> RecordReader::Read(stop::Token ctx, int64_t domainID,
+                                                       int64_t recordID) const {
   std::shared_ptr<const client::Error> listed = sharedList(ctx, domainID, false);
   if (listed == nullptr || (*listed && isNotFound(*listed))) {
     return ReadFresh(ctx, domainID, recordID);
@@ -34,20 +41,15 @@ client::Result<std::optional<client::DNSRecord>> RecordReader::Read(
     const ZoneRecords::Zone& zone = records_->Of(domainID, lock);
     auto held = zone.records.find(recordID);
     if (held != zone.records.end()) {
-      if (std::vector<int64_t> others = twinsOf(zone, held->second);
-          twins != nullptr && !others.empty()) {
-        *twins = std::move(others);
-      }
-      return held->second.record;
+      return Found{.record = held->second.record, .twins = twinsOf(zone, held->second)};
     }
   }
-  return fetchOne(ctx, domainID, recordID, true);
+  return foundAlone(fetchOne(ctx, domainID, recordID, true));
 }
 
-client::Result<std::optional<client::DNSRecord>> RecordReader::ReadFresh(stop::Token ctx,
-                                                                         int64_t domainID,
-                                                                         int64_t recordID) const {
-  return fetchOne(ctx, domainID, recordID, false);
+client::Result<RecordReader::Found> RecordReader::ReadFresh(stop::Token ctx, int64_t domainID,
+                                                            int64_t recordID) const {
+  return foundAlone(fetchOne(ctx, domainID, recordID, false));
 }
 
 client::Result<std::optional<client::DNSRecord>> RecordReader::fetchOne(stop::Token ctx,

@@ -34,18 +34,23 @@ class RecordReader {
   // Reads from the picture `records`, which the writes keep current.
   explicit RecordReader(std::shared_ptr<ZoneRecords> records);
 
-  // The record as the service holds it; no record (and no error) when the
-  // service no longer knows it. A failure is the service's or the list's,
-  // or a not-found that no list confirms.
-  // When a list answered, `twins` (if given) receives the IDs of the
-  // domain's other records identical to it (same name, type and value).
-  client::Result<std::optional<client::DNSRecord>> Read(
-      stop::Token ctx, int64_t domainID, int64_t recordID,
-      std::vector<int64_t>* twins = nullptr) const;
-  // Read from the service itself, never from a list: for a read that must
-  // see the effect of something done just before it.
-  client::Result<std::optional<client::DNSRecord>> ReadFresh(stop::Token ctx, int64_t domainID,
-                                                             int64_t recordID) const;
+  // What a read found.
+  struct Found {
+    // The record as the service holds it; none when the service no longer
+    // knows it.
+    std::optional<client::DNSRecord> record;
+    // When a list answered the read: the IDs, ascending, of the domain's
+    // other records identical to it (same name, type and value).
+    std::vector<int64_t> twins;
+  };
+
+  // The record, from the list the domain's reads share or from the service.
+  // A failure is the service's or the list's, or a not-found that no list
+  // confirms.
+  client::Result<Found> Read(stop::Token ctx, int64_t domainID, int64_t recordID) const;
+  // Read from the service itself, never from a list (so without twins): for
+  // a read that must see the effect of something done just before it.
+  client::Result<Found> ReadFresh(stop::Token ctx, int64_t domainID, int64_t recordID) const;
   // Every record of the domain, by ID, from the list that the reads of the
   // domain share (fetched now when no read has yet): for a lookup that
   // needs the whole zone, at the cost of the one list the reads after it

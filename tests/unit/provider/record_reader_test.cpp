@@ -31,8 +31,8 @@ class RecordReaderTest : public ::testing::Test {
   std::string ContentOf(int64_t recordID) const {
     auto read = reader.Read({}, 1, recordID);
     EXPECT_FALSE(read.error()) << read.error().Text();
-    EXPECT_TRUE(read.value().has_value()) << "record " << recordID;
-    return read.value() ? read.value()->Content : "";
+    EXPECT_TRUE(read.value().record.has_value()) << "record " << recordID;
+    return read.value().record ? read.value().record->Content : "";
   }
   void SetWWWAddress(const std::string& address) const {
     auto updated = api->UpdateDNSRecord(
@@ -71,15 +71,15 @@ TEST_F(RecordReaderTest, AListedReadNamesTheRecordsTwins) {
   ASSERT_FALSE(
       api->CreateDNSRecord({}, 1, {.NodeName = "www", .RecordType = "A", .Content = "192.0.2.11"})
           .error());
-  std::vector<int64_t> twins;
-  ASSERT_FALSE(reader.Read({}, 1, 101, &twins).error());  // the lone read: no list, no twins
-  EXPECT_TRUE(twins.empty());
-  auto listed = reader.Read({}, 1, 100, &twins);
+  auto lone = reader.Read({}, 1, 101);  // the lone read: no list, no twins
+  ASSERT_FALSE(lone.error()) << lone.error().Text();
+  EXPECT_TRUE(lone.value().twins.empty());
+  auto listed = reader.Read({}, 1, 100);
   ASSERT_FALSE(listed.error()) << listed.error().Text();
-  EXPECT_EQ(twins, std::vector<int64_t>{twin.value().ID});
-  twins.clear();
-  ASSERT_FALSE(reader.Read({}, 1, 102, &twins).error());
-  EXPECT_TRUE(twins.empty());
+  EXPECT_EQ(listed.value().twins, std::vector<int64_t>{twin.value().ID});
+  auto unique = reader.Read({}, 1, 102);
+  ASSERT_FALSE(unique.error()) << unique.error().Text();
+  EXPECT_TRUE(unique.value().twins.empty());
   EXPECT_EQ(fake.Requests(kList), 1);
 }
 
@@ -128,7 +128,7 @@ TEST_F(RecordReaderTest, EachDomainStartsWithALoneRead) {
   ContentOf(100);
   auto other = reader.Read({}, 3, 555);
   EXPECT_FALSE(other.error()) << other.error().Text();
-  EXPECT_FALSE(other.value().has_value());
+  EXPECT_FALSE(other.value().record.has_value());
   EXPECT_EQ(fake.Requests(kGetOne), 2);
   EXPECT_EQ(fake.Requests(kList), 1);
 }
@@ -139,7 +139,7 @@ TEST_F(RecordReaderTest, AGoneRecordsConfirmingListServesTheReadsAfterIt) {
   fake.DeleteRecordBehindTheBack(102);
   auto gone = reader.Read({}, 1, 102);
   EXPECT_FALSE(gone.error()) << gone.error().Text();
-  EXPECT_FALSE(gone.value().has_value());
+  EXPECT_FALSE(gone.value().record.has_value());
   EXPECT_EQ(ContentOf(100), "192.0.2.10");
   EXPECT_EQ(ContentOf(101), "10 mail.zone.test.");
   EXPECT_EQ(fake.Requests(kGetOne), 1);
@@ -158,7 +158,7 @@ TEST_F(RecordReaderTest, RecordMissingFromTheListIsAskedForItself) {
 
   auto gone = reader.Read({}, 1, 102);
   EXPECT_FALSE(gone.error()) << gone.error().Text();
-  EXPECT_FALSE(gone.value().has_value()) << "the service no longer has it";
+  EXPECT_FALSE(gone.value().record.has_value()) << "the service no longer has it";
   EXPECT_EQ(ContentOf(created.value().ID), "x") << "made after the list";
   EXPECT_EQ(fake.Requests(kGetOne), 3);
   EXPECT_EQ(fake.Requests(kList), 1);
@@ -181,10 +181,10 @@ TEST_F(RecordReaderTest, ReadFreshNeverAnswersFromTheList) {
   ContentOf(101);
   SetWWWAddress("192.0.2.77");
   auto fresh = reader.ReadFresh({}, 1, 100);
-  ASSERT_TRUE(fresh.value().has_value()) << fresh.error().Text();
-  EXPECT_EQ(fresh.value()->Content, "192.0.2.77");
+  ASSERT_TRUE(fresh.value().record.has_value()) << fresh.error().Text();
+  EXPECT_EQ(fresh.value().record->Content, "192.0.2.77");
   EXPECT_EQ(fake.Requests(kGetOne), 2);
-  EXPECT_FALSE(reader.ReadFresh({}, 1, 4242).value().has_value()) << "a 404 is no record";
+  EXPECT_FALSE(reader.ReadFresh({}, 1, 4242).value().record.has_value()) << "a 404 is no record";
 }
 
 // A not-found counts as gone only when a list the service answered lacks
@@ -238,7 +238,7 @@ TEST(RecordAbsence, ANotFoundIsGoneOnlyWhenAListConfirmsIt) {
     auto read = reader.Read({}, c.domainID, c.recordID);
     if (c.gone) {
       EXPECT_FALSE(read.error()) << read.error().Text();
-      EXPECT_FALSE(read.value().has_value());
+      EXPECT_FALSE(read.value().record.has_value());
       continue;
     }
     ASSERT_TRUE(read.error());

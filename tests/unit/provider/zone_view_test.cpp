@@ -34,8 +34,8 @@ class ZoneViewTest : public ::testing::Test {
   std::string ContentOf(int64_t recordID) const {
     auto read = zones.Reads().Read({}, 1, recordID);
     EXPECT_FALSE(read.error()) << read.error().Text();
-    EXPECT_TRUE(read.value().has_value()) << "record " << recordID;
-    return read.value() ? read.value()->Content : "";
+    EXPECT_TRUE(read.value().record.has_value()) << "record " << recordID;
+    return read.value().record ? read.value().record->Content : "";
   }
   ZoneView::Updated SetWWWAddress(const std::string& address) {
     return zones.Update({}, 1, 100,
@@ -93,7 +93,7 @@ TEST_F(ZoneViewTest, ADeleteOfARecordAlreadyGoneIsDone) {
 
   auto gone = zones.Reads().Read({}, 1, 102);
   ASSERT_FALSE(gone.error()) << gone.error().Text();
-  EXPECT_FALSE(gone.value().has_value());
+  EXPECT_FALSE(gone.value().record.has_value());
 }
 
 }  // namespace
