@@ -29,7 +29,7 @@
 #                  cross-compiled with Zig (scripts/zig.sh); checked, not run
 #                  (tests/release/darwin_check.sh): no machine here runs macOS.
 # The last three link dependencies cross-built from Debian's source packages
-# by scripts/cross-deps.sh into a cache (about 25 minutes a platform on two
+# by scripts/cross-deps.sh into a cache (about 10 minutes a platform on two
 # cores when cold, nothing when warm).
 #
 # LIST is a comma-separated list of platforms, "all", or "cached" (the
@@ -83,7 +83,7 @@ else
       platforms+=("$p")
     else
       echo "platforms: NOT BUILT: $p: its cross-built dependencies are not cached, and building" \
-        "them takes about 25 minutes on two cores; scripts/platforms.sh --platforms $p builds them once"
+        "them takes about 10 minutes on two cores; scripts/platforms.sh --platforms $p builds them once"
     fi
   done
 fi

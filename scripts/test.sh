@@ -13,6 +13,10 @@
 #     on luck (scripts/fuzz.sh; open-ended fuzzing picks a new seed there);
 #   - the concurrency tests (200 records in one apply among them) under
 #     ThreadSanitizer (scripts/sanitizers.sh tsan);
+#   - the cross-built dependencies of windows_amd64 and darwin, once per
+#     machine (scripts/cross-caches.sh): built when their cache is cold and
+#     the run's time limit, TEST_TIME_LIMIT_MINUTES (default 90, CI's),
+#     still leaves room for them and for the release after them;
 #   - a whole unsigned release (tests/release/release_test.sh): the binary of
 #     every platform built and smoke-tested with the real terraform
 #     (scripts/platforms.sh), packaged with its notices and SBOM by
@@ -33,6 +37,7 @@ case "${FULL:-}" in
   *) full=1 ;;
 esac
 
+started_at=$(date +%s)
 summary=()
 TEST_NOT_RUN=$(mktemp)
 export TEST_NOT_RUN
@@ -82,4 +87,7 @@ pass tests ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
 pass asan-ubsan ./scripts/sanitizers.sh asan
 pass fuzz env FUZZ_SEED="${FUZZ_SEED:-1}" ./scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
 pass tsan ./scripts/sanitizers.sh tsan
+# The release pass takes under 10 minutes on two cores with warm caches:
+# 20 are kept for it.
+pass cross-caches ./scripts/cross-caches.sh --until $((started_at + ${TEST_TIME_LIMIT_MINUTES:-90} * 60 - 20 * 60))
 pass release tests/release/release_test.sh
