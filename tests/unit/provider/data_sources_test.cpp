@@ -1,3 +1,7 @@
+// The data sources ruvo_domain and ruvo_domains (domain/) and
+// ruvo_dns_records: their schemas, models and mappings, and the hostname
+// lookup they share (domain/configured_domain.h). One file, since most
+// cases run over every data source.
 #include <gtest/gtest.h>
 
 #include <algorithm>

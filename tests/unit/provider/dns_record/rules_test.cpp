@@ -1,11 +1,11 @@
+#include "internal/provider/dns_record/rules.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "internal/provider/dns_record/rules.h"
 
 namespace ruvo::provider {
 namespace {

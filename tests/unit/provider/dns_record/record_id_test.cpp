@@ -1,10 +1,10 @@
+#include "internal/provider/dns_record/record_id.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "internal/provider/dns_record/record_id.h"
 
 namespace ruvo::provider {
 namespace {

@@ -1,10 +1,10 @@
+#include "internal/provider/dns_record/consistency.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "internal/provider/dns_record/consistency.h"
 
 namespace ruvo::provider {
 namespace {

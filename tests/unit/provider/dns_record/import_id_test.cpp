@@ -1,9 +1,9 @@
+#include "internal/provider/dns_record/import_id.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "internal/provider/dns_record/import_id.h"
 
 namespace ruvo::provider {
 namespace {

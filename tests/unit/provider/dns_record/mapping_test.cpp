@@ -1,10 +1,11 @@
+#include "internal/provider/dns_record/mapping.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
 #include <string>
 
-#include "internal/provider/dns_record/mapping.h"
 #include "internal/provider/string_value.h"
 #include "internal/ruvoclient/record_request.h"
 #include "tests/unit/values/typed_value_printer.h"

@@ -1,3 +1,5 @@
+#include "internal/provider/dns_record/stable_values.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "internal/provider/dns_record/stable_values.h"
 #include "tests/unit/values/typed_value_printer.h"
 
 namespace ruvo::provider {

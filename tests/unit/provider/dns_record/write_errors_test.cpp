@@ -1,8 +1,8 @@
+#include "internal/provider/dns_record/write_errors.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "internal/provider/dns_record/write_errors.h"
 
 namespace ruvo::provider {
 namespace {

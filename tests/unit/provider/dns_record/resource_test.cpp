@@ -1,10 +1,11 @@
+#include "internal/provider/dns_record/resource.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "framework/server/server.h"
-#include "internal/provider/dns_record/resource.h"
 #include "internal/provider/provider.h"
 
 namespace ruvo::provider {

@@ -1,9 +1,9 @@
+#include "internal/provider/record_content/content_form.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "internal/provider/record_content/content_form.h"
 
 namespace ruvo::provider {
 namespace {
