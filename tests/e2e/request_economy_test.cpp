@@ -6,6 +6,9 @@
 // the service now has it.
 #include <httplib.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/e2e/harness.h"
 
 namespace e2e {
@@ -171,6 +174,9 @@ struct ListFailure {
   json fault;
   std::string summary;
   std::string detail;
+  // A refused key refuses every request after it: the first read must be
+  // answered before the list goes out, or it fails too.
+  bool oneReadAtATime = false;
   friend void PrintTo(const ListFailure& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -185,8 +191,10 @@ TEST_P(ListFails, EveryRecordThatNeededItReportsTheFailure) {
   const json before = ws.State()["values"];
   fake.Fault(GetParam().fault);
 
-  ProcessResult refreshed =
-      ws.Terraform({"apply", "-refresh-only", "-auto-approve", "-no-color", "-input=false"});
+  std::vector<std::string> refresh = {"apply", "-refresh-only", "-auto-approve", "-no-color",
+                                      "-input=false"};
+  if (GetParam().oneReadAtATime) refresh.push_back("-parallelism=1");
+  ProcessResult refreshed = ws.Terraform(refresh);
   EXPECT_NE(refreshed.exitCode, 0) << Describe(refreshed);
   const std::string err = Unwrapped(refreshed.err);
   // The first read went alone and succeeded.
@@ -200,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ListFails,
     ::testing::Values(ListFailure{"Unauthorized", Unauthorized("GET", kZoneList),
                                   "Unable to read Ruvo DNS record (authentication failed)",
-                                  "ruvo API error 401 (Unauthorized): Invalid API key."},
+                                  "ruvo API error 401 (Unauthorized): Invalid API key.", true},
                       ListFailure{"ServerError", HTMLFault("GET", kZoneList, 500),
                                   "Unable to read Ruvo DNS record",
                                   "ruvo API returned status 500"}),
