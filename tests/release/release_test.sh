@@ -3,8 +3,9 @@
 # smoke-testing every platform through scripts/platforms.sh, reusing
 # $RELEASE_BUILD_DIR), into a directory of its own:
 #   - each archive holds the binary, LICENSE and THIRD_PARTY_NOTICES.txt, the
-#     notices naming OpenSSL, libcurl and the terms of the static glibc, and
-#     holding gRPC's upstream NOTICE file (Apache-2.0);
+#     notices naming OpenSSL and libcurl, holding gRPC's upstream NOTICE file
+#     (Apache-2.0), and naming the runtime the toolchain links in: the terms
+#     of the static glibc on Linux, MinGW-w64's and GCC's on Windows;
 #   - each platform's SBOM is published beside the archives, covered by
 #     SHA256SUMS, and lists those components with their Debian source;
 #   - the darwin archives, where their platforms were built: the same, and
@@ -57,14 +58,26 @@ if grep '^platforms: NOT BUILT: ' "$work/release.log" >"$work/not-built" && [ -n
 fi
 cat "$work/not-built"
 mapfile -t released <"$build_dir/platforms"
-darwin=()
-for platform in "${released[@]}"; do [[ "$platform" != darwin_* ]] || darwin+=("$platform"); done
+cross=() darwin=()
+for platform in "${released[@]}"; do
+  [[ "$platform" == linux_* ]] || cross+=("$platform")
+  [[ "$platform" != darwin_* ]] || darwin+=("$platform")
+done
+
+# What every platform's archive holds, and its SBOM in SHA256SUMS; leaves
+# the archive's notices in $work/notices.
+open_archive() {  # $1: platform
+  local zip=$dist/${name}_$1.zip sbom=${name}_$1.cdx.json exe=terraform-provider-ruvo_v$v
+  [[ "$1" != windows_* ]] || exe+=.exe
+  expect "$1: the archive holds the binary, LICENSE and the notices" \
+    test "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "LICENSE THIRD_PARTY_NOTICES.txt $exe "
+  expect "$1: the SBOM is covered by SHA256SUMS" grep -q "  $sbom\$" "$dist/${name}_SHA256SUMS"
+  unzip -p "$zip" THIRD_PARTY_NOTICES.txt >"$work/notices"
+}
 
 for platform in "${platforms[@]}"; do
-  zip=$dist/${name}_$platform.zip sbom=$dist/${name}_$platform.cdx.json
-  expect "$platform: the archive holds the binary, LICENSE and the notices" \
-    test "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "LICENSE THIRD_PARTY_NOTICES.txt terraform-provider-ruvo_v$v "
-  unzip -p "$zip" THIRD_PARTY_NOTICES.txt >"$work/notices"
+  open_archive "$platform"
+  sbom=$dist/${name}_$platform.cdx.json
   expect "$platform: the notices name OpenSSL, libcurl and the static glibc's terms" \
     grep -q -e '^libssl-dev .* (Debian source package openssl ' "$work/notices"
   grep -q '^curl .* (Debian source package curl ' "$work/notices" &&
@@ -72,7 +85,6 @@ for platform in "${platforms[@]}"; do
     fail "$platform: curl or the glibc terms missing from the notices"
   expect "$platform: the notices hold gRPC's NOTICE file" \
     grep -q -e '^--- NOTICE file of the upstream source (grpc_.*/NOTICE.txt) ---$' "$work/notices"
-  expect "$platform: the SBOM is covered by SHA256SUMS" grep -q "  ${sbom##*/}\$" "$dist/${name}_SHA256SUMS"
   expect "$platform: the SBOM lists openssl, curl and glibc with their Debian source" \
     jq -e '[.components[] | .properties[] | select(.name == "debian:source") | .value]
            | (index("openssl") != null) and (index("curl") != null) and (index("glibc") != null)' "$sbom"
@@ -99,29 +111,36 @@ zig_runtime_notices() {  # $1: notices file
     grep -q 'Copyright © 2005-2020 Rich Felker, et al\.' "$work/compiler_rt-section"
 }
 
-for platform in "${darwin[@]}"; do
-  zip=$dist/${name}_$platform.zip sbom=$dist/${name}_$platform.cdx.json
-  expect "$platform: the archive holds the binary, LICENSE and the notices" \
-    test "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "LICENSE THIRD_PARTY_NOTICES.txt terraform-provider-ruvo_v$v "
-  unzip -p "$zip" THIRD_PARTY_NOTICES.txt >"$work/notices"
+# The platforms whose libraries are cross-built from Debian's sources.
+for platform in "${cross[@]}"; do
+  open_archive "$platform"
+  sbom=$dist/${name}_$platform.cdx.json
   expect "$platform: the notices name OpenSSL and libcurl" \
     grep -q -e '^openssl .* (Debian source package openssl ' "$work/notices"
   grep -q '^curl .* (Debian source package curl ' "$work/notices" || fail "$platform: curl missing from the notices"
   section '^grpc [^ ]+ [(]Debian source package grpc ' "$work/notices" >"$work/grpc-section"
   expect "$platform: the notices hold gRPC's NOTICE file" \
     grep -q -e '^--- NOTICE file of the upstream source (NOTICE.txt) ---$' "$work/grpc-section"
-  expect "$platform: the notices give libc++ and libc++abi under LLVM's licence, compiler_rt under Zig's and musl's" \
-    zig_runtime_notices "$work/notices"
-  expect "$platform: the notices name no static glibc, which macOS has not" \
-    test "$(grep -c -e 'GNU C Library' -e '(Debian source package glibc ' "$work/notices")" = 0
-  expect "$platform: the SBOM is covered by SHA256SUMS" grep -q "  ${sbom##*/}\$" "$dist/${name}_SHA256SUMS"
-  expect "$platform: the SBOM lists openssl and curl with their Debian source, Zig's runtime with Zig's package" \
-    jq -e --arg zig "$zig_origin" '
-      ([.components[] | .properties[] | select(.name == "debian:source") | .value]
-       | (index("openssl") != null) and (index("curl") != null)) and
-      ([.components[] | select(.supplier.name == $zig and
-                               any(.properties[]; .name == "ruvo:toolchain_origin" and .value == $zig)) | .name]
-       | sort == ["compiler_rt", "libc++", "libc++abi"])' "$sbom"
+  expect "$platform: the notices name no static glibc, which it has not" \
+    test "$(grep -c -e '^The GNU C Library: the terms of its static link$' -e '(Debian source package glibc ' "$work/notices")" = 0
+  expect "$platform: the SBOM lists openssl and curl with their Debian source" \
+    jq -e '[.components[] | .properties[] | select(.name == "debian:source") | .value]
+           | (index("openssl") != null) and (index("curl") != null)' "$sbom"
+  case "$platform" in
+    windows_*)
+      expect "$platform: the notices name MinGW-w64's runtime and GCC's, which the .exe links in" \
+        grep -q -e '^mingw-w64-x86-64-dev .* (Debian source package mingw-w64 ' "$work/notices"
+      grep -q '^g++-mingw-w64-x86-64-posix .* (Debian source package gcc-mingw-w64 ' "$work/notices" ||
+        fail "$platform: GCC's runtime missing from the notices" ;;
+    darwin_*)
+      expect "$platform: the notices give libc++ and libc++abi under LLVM's licence, compiler_rt under Zig's and musl's" \
+        zig_runtime_notices "$work/notices"
+      expect "$platform: the SBOM lists Zig's runtime with Zig's package" \
+        jq -e --arg zig "$zig_origin" '
+          [.components[] | select(.supplier.name == $zig and
+                                  any(.properties[]; .name == "ruvo:toolchain_origin" and .value == $zig)) | .name]
+          | sort == ["compiler_rt", "libc++", "libc++abi"]' "$sbom" ;;
+  esac
 done
 
 # The amd64 binary's facts without OpenSSL's archives: its notices and SBOM
