@@ -56,7 +56,8 @@ pass "release.sh --unsigned v$v"
 if grep '^platforms: NOT BUILT: ' "$work/release.log" >"$work/not-built" && [ -n "${TEST_NOT_RUN:-}" ]; then
   sed -E 's/^platforms: NOT BUILT: ([^:]*): /\1 release build and smoke test\t/' "$work/not-built" >>"$TEST_NOT_RUN"
 fi
-cat "$work/not-built"
+# Each platform's build time and binary, and what was left out, in the run's log.
+grep -e '^platforms: .* built in ' -e '^platforms: NOT BUILT: ' "$work/release.log" || true
 mapfile -t released <"$build_dir/platforms"
 cross=() darwin=()
 for platform in "${released[@]}"; do
