@@ -11,8 +11,11 @@
 
 namespace ruvo::client::testing {
 
-// The route of a domain's record list, as Requests counts it.
+// Routes as Requests counts them: a domain's record list, one record, a
+// create.
 inline constexpr const char* kList = "GET /dns/{id}/record";
+inline constexpr const char* kGetOne = "GET /dns/{id}/record/{id}";
+inline constexpr const char* kCreate = "POST /dns/{id}/record";
 
 class FakeRuvo {
  public:

@@ -15,8 +15,7 @@ namespace ruvo::provider {
 namespace {
 
 using client::testing::FakeRuvo;
-
-constexpr const char* kGetOne = "GET /dns/{id}/record/{id}";
+using client::testing::kGetOne;
 using client::testing::kList;
 
 class RecordReaderTest : public ::testing::Test {

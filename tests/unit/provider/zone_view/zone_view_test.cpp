@@ -14,10 +14,9 @@ namespace ruvo::provider {
 namespace {
 
 using client::testing::FakeRuvo;
+using client::testing::kCreate;
+using client::testing::kGetOne;
 using client::testing::kList;
-
-constexpr const char* kGetOne = "GET /dns/{id}/record/{id}";
-constexpr const char* kCreate = "POST /dns/{id}/record";
 
 template <typename Request>
 std::optional<Request> NoRetry(const client::Error&) {
