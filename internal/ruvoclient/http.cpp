@@ -188,7 +188,7 @@ Result<HTTPResponse> Client::HTTP::Do(stop::Token ctx, const HTTPRequest& reques
     response.retryAfter =
         std::chrono::seconds(std::min<curl_off_t>(retryAfter, kMaxRetryAfter.count()));
   }
-  return std::move(response);
+  return response;
 }
 
 }  // namespace ruvo::client

@@ -38,7 +38,7 @@ Result<std::string> readRootStore() {
     pem += text;
   }
   CertCloseStore(store, 0);
-  return std::move(pem);
+  return pem;
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ Result<TrustStore> LoadTrustStore(const TrustSources& sources) {
 
   TrustStore store = collector.Take();
   if (store.pem.empty()) return nothingFound(lookedAt);
-  return std::move(store);
+  return store;
 }
 
 }  // namespace ruvo::client
