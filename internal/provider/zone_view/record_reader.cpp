@@ -18,6 +18,12 @@ std::vector<int64_t> twinsOf(const ZoneRecords::Zone& zone, const ZoneRecords::H
   return others;
 }
 
+// Records() answers by ID, from the picture or from a list of its own alike.
+void sortByID(std::vector<client::DNSRecord>& records) {
+  std::sort(records.begin(), records.end(),
+            [](const client::DNSRecord& a, const client::DNSRecord& b) { return a.ID < b.ID; });
+}
+
 // A read answered by the service alone, which names no twins.
 client::Result<RecordReader::Found> foundAlone(
     client::Result<std::optional<client::DNSRecord>> fetched) {
@@ -82,8 +88,7 @@ client::Result<std::vector<client::DNSRecord>> RecordReader::Records(stop::Token
   if (listed == nullptr) {
     client::Result<std::vector<client::DNSRecord>> own = records_->List(ctx, domainID);
     if (own.error()) return own;
-    std::sort(own.value().begin(), own.value().end(),
-              [](const client::DNSRecord& a, const client::DNSRecord& b) { return a.ID < b.ID; });
+    sortByID(own.value());
     return own;
   }
   if (*listed) return *listed;
@@ -92,8 +97,7 @@ client::Result<std::vector<client::DNSRecord>> RecordReader::Records(stop::Token
   const ZoneRecords::Zone& zone = records_->Of(domainID, lock);
   records.reserve(zone.records.size());
   for (const auto& [id, held] : zone.records) records.push_back(held.record);
-  std::sort(records.begin(), records.end(),
-            [](const client::DNSRecord& a, const client::DNSRecord& b) { return a.ID < b.ID; });
+  sortByID(records);
   return records;
 }
 
