@@ -146,14 +146,9 @@ bool RecordCreations::mayBeMadeBy(const Zone& zone, int64_t recordID, const Pend
 std::optional<std::string> RecordCreations::twinsWarning(const Zone& zone,
                                                          const client::DNSRecord& made) {
   const RecordIdentity identity = RecordIdentity::Of(made);
-  std::vector<int64_t> others;
-  for (const auto& [recordID, held] : zone.records) {
-    if (recordID != made.ID && !zone.made.contains(recordID) && held.identity == identity) {
-      others.push_back(recordID);
-    }
-  }
+  std::vector<int64_t> others = ZoneRecords::IdenticalTo(zone, made.ID, identity);
+  std::erase_if(others, [&zone](int64_t recordID) { return zone.made.contains(recordID); });
   if (others.empty()) return std::nullopt;
-  std::sort(others.begin(), others.end());
   return heldTwiceWarning(identity, made.DomainID, made.ID, "made by this run", others);
 }
 

@@ -8,16 +8,6 @@
 namespace ruvo::provider {
 namespace {
 
-// The other records of the zone identical to `held`, by ID.
-std::vector<int64_t> twinsOf(const ZoneRecords::Zone& zone, const ZoneRecords::Held& held) {
-  std::vector<int64_t> others;
-  for (const auto& [id, other] : zone.records) {
-    if (id != held.record.ID && other.identity == held.identity) others.push_back(id);
-  }
-  std::sort(others.begin(), others.end());
-  return others;
-}
-
 // Records() answers by ID, from the picture or from a list of its own alike.
 void sortByID(std::vector<client::DNSRecord>& records) {
   std::sort(records.begin(), records.end(),
@@ -47,7 +37,8 @@ client::Result<RecordReader::Found> RecordReader::Read(stop::Token ctx, int64_t 
     const ZoneRecords::Zone& zone = records_->Of(domainID, lock);
     auto held = zone.records.find(recordID);
     if (held != zone.records.end()) {
-      return Found{.record = held->second.record, .twins = twinsOf(zone, held->second)};
+      return Found{.record = held->second.record,
+                   .twins = ZoneRecords::IdenticalTo(zone, recordID, held->second.identity)};
     }
   }
   return foundAlone(fetchOne(ctx, domainID, recordID, true));

@@ -1,5 +1,7 @@
 #include "internal/provider/zone_view/zone_records.h"
 
+#include <algorithm>
+
 namespace ruvo::provider {
 
 ZoneRecords::ZoneRecords(std::shared_ptr<const client::Client> api) : api_(std::move(api)) {}
@@ -71,6 +73,16 @@ void ZoneRecords::Remember(Zone& zone, const client::DNSRecord& record, Clock::t
   auto [entry, added] = zone.records.try_emplace(record.ID, Held{{}, {}, since});
   entry->second.record = record;
   entry->second.identity = RecordIdentity::Of(record);
+}
+
+std::vector<int64_t> ZoneRecords::IdenticalTo(const Zone& zone, int64_t recordID,
+                                              const RecordIdentity& identity) {
+  std::vector<int64_t> others;
+  for (const auto& [id, held] : zone.records) {
+    if (id != recordID && held.identity == identity) others.push_back(id);
+  }
+  std::sort(others.begin(), others.end());
+  return others;
 }
 
 void ZoneRecords::merge(Zone& zone, const std::vector<client::DNSRecord>& records,

@@ -94,6 +94,10 @@ class ZoneRecords {
   void Deleted(int64_t domainID, int64_t recordID);
   // With the lock held: the record as the process learned it at `since`.
   static void Remember(Zone& zone, const client::DNSRecord& record, Clock::time_point since);
+  // With the lock held: the IDs, ascending, of the zone's records other
+  // than `recordID` that are the same record as `identity`.
+  static std::vector<int64_t> IdenticalTo(const Zone& zone, int64_t recordID,
+                                          const RecordIdentity& identity);
 
  private:
   void merge(Zone& zone, const std::vector<client::DNSRecord>& records, Clock::time_point started);
