@@ -12,19 +12,18 @@ ZoneRecords::Zone& ZoneRecords::Of(int64_t domainID, const Lock& /*held*/) {
 
 ZoneRecords::Listed ZoneRecords::ListedSince(stop::Token ctx, int64_t domainID,
                                              Clock::time_point notBefore, Lock& lock) {
-  auto idle = [this, domainID] { return !zones_[domainID].listing; };
-  if (!changed_.wait(lock, ctx, idle)) {
+  // A zone, once made, stays where it is (zones are never erased).
+  Zone& zone = zones_[domainID];
+  if (!changed_.wait(lock, ctx, [&zone] { return !zone.listing; })) {
     return {.stopped = true,
             .failed = client::Error::New("stopped before the domain's records were listed")};
   }
-  const std::optional<Clock::time_point> listedAt = zones_[domainID].listedAt;
-  if (listedAt && *listedAt >= notBefore) return {};
-  zones_[domainID].listing = true;
+  if (zone.listedAt && *zone.listedAt >= notBefore) return {};
+  zone.listing = true;
   const Clock::time_point started = Clock::now();
   lock.unlock();
   auto records = api_->ListDNSRecords(ctx, domainID);
   lock.lock();
-  Zone& zone = zones_[domainID];
   zone.listing = false;
   changed_.notify_all();
   if (records.error()) return {.failed = records.error()};
