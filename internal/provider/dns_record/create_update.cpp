@@ -38,9 +38,8 @@ bool validateRequest(const client::DNSRecordRequest& req, const client::RecordTy
 // is an address of the record type's family.
 std::optional<std::string> liveAddress(const client::DNSRecord& record) {
   const client::RecordType type(record.RecordType);
-  const std::optional<IPAddress> address = parseIPAddress(text::trimSpace(record.Content));
-  if (!address || type.IsA() != address->is4()) return std::nullopt;
-  return canonicalIPText(*address);
+  return canonicalIPTextOf(text::trimSpace(record.Content),
+                           type.IsA() ? IPAddress::Family::IPv4 : IPAddress::Family::IPv6);
 }
 
 // The state of an update that Ruvo accepted but that could not be read

@@ -20,13 +20,6 @@ std::string unwrapContent(std::string_view content) {
   return std::string(text::trimSpace(trimmed.substr(begin, end - begin + 1)));
 }
 
-// The canonical text of `x` when it is an address of the wanted family.
-std::optional<std::string> canonicalAddressOfFamily(std::string_view x, IPAddress::Family family) {
-  const std::optional<IPAddress> address = parseIPAddress(x);
-  if (!address || address->family != family) return std::nullopt;
-  return canonicalIPText(*address);
-}
-
 }  // namespace
 
 std::string withoutFinalDot(std::string name) {
@@ -45,11 +38,11 @@ framework::StringValue normalizeRecordContentForState(const client::RecordType& 
 
   if (recordType.IsA()) {
     return framework::StringValue::Of(
-        canonicalAddressOfFamily(x, IPAddress::Family::IPv4).value_or(std::move(x)));
+        canonicalIPTextOf(x, IPAddress::Family::IPv4).value_or(std::move(x)));
   }
   if (recordType.IsAAAA()) {
     return framework::StringValue::Of(
-        canonicalAddressOfFamily(x, IPAddress::Family::IPv6).value_or(std::move(x)));
+        canonicalIPTextOf(x, IPAddress::Family::IPv6).value_or(std::move(x)));
   }
   if (recordType.IsCNAME()) {
     std::string target(text::trimSpace(host));

@@ -202,4 +202,10 @@ std::string canonicalIPText(const IPAddress& address) {
   return out;
 }
 
+std::optional<std::string> canonicalIPTextOf(std::string_view text, IPAddress::Family family) {
+  const std::optional<IPAddress> address = parseIPAddress(text);
+  if (!address || address->family != family) return std::nullopt;
+  return canonicalIPText(*address);
+}
+
 }  // namespace ruvo::provider

@@ -38,4 +38,8 @@ bool isIPLiteral(std::string_view text);
 // address has a zone.
 std::string canonicalIPText(const IPAddress& address);
 
+// The canonical text of `text` when it is an address of `family`; nothing
+// when it is no address or one of the other family.
+std::optional<std::string> canonicalIPTextOf(std::string_view text, IPAddress::Family family);
+
 }  // namespace ruvo::provider
