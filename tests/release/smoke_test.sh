@@ -74,14 +74,14 @@ make_certificates() {
 
 start_fake() {
   "$fake_ruvo" --api-key "$api_key" --tls-cert "$work/pki/server.pem" \
-    --tls-key "$work/pki/server.key" >"$work/fake.out" 2>"$work/fake.error()" &
+    --tls-key "$work/pki/server.key" >"$work/fake.out" 2>"$work/fake.err" &
   fake_pid=$!
   for _ in $(seq 100); do
     port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/fake.out")
     [ -n "$port" ] && return
     sleep 0.1
   done
-  fail "the fake service did not start: $(cat "$work/fake.error()")"
+  fail "the fake service did not start: $(cat "$work/fake.err")"
 }
 
 control() {  # $1: method, $2: control path
