@@ -204,7 +204,7 @@ lifecycle() {
 # once the first creates of an apply whose creates each take 3 s are done
 # and the next is under way (Terraform runs one at a time under wine).
 interrupt_case() {
-  local count=12 records= i
+  local count=12 records='' i
   for i in $(seq 0 $((count - 1))); do
     records+=$(printf '\nresource "ruvo_dns_record" "i%d" {\n  hostname    = "i-%d.zone.test"\n  record_type = "TXT"\n  content     = "v%d"\n}\n' "$i" "$i" "$i")
   done
