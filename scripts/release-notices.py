@@ -465,6 +465,16 @@ def referenced_common_licenses(text):
 
 # --- generate ---------------------------------------------------------------
 
+# The origin of a component as the notices' title names it, and as verify
+# expects it from the SBOM's fields.
+def debian_origin(source, source_version):
+    return f"Debian source package {source} {source_version}"
+
+
+def toolchain_origin(package):
+    return f"toolchain runtime of {package}"
+
+
 class Component:
     """One Debian package in the binary, or one Debian source package the
     release built itself (arch "source"). linked: the files of it the link
@@ -491,7 +501,7 @@ class Component:
     @property
     def origin(self):
         """Where it comes from, as the notices' title names it."""
-        return f"Debian source package {self.source} {self.source_version}"
+        return debian_origin(self.source, self.source_version)
 
     def read_licence(self, ids):
         with open(self.copyright_path, errors="replace") as f:
@@ -541,7 +551,7 @@ class ToolchainComponent(Component):
 
     @property
     def origin(self):
-        return f"toolchain runtime of {self.runtime.origin}"
+        return toolchain_origin(self.runtime.origin)
 
     def read_licence(self, ids):
         texts = []
@@ -847,10 +857,10 @@ def verify(args):
         supplier = c.get("supplier", {}).get("name")
         key = (c.get("name"), c.get("version"))
         if "ruvo:toolchain_origin" in props and supplier == props["ruvo:toolchain_origin"] and c.get("licenses"):
-            listed[key] = f"toolchain runtime of {supplier}"
+            listed[key] = toolchain_origin(supplier)
         elif supplier == "Debian" and "debian:source" in props and c.get("licenses"):
             debian[key] = props["debian:source"]
-            listed[key] = f"Debian source package {props['debian:source']} {props.get('debian:source_version')}"
+            listed[key] = debian_origin(props["debian:source"], props.get("debian:source_version"))
         else:
             raise Failure(f"SBOM component {c.get('name')} lacks its supplier, its origin (a Debian source "
                           "package or a toolchain) or its licence")
