@@ -48,7 +48,7 @@ wait
 failed=()
 for target in "${targets[@]}"; do
   if [ "$(cat "$logs/$target.rc")" = 0 ]; then
-    echo "== fuzz_$target: $(grep -m1 '^Done ' "$logs/$target.log" || echo done)"
+    echo "== fuzz_$target: $(grep -m1 '^Done ' "$logs/$target.log" || echo 'done')"
     grep '^stat::' "$logs/$target.log" || true
   else
     failed+=("$target")
